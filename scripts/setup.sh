@@ -1,0 +1,41 @@
+# Shared by ./play and ./run-tests: install what is missing, then configure and build.
+# Usage: setup_build <build-dir> [extra cmake arguments...]; set NEED_TEST_PACKAGES=1 first
+# to add the packages that the tests use.
+
+RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri"
+TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind"
+
+missing_packages() {
+    local wanted="$RUNTIME_PACKAGES"
+    [ "${NEED_TEST_PACKAGES:-0}" = 1 ] && wanted="$wanted $TEST_PACKAGES"
+    local pkg missing=""
+    for pkg in $wanted; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+            missing="$missing $pkg"
+    done
+    echo "$missing"
+}
+
+install_packages() {
+    local missing
+    missing=$(missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These packages are missing. Install them with:" >&2
+        echo "  sudo apt-get install$missing" >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || exit 1
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >/dev/null || exit 1
+}
+
+setup_build() {
+    local dir="$1"
+    shift
+    install_packages
+    cmake -S . -B "$dir" "$@" >/dev/null || exit 1
+    cmake --build "$dir" -j "$(nproc)" || exit 1
+}

@@ -1,0 +1,21 @@
+// The GL 2.0 shader entry points, fetched at start-up through SDL.
+#pragma once
+
+#include <SDL2/SDL_opengl.h>
+
+extern PFNGLCREATEPROGRAMPROC glCreateProgram_;
+extern PFNGLDELETEPROGRAMPROC glDeleteProgram_;
+extern PFNGLCREATESHADERPROC glCreateShader_;
+extern PFNGLSHADERSOURCEPROC glShaderSource_;
+extern PFNGLCOMPILESHADERPROC glCompileShader_;
+extern PFNGLGETSHADERIVPROC glGetShaderiv_;
+extern PFNGLGETSHADERINFOLOGPROC glGetShaderInfoLog_;
+extern PFNGLATTACHSHADERPROC glAttachShader_;
+extern PFNGLLINKPROGRAMPROC glLinkProgram_;
+extern PFNGLGETPROGRAMIVPROC glGetProgramiv_;
+extern PFNGLUSEPROGRAMPROC glUseProgram_;
+extern PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation_;
+extern PFNGLUNIFORM1IPROC glUniform1i_;
+
+// Returns the name of the first entry point that could not be had, or nullptr.
+const char *load_gl_functions(void);

@@ -1,0 +1,17 @@
+// The five newest lines of narration, each shown for eight seconds.
+#pragma once
+
+#include <stdint.h>
+
+enum { MESSAGE_SLOTS = 5, MESSAGE_LENGTH = 128, MESSAGE_LIFETIME_MS = 8000 };
+
+struct message_entry {
+    uint32_t expires_at; // SDL tick after which the line is removed
+    char *text;          // heap copy owned by the log; null marks an empty entry
+};
+
+extern struct message_entry message_log[MESSAGE_SLOTS];
+
+void log_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void log_push(const char *text);
+void draw_messages(void);

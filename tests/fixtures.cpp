@@ -1,0 +1,90 @@
+#include "fixtures.h"
+
+#include <string.h>
+
+#include "game/entities.h"
+#include "game/items.h"
+
+// The fixture letter of each entity kind, in entity_kind order.
+static const char entity_letters[] = "bdcxwskBTS";
+static_assert(sizeof entity_letters - 1 == ENTITY_KIND_COUNT, "one letter per entity kind");
+
+static int entity_kind_for(char c) {
+    const char *hit = c ? strchr(entity_letters, c) : nullptr;
+    return hit ? (int)(hit - entity_letters) : -1;
+}
+
+void load_fixture_level(int level_index, std::initializer_list<const char *> rows) {
+    struct game *g = game_state();
+    struct level *level = &g->levels[level_index];
+    memset(level, 0, sizeof *level);
+    level->width = MAP_WIDTH;
+    level->height = MAP_HEIGHT;
+    for (struct cell &c : level->cells) {
+        c.entity = -1;
+        c.glyph = '#';
+        c.color = 0x808080;
+    }
+    int y = 0;
+    for (const char *row : rows) {
+        for (int x = 0; row[x]; x++) {
+            struct cell *c = cell_at(level, x, y);
+            char ch = row[x];
+            if (ch == '#') continue;
+            c->flags = CELL_WALKABLE;
+            c->glyph = '.';
+            c->color = 0x406040;
+            if (ch == '<') {
+                c->flags |= CELL_STAIRS_UP;
+                c->glyph = '<';
+                c->color = 0xFFFF1F;
+                level->up_x = x;
+                level->up_y = y;
+            } else if (ch == '>') {
+                c->flags |= CELL_STAIRS_DOWN;
+                c->glyph = '>';
+                c->color = 0x1F1FFF;
+                level->down_x = x;
+                level->down_y = y;
+            } else if (ch == '*') {
+                c->flags |= CELL_ARENA;
+            } else if (ch == '@') {
+                if (level_index == g->current_level) {
+                    g->player_x = x;
+                    g->player_y = y;
+                }
+            } else if (entity_kind_for(ch) >= 0) {
+                spawn_entity(level, entity_kind_for(ch), x, y);
+            }
+        }
+        y++;
+    }
+}
+
+void load_fixture(std::initializer_list<const char *> rows, int level_index) {
+    struct game *g = game_state();
+    memset(g, 0, sizeof *g);
+    g->current_level = level_index;
+    for (int i = 0; i < LEVEL_COUNT; i++) {
+        g->levels[i].width = MAP_WIDTH;
+        g->levels[i].height = MAP_HEIGHT;
+        for (struct cell &c : g->levels[i].cells) c.entity = -1;
+    }
+    load_fixture_level(level_index, rows);
+    g->max_hp = 40;
+    g->hp = 40;
+    g->sight_radius = 10;
+    g->target = -1;
+    make_item(ITEM_DAGGER, &g->inventory[0]);
+    g->inventory[0].damage = 3;
+    make_item(ITEM_RAGGED_CLOTHES, &g->inventory[1]);
+    g->equipped[SLOT_WEAPON] = 0;
+    g->equipped[SLOT_BODY] = 1;
+    ui_mode = UI_PLAY;
+}
+
+struct entity *entity_at(int x, int y) {
+    struct level *level = current_level();
+    int index = cell_at(level, x, y)->entity;
+    return index < 0 ? nullptr : &level->entities[index];
+}

@@ -1,0 +1,24 @@
+// Small levels drawn as rows of characters, for tests of the rules and the views.
+//
+//   '#' rock            '.' floor            '@' the hero, on floor
+//   '<' up staircase    '>' down staircase   '*' arena floor
+//   creatures by their glyph: b boar, d deer, c corpse, w sandworm, s scarab warrior,
+//   k black knight, B Baphomet; and x burnt corpse, T treasury chest, S Altar of Sol.
+//
+// Rows start at the map's top-left corner; the rest of the 60 x 60 map is rock.
+#pragma once
+
+#include <initializer_list>
+
+#include "game/game_state.h"
+
+// Clears the whole game and draws the rows as level `level_index`, which becomes current.
+// The hero gets the starting numbers: 40 of 40 health, sight 10, no target, turn 0, and
+// the starting kit (a Dagger of damage 3 wielded, Ragged Clothes worn). Nothing is seen.
+void load_fixture(std::initializer_list<const char *> rows, int level_index = 0);
+
+// Draws the rows as another level of the same game, leaving the rest untouched.
+void load_fixture_level(int level_index, std::initializer_list<const char *> rows);
+
+// The entity standing at (x, y) of the current level, or nullptr.
+struct entity *entity_at(int x, int y);
