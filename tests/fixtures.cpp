@@ -1,9 +1,11 @@
 #include "fixtures.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "game/entities.h"
 #include "game/items.h"
+#include "ui/message_log.h"
 
 // The fixture letter of each entity kind, in entity_kind order.
 static const char entity_letters[] = "bdcxwskBTS";
@@ -68,7 +70,8 @@ void load_fixture(std::initializer_list<const char *> rows, int level_index) {
     for (int i = 0; i < LEVEL_COUNT; i++) {
         g->levels[i].width = MAP_WIDTH;
         g->levels[i].height = MAP_HEIGHT;
-        for (struct cell &c : g->levels[i].cells) c.entity = -1;
+        for (struct cell &c : g->levels[i].cells)
+            c.entity = -1;
     }
     load_fixture_level(level_index, rows);
     g->max_hp = 40;
@@ -87,4 +90,35 @@ struct entity *entity_at(int x, int y) {
     struct level *level = current_level();
     int index = cell_at(level, x, y)->entity;
     return index < 0 ? nullptr : &level->entities[index];
+}
+
+void clear_message_log(void) {
+    for (struct message_entry &m : message_log) {
+        free(m.text);
+        m.text = nullptr;
+        m.expires_at = 0;
+    }
+}
+
+int message_log_count(void) {
+    int n = 0;
+    while (n < MESSAGE_SLOTS && message_log[n].text)
+        n++;
+    return n;
+}
+
+unsigned find_seed(const std::function<bool()> &draws) {
+    for (unsigned seed = 1; seed <= 1000000; seed++) {
+        srand(seed);
+        if (draws()) return seed;
+    }
+    return 0;
+}
+
+int draws_since(unsigned seed) {
+    int next = rand();
+    srand(seed);
+    for (int k = 0; k < 1000; k++)
+        if (rand() == next) return k;
+    return -1;
 }

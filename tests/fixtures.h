@@ -8,6 +8,7 @@
 // Rows start at the map's top-left corner; the rest of the 60 x 60 map is rock.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 #include "game/game_state.h"
@@ -22,3 +23,18 @@ void load_fixture_level(int level_index, std::initializer_list<const char *> row
 
 // The entity standing at (x, y) of the current level, or nullptr.
 struct entity *entity_at(int x, int y);
+
+// Frees every line of the message log and empties it.
+void clear_message_log(void);
+
+// Lines now in the message log, oldest first, up to the first empty entry.
+int message_log_count(void);
+
+// The smallest seed from 1 on for which `draws` holds when run right after srand(seed).
+// For example find_seed([] { return rand() % 101 < 50; }) gives a seed whose first
+// chance(50) holds. Searches at most a million seeds; 0 when none fits.
+unsigned find_seed(const std::function<bool()> &draws);
+
+// How many rand() draws were taken since srand(seed), judged by the next value of the
+// sequence; -1 when it is not among the first 1000. Leaves the sequence somewhere else.
+int draws_since(unsigned seed);

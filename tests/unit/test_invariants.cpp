@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "fixtures.h"
+#include "game/invariants.h"
+#include "game/items.h"
+
+namespace {
+
+// A small sound game: hero at (1, 1), a boar (0) at (3, 1), a deer (1) at (2, 2), stairs
+// down at (4, 2), two items on (1, 2), and a second level with a corpse on its up staircase.
+void sound_game(void) {
+    load_fixture({"######", "#@.b.#", "#.d.>#", "######"});
+    load_fixture_level(1, {"#####", "#<..#", "#####"});
+    struct game *g = game_state();
+    struct level *deep = &g->levels[1];
+    deep->entities[0] = {0, 1, 1, 20, 2, 'c', 0xD9A5A2, 2, "Corpse"};
+    deep->entity_count = 1;
+    cell_at(deep, 1, 1)->entity = 0;
+    drop_item_at(current_level(), ITEM_MACE, 1, 2);
+    drop_item_at(current_level(), ITEM_HEALING_ORB, 1, 2);
+}
+
+struct level *here(void) {
+    return current_level();
+}
+
+} // namespace
+
+TEST(Invariants, ASoundGamePasses) {
+    sound_game();
+    EXPECT_EQ(check_invariants(), nullptr) << check_invariants();
+}
+
+TEST(Invariants, EachBrokenRuleIsNamed) {
+    struct {
+        const char *name;
+        void (*spoil)(void);
+        const char *words; // part of the description
+    } cases[] = {
+        {"id differs from the index",     [] { here()->entities[1].id = 0; },                  "has id"                   },
+        {"cell forgets its entity",       [] { cell_at(here(), 3, 1)->entity = -1; },          "holds entity -1"          },
+        {"cell names the wrong entity",   [] { cell_at(here(), 3, 1)->entity = 1; },           "entity 0"                 },
+        {"a stray reference",             [] { cell_at(here(), 4, 1)->entity = 0; },           "cell (4, 1)"              },
+        {"a reference past the table",    [] { cell_at(here(), 4, 1)->entity = 2; },           "stale"                    },
+        {"a deeper level is checked too",
+         [] { cell_at(&game_state()->levels[1], 2, 1)->entity = 5; },                          "level 1"                  },
+        {"too many entities",             [] { here()->entity_count = 70; },                   "entity_count 70"          },
+        {"negative entity count",         [] { here()->entity_count = -1; },                   "entity_count -1"          },
+        {"entity in the rock",
+         [] {
+             struct entity *boar = &here()->entities[0];
+             cell_at(here(), 3, 1)->entity = -1;
+             boar->y = 0;
+             cell_at(here(), 3, 0)->entity = 0;
+         },                                                                                    "unwalkable"               },
+        {"dead but live",                 [] { here()->entities[0].hp = 0; },                  "hp 0"                     },
+        {"stack too tall",                [] { cell_at(here(), 1, 2)->item_count = 7; },       "item_count 7"             },
+        {"stack below zero",              [] { cell_at(here(), 1, 2)->item_count = -1; },      "item_count -1"            },
+        {"empty record in a stack",       [] { cell_at(here(), 1, 2)->items[1].kind = 0; },    "kind 0"                   },
+        {"unknown kind in a stack",       [] { cell_at(here(), 1, 2)->items[0].kind = 20; },   "kind 20"                  },
+        {"unknown kind carried",          [] { game_state()->inventory[5].kind = -3; },        "slot 5"                   },
+        {"worn slot is free",             [] { game_state()->inventory[1].kind = ITEM_NONE; }, "free slot 1"              },
+        {"worn slot off the inventory",   [] { game_state()->equipped[SLOT_WEAPON] = 8; },     "8"                        },
+        {"weapon in the body slot",       [] { game_state()->equipped[SLOT_BODY] = 0; },       "class 1"                  },
+        {"bonus not added",
+         [] {
+             struct game *g = game_state();
+             make_item(ITEM_CUIRASS, &g->inventory[1]);
+             g->inventory[1].hp = 17;
+         },                                                                                    "max_hp is 40"             },
+        {"bonus kept after unequip",
+         [] {
+             game_state()->max_hp = 45;
+             game_state()->equipped[SLOT_BODY] = -1;
+         },                                                                                    "max_hp is 45"             },
+        {"level out of range",            [] { game_state()->current_level = 3; },             "current_level is 3"       },
+        {"target beyond the table",       [] { game_state()->target = 2; },                    "target 2"                 },
+        {"hero in the rock",              [] { game_state()->player_y = 0; },                  "hero stands on unwalkable"},
+        {"hero shares a floor cell",
+         [] {
+             cell_at(here(), 3, 1)->entity = -1;
+             here()->entities[0].x = 1;
+             cell_at(here(), 1, 1)->entity = 0;
+         },                                                                                    "hero shares"              },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_game();
+        c.spoil();
+        const char *fault = check_invariants();
+        ASSERT_NE(fault, nullptr);
+        EXPECT_NE(strstr(fault, c.words), nullptr) << fault;
+    }
+}
+
+TEST(Invariants, AllowedStates) {
+    struct {
+        const char *name;
+        void (*set)(void);
+    } cases[] = {
+        {"hero arrived on a staircase a creature stands on",
+         [] {
+             struct game *g = game_state();
+             g->current_level = 1;
+             g->player_x = 1;
+             g->player_y = 1;
+         }                                                                                   },
+        {"target on a live entity",                          [] { game_state()->target = 1; }},
+        {"no weapon, no armour",
+         [] {
+             game_state()->equipped[SLOT_WEAPON] = -1;
+             game_state()->equipped[SLOT_BODY] = -1;
+         }                                                                                   },
+        {"health above the maximum after dropping armour",   [] { game_state()->hp = 70; }   },
+        {"a full stack of six",
+         [] {
+             for (int k = 0; k < 4; k++)
+                 drop_item_at(current_level(), ITEM_DAGGER, 1, 2);
+         }                                                                                   },
+        {"the heart worn",
+         [] {
+             struct game *g = game_state();
+             make_item(ITEM_HEART_OF_BAPHOMET, &g->inventory[6]);
+             g->equipped[SLOT_BODY] = 6;
+         }                                                                                   },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sound_game();
+        c.set();
+        const char *fault = check_invariants();
+        EXPECT_EQ(fault, nullptr) << fault;
+    }
+}
