@@ -1,0 +1,105 @@
+#include "ui/map_view.h"
+
+#include <SDL2/SDL_opengl.h>
+#include <SDL2/SDL_timer.h>
+#include <math.h>
+
+#include "game/game_state.h"
+#include "ui/render.h"
+
+static const float SHAKE_AMPLITUDE = 8.0f;
+static const float SHAKE_FADE_MS = 250.0f;
+static const float FLASH_MS = 3000.0f;
+static const float DESATURATION_CAP = 0.75f;
+static const float DARKENING = 0.5f;
+static const float PI = 3.14159265358979f;
+static const unsigned char HERO_GLYPH = 64;
+
+static void draw_glyph_quad(int x, int y, int size, unsigned char code) {
+    float col = (float)(code % 16), row = (float)(code / 16);
+    draw_quad(x, y, size, size, col * 0.0625f, row * 0.0625f, (col + 1) * 0.0625f,
+              (row + 1) * 0.0625f);
+}
+
+// What a seen square shows: its occupant, else its first item, else its terrain.
+// Beyond the sight radius only terrain is remembered, except the altar.
+static void square_look(const struct level *level, const struct cell *c, bool in_light,
+                        unsigned char *glyph, uint32_t *color) {
+    *glyph = c->glyph;
+    *color = c->color;
+    if (c->entity >= 0 && c->entity < level->entity_count) {
+        const struct entity *e = &level->entities[c->entity];
+        if (in_light || e->kind == ENTITY_ALTAR) {
+            *glyph = e->glyph;
+            *color = e->color;
+        }
+    } else if (c->item_count > 0 && in_light) {
+        *glyph = c->items[0].glyph;
+        *color = c->items[0].color;
+    }
+}
+
+void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t now) {
+    const struct game *g = game_state();
+    const struct level *level = current_level();
+
+    float sx = 0.0f, sy = 0.0f;
+    if (shake_until > now) {
+        float a = (float)(shake_until - now) / SHAKE_FADE_MS;
+        if (a < 0.1f) a = 0.1f;
+        if (a > 1.0f) a = 1.0f;
+        sx = SHAKE_AMPLITUDE * a * cosf(2.0f * PI * (float)(now % 71) / 70.0f);
+        sy = SHAKE_AMPLITUDE * a * sinf(2.0f * PI * (float)(now % 151) / 150.0f);
+    }
+    float f = 0.0f;
+    if (flash_until > now) f = sinf(PI * (float)(flash_until - now) / FLASH_MS);
+
+    float r = (float)g->sight_radius;
+    float r2 = r * r;
+    int mx0 = g->player_x - columns / 2;
+    int my0 = g->player_y - rows / 2;
+
+    for (int j = 0; j < rows; j++) {
+        int my = my0 + j;
+        if (my < 0 || my >= level->height) continue;
+        for (int i = 0; i < columns; i++) {
+            int mx = mx0 + i;
+            if (mx < 0 || mx >= level->width) continue;
+            const struct cell *c = cell_at(level, mx, my);
+            if (!(c->flags & CELL_SEEN)) continue;
+
+            float dx = (float)(mx - g->player_x), dy = (float)(my - g->player_y);
+            float d2 = dx * dx + dy * dy;
+            unsigned char glyph;
+            uint32_t color;
+            square_look(level, c, d2 <= r2, &glyph, &color);
+
+            float ch[3] = {(float)((color >> 16) & 0xFF) / 255.0f,
+                           (float)((color >> 8) & 0xFF) / 255.0f, (float)(color & 0xFF) / 255.0f};
+            if (f > 0.0f)
+                for (float &v : ch)
+                    v = v + f * (1.0f - v);
+            // A radius of 0 lights only the hero's own square.
+            float u = r2 > 0.0f ? d2 / r2 : (d2 > 0.0f ? 1.0f : 0.0f);
+            if (u > 1.0f) u = 1.0f;
+            float w = u * u * u;
+            float s = w > DESATURATION_CAP ? DESATURATION_CAP : w;
+            float k = 1.0f - DARKENING * w;
+            float avg = (ch[0] + ch[1] + ch[2]) / 3.0f;
+            for (float &v : ch)
+                v = (v + (avg - v) * s) * k;
+
+            glColor3f(ch[0], ch[1], ch[2]);
+            draw_glyph_quad((int)((float)x0 + sx + (float)(i * cell_size)),
+                            (int)((float)y0 + sy + (float)(j * cell_size)), cell_size, glyph);
+        }
+    }
+
+    glColor4f(1.0f, 0.3f, 0.3f, 1.0f);
+    draw_glyph_quad((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
+                    (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
+}
+
+void draw_map(int x0, int y0, int cell_size, int columns, int rows) {
+    draw_map_at(x0, y0, cell_size, columns, rows, SDL_GetTicks());
+}

@@ -1,0 +1,216 @@
+#include "ui/screens.h"
+
+#include <SDL2/SDL_keyboard.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "game/game_state.h"
+#include "game/items.h"
+#include "ui/render.h"
+#include "world/level_gen.h"
+
+static const char quit_text[] = "Quit [y/n]?";
+
+static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
+                                      "|                                |\n"
+                                      "| Enter your name: %-12s  |\n"
+                                      "|                                |\n"
+                                      "+--------------------------------+\n";
+
+static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
+                                 "|                                   |\n";
+static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
+static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
+static const char pickup_bottom[] = "|                                   |\n"
+                                    "+-----------------------------------+\n";
+
+static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
+                               "|                                                       |\n";
+static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
+                              "|                                                       |\n";
+static const char list_bottom[] = "|                                                       |\n"
+                                  "+-------------------------------------------------------+\n";
+
+static const char boss_notice[] = "+--------------------------------------+\n"
+                                  "|                                      |\n"
+                                  "|   Baphomet is dead but its spirit    |\n"
+                                  "|   still resides within its heart.    |\n"
+                                  "|  You must now bring the heart back   |\n"
+                                  "| to the surface and destroy it on the |\n"
+                                  "|           altar of Sol.              |\n"
+                                  "|                                      |\n"
+                                  "+--------------------------------------+";
+
+static const char victory_notice[] = "+-------- Congratulations! ---------+\n"
+                                     "|                                   |\n"
+                                     "| You have vanquished the evil and  |\n"
+                                     "|  lifted the curse of Ash Moors!   |\n"
+                                     "|                                   |\n"
+                                     "|    Your quest is now complete.    |\n"
+                                     "|                                   |\n"
+                                     "+-----------------------------------+";
+
+static const char game_over_notice[] = "+---------- Game over ----------+\n"
+                                       "|                               |\n"
+                                       "|       Please try again!       |\n"
+                                       "|                               |\n"
+                                       "|  Remember that you can regain |\n"
+                                       "|   your health by picking up   |\n"
+                                       "|  health globes and using them |\n"
+                                       "|  from the inventory menu (i), |\n"
+                                       "|   or by waiting a little (.). |\n"
+                                       "|                               |\n"
+                                       "|   The game will now restart.  |\n"
+                                       "|                               |\n"
+                                       "+-------------------------------+";
+
+// Where each box stands, in pixels.
+enum {
+    QUIT_X = 432,
+    QUIT_Y = 360,
+    NAME_X = 288,
+    NAME_Y = 344,
+    PICKUP_X = 288,
+    PICKUP_Y = 296,
+    LIST_X = 64,
+    LIST_Y = 280,
+    NOTICE_X = 256,
+    NOTICE_Y = 280,
+};
+
+// Wide enough for six 26-character names with any number, or eight inventory rows.
+enum { BOX_TEXT_SIZE = 1024 };
+
+static void draw_name_box(const struct game *g) {
+    char name[sizeof g->player_name];
+    snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
+    char text[BOX_TEXT_SIZE];
+    snprintf(text, sizeof text, name_box_format, name);
+    draw_text(NAME_X, NAME_Y, 16, text);
+}
+
+static void draw_pickup_box(const struct cell *c) {
+    char text[BOX_TEXT_SIZE];
+    size_t used = (size_t)snprintf(text, sizeof text, "%s", pickup_top);
+    for (int k = 0; k < c->item_count && used < sizeof text; k++) {
+        const struct item *it = &c->items[k];
+        bool weapon = it->slot_class == SLOT_WEAPON;
+        used += (size_t)snprintf(text + used, sizeof text - used,
+                                 weapon ? pickup_weapon_row : pickup_body_row, k + 1, it->name,
+                                 weapon ? it->damage : it->hp);
+    }
+    if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
+    draw_text(PICKUP_X, PICKUP_Y, 16, text);
+}
+
+static void draw_inventory_box(const char *top) {
+    char text[BOX_TEXT_SIZE];
+    snprintf(text, sizeof text, "%s", top);
+    list_inventory(text, sizeof text);
+    size_t used = strlen(text);
+    snprintf(text + used, sizeof text - used, "%s", list_bottom);
+    draw_text(LIST_X, LIST_Y, 16, text);
+}
+
+// Letters arrive as lower-case keycodes; only the first letter of a name is raised.
+static void edit_name(struct game *g, SDL_Keycode key) {
+    size_t len = strnlen(g->player_name, sizeof g->player_name);
+    if (key >= SDLK_a && key <= SDLK_z) {
+        if (len >= PLAYER_NAME_LENGTH) return;
+        char letter = (char)key;
+        if (len == 0) letter = (char)(letter - 'a' + 'A');
+        g->player_name[len] = letter;
+        g->player_name[len + 1] = '\0';
+    } else if (key == SDLK_BACKSPACE) {
+        if (len > 0) g->player_name[len - 1] = '\0';
+    } else if (key == SDLK_RETURN) {
+        ui_mode = UI_PLAY;
+    }
+}
+
+static void play_keys(SDL_Keycode key) {
+    if (key == SDLK_COMMA) {
+        // Shift with the comma key is '<', the up staircase: that belongs to play.
+        if (!(SDL_GetModState() & KMOD_SHIFT)) ui_mode = UI_PICKUP;
+    } else if (key == SDLK_d) {
+        ui_mode = UI_DROP;
+    } else if (key == SDLK_i) {
+        ui_mode = UI_INVENTORY;
+    } else if (key == SDLK_ESCAPE || key == SDLK_q) {
+        ui_mode = UI_QUIT_CONFIRM;
+    }
+}
+
+static bool slot_key(SDL_Keycode key, int count, int *index) {
+    if (key < SDLK_1 || key >= SDLK_1 + count) return false;
+    *index = (int)(key - SDLK_1);
+    return true;
+}
+
+int handle_modal_input(const SDL_Event *event) {
+    struct game *g = game_state();
+    SDL_Keycode key = SDLK_UNKNOWN;
+    if (event && event->type == SDL_KEYDOWN) key = event->key.keysym.sym;
+
+    if (key == SDLK_ESCAPE && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER) {
+        ui_mode = UI_PLAY;
+        key = SDLK_UNKNOWN;
+    }
+
+    int index;
+    switch (ui_mode) {
+    case UI_PLAY:
+        play_keys(key);
+        break;
+    case UI_QUIT_CONFIRM:
+        draw_text(QUIT_X, QUIT_Y, 16, quit_text);
+        if (key == SDLK_y)
+            quit_requested = 1;
+        else if (key == SDLK_n)
+            ui_mode = UI_PLAY;
+        break;
+    case UI_NAME_ENTRY:
+        draw_name_box(g);
+        edit_name(g, key);
+        break;
+    case UI_PICKUP: {
+        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
+        if (c->item_count <= 0) {
+            ui_mode = UI_PLAY;
+            break;
+        }
+        draw_pickup_box(c);
+        int count =
+            c->item_count < CELL_ITEM_CAPACITY ? (int)c->item_count : (int)CELL_ITEM_CAPACITY;
+        if (slot_key(key, count, &index)) pick_up_item(index);
+        break;
+    }
+    case UI_DROP:
+        draw_inventory_box(drop_top);
+        if (slot_key(key, INVENTORY_SLOTS, &index)) drop_item(index);
+        break;
+    case UI_INVENTORY:
+        draw_inventory_box(use_top);
+        if (slot_key(key, INVENTORY_SLOTS, &index))
+            use_item(index);
+        else if (key == SDLK_i)
+            ui_mode = UI_PLAY;
+        break;
+    case UI_BOSS_SLAIN:
+        draw_text(NOTICE_X, NOTICE_Y, 16, boss_notice);
+        if (key == SDLK_RETURN) ui_mode = UI_PLAY;
+        break;
+    case UI_VICTORY:
+    case UI_GAME_OVER:
+        draw_text(NOTICE_X, NOTICE_Y, 16,
+                  ui_mode == UI_VICTORY ? victory_notice : game_over_notice);
+        if (key == SDLK_RETURN) {
+            ui_mode = UI_PLAY;
+            new_game();
+        }
+        break;
+    default:
+        break;
+    }
+    return ui_mode != UI_PLAY ? 1 : 0;
+}

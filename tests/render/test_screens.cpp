@@ -1,0 +1,337 @@
+// The modal screens: the mode machine as a table of (mode, key) to (mode, effect), the name
+// entry, the lists, and every box's text read back glyph by glyph at its place on the screen.
+#include <string.h>
+
+#include "fixtures.h"
+#include "game/items.h"
+#include "gl_harness.h"
+#include "ui/screens.h"
+#include "ui/shell.h"
+
+namespace {
+
+const uint32_t BOX_GREY = 0xE6E6E6; // 0.9 of full scale, set by the frame loop before the boxes
+const SDL_Keycode NO_KEY = SDLK_UNKNOWN;
+
+SDL_Event key_event(SDL_Keycode key) {
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    if (key != NO_KEY) {
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+    }
+    return event;
+}
+
+// One frame's call, with the state the frame loop leaves before the boxes.
+int press(SDL_Keycode key, SDL_Keymod mods = KMOD_NONE) {
+    harness_begin_frame();
+    glColor3f(0.9f, 0.9f, 0.9f);
+    SDL_SetModState(mods);
+    SDL_Event event = key_event(key);
+    int up = handle_modal_input(&event);
+    SDL_SetModState(KMOD_NONE);
+    return up;
+}
+
+testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t color) {
+    for (int i = 0; text[i] && x + 16 * i + 16 <= WINDOW_WIDTH; i++) {
+        testing::AssertionResult cell =
+            cell_shows_glyph(x + 16 * i, y, (unsigned char)text[i], color);
+        if (!cell)
+            return testing::AssertionFailure()
+                   << "column " << i << " of \"" << text << "\": " << cell.message();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The box's rows, one below the other from (x, y).
+testing::AssertionResult box_shows(int x, int y, std::initializer_list<const char *> rows) {
+    int r = 0;
+    for (const char *row : rows) {
+        testing::AssertionResult shown = row_shows(x, y + 16 * r, row, BOX_GREY);
+        if (!shown)
+            return testing::AssertionFailure() << "row " << r + 1 << ": " << shown.message();
+        r++;
+    }
+    return testing::AssertionSuccess();
+}
+
+struct cell *hero_cell(void) {
+    struct game *g = game_state();
+    return cell_at(current_level(), g->player_x, g->player_y);
+}
+
+void lay_items(std::initializer_list<int> kinds) {
+    struct game *g = game_state();
+    for (int kind : kinds)
+        drop_item_at(current_level(), kind, g->player_x, g->player_y);
+}
+
+void start_in(int mode) {
+    load_fixture({
+        "#####",
+        "#.@.#",
+        "#####",
+    });
+    strcpy(game_state()->player_name, "Bob");
+    quit_requested = 0;
+    ui_mode = mode;
+}
+
+class Screens : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(harness_start()); }
+    void TearDown() override { quit_requested = 0; }
+};
+
+} // namespace
+
+// What one key does in each mode. The effect check runs after the call.
+TEST_F(Screens, TheModeMachine) {
+    struct mode_case {
+        const char *what;
+        int mode;
+        SDL_Keycode key;
+        SDL_Keymod mods;
+        void (*setup)(void);
+        int want_mode;
+        bool (*effect)(void) = nullptr;
+    };
+    const mode_case cases[] = {
+        {"comma opens the pickup list",               UI_PLAY,             SDLK_COMMA,                      KMOD_NONE,                                                    nullptr,UI_PICKUP                       },
+        {"shift and comma is the up staircase",       UI_PLAY,             SDLK_COMMA,                      KMOD_LSHIFT,                                                  nullptr,UI_PLAY                         },
+        {"right shift as well",                       UI_PLAY,             SDLK_COMMA,                      KMOD_RSHIFT,                                                  nullptr,UI_PLAY                         },
+        {"d opens the drop list",                     UI_PLAY,             SDLK_d,                          KMOD_NONE,                                                    nullptr,UI_DROP                         },
+        {"i opens the use list",                      UI_PLAY,             SDLK_i,                          KMOD_NONE,                                                    nullptr,UI_INVENTORY                    },
+        {"q asks before quitting",                    UI_PLAY,             SDLK_q,                          KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM                 },
+        {"escape asks before quitting",               UI_PLAY,             SDLK_ESCAPE,                     KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM                 },
+        {"other keys belong to play",                 UI_PLAY,             SDLK_RIGHT,                      KMOD_NONE,                                                    nullptr,UI_PLAY                         },
+        {"no event, no change",                       UI_PLAY,             NO_KEY,                          KMOD_NONE,                                                    nullptr,UI_PLAY                         },
+        {"y quits",                                   UI_QUIT_CONFIRM,     SDLK_y,                          KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM,
+         [] { return quit_requested == 1; }},
+        {"n goes back",                                           UI_QUIT_CONFIRM,                                                  SDLK_n,                        KMOD_NONE,                             nullptr,UI_PLAY,
+         [] { return quit_requested == 0; }},
+        {"other keys keep the question",          UI_QUIT_CONFIRM,                             SDLK_q,                               KMOD_NONE,                                                                   nullptr,
+         UI_QUIT_CONFIRM,[] { return quit_requested == 0; }},
+        {"escape closes the question",                             UI_QUIT_CONFIRM,              SDLK_ESCAPE,                                             KMOD_NONE,                                                                              nullptr,UI_PLAY                 },
+        {"return starts play",                                    UI_NAME_ENTRY,                                                SDLK_RETURN,                                                                               KMOD_NONE,                                           nullptr,UI_PLAY},
+        {"return accepts an empty name",                                    UI_NAME_ENTRY,                                                SDLK_RETURN,                                                                               KMOD_NONE,
+         [] { game_state()->player_name[0] = '\0'; },UI_PLAY},
+        {"escape starts play with the name so far", UI_NAME_ENTRY,             SDLK_ESCAPE,                                            KMOD_NONE,                                                                nullptr,
+         UI_PLAY,                                                                                                        [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"a cell without items closes the list",                                    UI_PICKUP,                                                          NO_KEY,                             KMOD_NONE,                                                                                         nullptr,UI_PLAY},
+        {"a digit past the stack does nothing",                                  UI_PICKUP,                                              SDLK_4,                                          KMOD_NONE,
+         [] {
+             lay_items({ITEM_MACE, ITEM_SPEAR, ITEM_HAMMER});
+         },UI_PICKUP,
+         [] { return hero_cell()->item_count == 3 && game_state()->inventory[2].kind == 0; }},
+        {"picking item 1 of A, B, C leaves C, B",                                  UI_PICKUP,                                                                SDLK_1,                                                                                      KMOD_NONE,
+         [] {
+             lay_items({ITEM_MACE, ITEM_SPEAR, ITEM_HAMMER});
+         },UI_PICKUP,
+         [] {
+             const struct cell *c = hero_cell();
+             return c->item_count == 2 && c->items[0].kind == ITEM_HAMMER &&
+                    c->items[1].kind == ITEM_SPEAR && game_state()->inventory[2].kind == ITEM_MACE;
+         }},
+        {"picking the last item keeps the list until the next frame",                                     UI_PICKUP,SDLK_1,                                                                                                 KMOD_NONE,
+         [] { lay_items({ITEM_MACE}); },UI_PICKUP,[] { return hero_cell()->item_count == 0; }},
+        {"escape closes the pickup list",UI_PICKUP,                            SDLK_ESCAPE,KMOD_NONE,
+         [] { lay_items({ITEM_MACE}); },UI_PLAY,[] { return hero_cell()->item_count == 1; }},
+        {"a digit drops that slot and the list stays",             UI_DROP,                          SDLK_1,                   KMOD_NONE,                                                                                                                     nullptr,UI_DROP,
+         [] {
+             return game_state()->inventory[0].kind == ITEM_NONE &&
+                    hero_cell()->items[0].kind == ITEM_DAGGER;
+         }},
+        {"a refused drop keeps the list",                                           UI_DROP,                   SDLK_2,                               KMOD_NONE,
+         [] {
+             lay_items({ITEM_MACE, ITEM_MACE, ITEM_MACE, ITEM_MACE, ITEM_MACE});
+         },UI_DROP,
+         [] {
+             return game_state()->inventory[1].kind == ITEM_RAGGED_CLOTHES &&
+                    hero_cell()->item_count == 5;
+         }},
+        {"a free slot drops nothing",                                           UI_DROP,                                                              SDLK_8,                                                               KMOD_NONE,                                                                          nullptr,UI_DROP,
+         [] { return hero_cell()->item_count == 0; }},
+        {"d does nothing in the drop list",                                    UI_DROP,                                                                SDLK_d,                                                                                               KMOD_NONE,                                                                                                                                 nullptr,UI_DROP,
+         [] { return hero_cell()->item_count == 0; }},
+        {"escape closes the drop list",                                    UI_DROP,                                                SDLK_ESCAPE,                                                       KMOD_NONE,                                                                                                                   nullptr,UI_PLAY},
+        {"a digit uses that slot",                                  UI_INVENTORY,                                              SDLK_1,KMOD_NONE,                                                                                                                     nullptr,UI_INVENTORY,
+         [] { return game_state()->equipped[SLOT_WEAPON] == -1; }},
+        {"i closes the use list",                                UI_INVENTORY,SDLK_i,KMOD_NONE,nullptr,UI_PLAY},
+        {"return does nothing in the use list",                                     UI_INVENTORY,  SDLK_RETURN,                                                   KMOD_NONE,nullptr,
+         UI_INVENTORY,[] { return game_state()->equipped[SLOT_WEAPON] == 0; }},
+        {"escape closes the use list",UI_INVENTORY,                   SDLK_ESCAPE,                                                                             KMOD_NONE,                                                                                                                                                                                                                                   nullptr,                                                                                                                                                                                    UI_PLAY                                                                                                                                                                                                                                          },
+        {"return closes the boss notice",UI_BOSS_SLAIN,  SDLK_RETURN,KMOD_NONE,                                             nullptr,UI_PLAY},
+        {"escape closes the boss notice",                UI_BOSS_SLAIN,                        SDLK_ESCAPE,                          KMOD_NONE, nullptr,UI_PLAY},
+        {"other keys keep the boss notice",             UI_BOSS_SLAIN,                         SDLK_y,                                            KMOD_NONE,                                                                                                                          nullptr,
+         UI_BOSS_SLAIN},
+        {"escape leaves the hero in the won game",             UI_VICTORY,    SDLK_ESCAPE, KMOD_NONE,                           nullptr,
+         UI_PLAY,                                                                                                                                                                                                                                                                                      [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"escape does nothing on the game-over notice",           UI_GAME_OVER,     SDLK_ESCAPE,      KMOD_NONE,
+         nullptr,UI_GAME_OVER,[] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"other keys keep the game-over notice",    UI_GAME_OVER, SDLK_SPACE,                  KMOD_NONE,                                                                     nullptr,
+         UI_GAME_OVER},
+    };
+    for (const auto &c : cases) {
+        start_in(c.mode);
+        if (c.setup) c.setup();
+        int up = press(c.key, c.mods);
+        EXPECT_EQ(ui_mode, c.want_mode) << c.what;
+        EXPECT_EQ(up, c.want_mode != UI_PLAY) << c.what;
+        if (c.effect) { EXPECT_TRUE(c.effect()) << c.what; }
+    }
+}
+
+TEST_F(Screens, ThePickupListClosesOnTheFrameAfterItEmpties) {
+    start_in(UI_PICKUP);
+    lay_items({ITEM_MACE});
+    EXPECT_EQ(press(SDLK_1), 1);
+    EXPECT_EQ(press(NO_KEY), 0);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    EXPECT_TRUE(block_is(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, BACKGROUND_PIXEL))
+        << "an empty cell draws no box";
+}
+
+TEST_F(Screens, OpeningABoxDrawsNothingUntilTheNextFrame) {
+    for (SDL_Keycode key : {SDLK_COMMA, SDLK_d, SDLK_i, SDLK_q}) {
+        start_in(UI_PLAY);
+        lay_items({ITEM_MACE});
+        EXPECT_EQ(press(key), 1);
+        EXPECT_TRUE(block_is(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << key;
+    }
+}
+
+TEST_F(Screens, NameEntryTakesLettersRaisesTheFirstAndStopsAtTwelve) {
+    const struct {
+        std::initializer_list<SDL_Keycode> keys;
+        SDL_Keymod mods;
+        const char *name;
+    } cases[] = {
+        {{SDLK_b, SDLK_o, SDLK_b},                         KMOD_NONE,   "Bob"         },
+        {{SDLK_b, SDLK_o, SDLK_b},                         KMOD_LSHIFT, "Bob"         }, // letters come as lower-case keycodes
+        {{SDLK_a, SDLK_b, SDLK_c, SDLK_d, SDLK_e, SDLK_f, SDLK_g, SDLK_h, SDLK_i, SDLK_j, SDLK_k,
+          SDLK_l, SDLK_m},
+         KMOD_NONE,                                                     "Abcdefghijkl"}, // the 13th letter is ignored
+        {{SDLK_BACKSPACE, SDLK_x},                         KMOD_NONE,   "X"           },
+        {{SDLK_a, SDLK_BACKSPACE, SDLK_b},                 KMOD_NONE,   "B"           }, // raised again after deleting
+        {{SDLK_a, SDLK_b, SDLK_BACKSPACE, SDLK_c},         KMOD_NONE,   "Ac"          },
+        {{SDLK_a, SDLK_1, SDLK_SPACE, SDLK_COMMA, SDLK_b}, KMOD_NONE,   "Ab"          }, // not letters
+    };
+    for (const auto &c : cases) {
+        start_in(UI_NAME_ENTRY);
+        game_state()->player_name[0] = '\0';
+        for (SDL_Keycode key : c.keys)
+            EXPECT_EQ(press(key, c.mods), 1);
+        EXPECT_STREQ(game_state()->player_name, c.name);
+        EXPECT_EQ(ui_mode, UI_NAME_ENTRY);
+    }
+}
+
+// Victory and death both lead to the name entry of a freshly built game.
+TEST_F(Screens, ReturnAfterVictoryOrDeathStartsANewGame) {
+    for (int mode : {UI_VICTORY, UI_GAME_OVER}) {
+        start_in(mode);
+        game_state()->turn = 77;
+        EXPECT_EQ(press(SDLK_RETURN), 1);
+        EXPECT_EQ(ui_mode, UI_NAME_ENTRY);
+        const struct game *g = game_state();
+        EXPECT_STREQ(g->player_name, "");
+        EXPECT_EQ(g->turn, 0u);
+        EXPECT_EQ(g->current_level, 0);
+        EXPECT_EQ(g->hp, 40);
+        EXPECT_EQ(g->inventory[0].kind, ITEM_DAGGER);
+        EXPECT_EQ(g->levels[2].width, MAP_WIDTH);
+    }
+}
+
+TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
+    start_in(UI_QUIT_CONFIRM);
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(432, 360, {"Quit [y/n]?"}));
+
+    start_in(UI_NAME_ENTRY);
+    strcpy(game_state()->player_name, "Bo");
+    press(SDLK_b); // drawn before the key is applied
+    EXPECT_TRUE(
+        box_shows(288, 344,
+                  {"+------- Curse of Ash Moors -----+", "|                                |",
+                   "| Enter your name: Bo            |", "|                                |",
+                   "+--------------------------------+"}));
+    press(NO_KEY);
+    EXPECT_TRUE(row_shows(288, 344 + 32, "| Enter your name: Bob           |", BOX_GREY));
+
+    start_in(UI_BOSS_SLAIN);
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(
+        256, 280,
+        {"+--------------------------------------+", "|                                      |",
+         "|   Baphomet is dead but its spirit    |", "|   still resides within its heart.    |",
+         "|  You must now bring the heart back   |", "| to the surface and destroy it on the |",
+         "|           altar of Sol.              |", "|                                      |",
+         "+--------------------------------------+"}));
+
+    start_in(UI_VICTORY);
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(
+        256, 280,
+        {"+-------- Congratulations! ---------+", "|                                   |",
+         "| You have vanquished the evil and  |", "|  lifted the curse of Ash Moors!   |",
+         "|                                   |", "|    Your quest is now complete.    |",
+         "|                                   |", "+-----------------------------------+"}));
+
+    start_in(UI_GAME_OVER);
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(256, 280,
+                          {"+---------- Game over ----------+", "|                               |",
+                           "|       Please try again!       |", "|                               |",
+                           "|  Remember that you can regain |", "|   your health by picking up   |",
+                           "|  health globes and using them |", "|  from the inventory menu (i), |",
+                           "|   or by waiting a little (.). |", "|                               |",
+                           "|   The game will now restart.  |", "|                               |",
+                           "+-------------------------------+"}));
+    // No row after the last: nothing below the box.
+    EXPECT_TRUE(block_is(256, 280 + 13 * 16, 33 * 16, 16, BACKGROUND_PIXEL));
+}
+
+TEST_F(Screens, ThePickupListShowsTheStackInOrder) {
+    start_in(UI_PICKUP);
+    lay_items({ITEM_SCARABS_SHELL, ITEM_HEALING_ORB, ITEM_DAGGER});
+    struct cell *c = hero_cell();
+    c->items[0].hp = 35;
+    c->items[2].damage = 3;
+    press(NO_KEY);
+    // The long name pushes the rest of its row three columns to the right.
+    EXPECT_TRUE(box_shows(
+        288, 296,
+        {"+----------- Pickup Item -----------+", "|                                   |",
+         "| 1) Scarab's Shell (Cuirass) \x0f HP  35 |", "| 2) Healing Orb             HP  15 |",
+         "| 3) Dagger                  DAM  3 |", "|                                   |",
+         "+-----------------------------------+"}));
+    press(SDLK_1); // the shell is picked; the dagger moves into its place
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(
+        288, 296 + 32,
+        {"| 1) Dagger                  DAM  3 |", "| 2) Healing Orb             HP  15 |",
+         "|                                   |", "+-----------------------------------+"}));
+}
+
+TEST_F(Screens, TheDropAndUseListsNumberBySlotAndMarkWhatIsWorn) {
+    for (int mode : {UI_DROP, UI_INVENTORY}) {
+        start_in(mode);
+        make_item(ITEM_HEALING_ORB, &game_state()->inventory[3]); // slot 4, after a gap
+        press(NO_KEY);
+        EXPECT_TRUE(box_shows(64, 280,
+                              {mode == UI_DROP
+                                   ? "+---------------------- Drop Item ----------------------+"
+                                   : "+----------------------- Use Item ----------------------+",
+                               "|                                                       |",
+                               "| 1) Dagger DAM +3                                    * |",
+                               "| 2) Ragged Clothes HP +0                             * |",
+                               "| 4) Healing Orb HP +15                                 |",
+                               "|                                                       |",
+                               "+-------------------------------------------------------+"}))
+            << "mode " << mode;
+    }
+}

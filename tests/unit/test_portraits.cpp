@@ -1,0 +1,67 @@
+// The committed portraits are exactly what the portrait tool paints, and each is a picture the
+// side panel can show: RGBA, at a size that stretches evenly to 192 x 240, with a visible subject.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <stb_image.h>
+
+static const char *const portrait_files[] = {
+    "p_ash_moor.png",  "p_boar.png",   "p_deer.png",         "p_corpse.png",
+    "p_sand_worm.png", "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
+};
+
+// The whole file, or an empty string when it cannot be read.
+static std::string read_file(const char *path) {
+    std::string bytes;
+    FILE *f = fopen(path, "rb");
+    if (!f) return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+TEST(Portraits, ToolReproducesTheCommittedFilesByteForByte) {
+    char dir[] = "/tmp/portraits_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char command[256];
+    snprintf(command, sizeof command, "./make_portraits %s", dir);
+    ASSERT_EQ(system(command), 0) << "the tool beside the test binaries failed: " << command;
+    for (const char *file : portrait_files) {
+        char made[256], committed[256];
+        snprintf(made, sizeof made, "%s/%s", dir, file);
+        snprintf(committed, sizeof committed, "data/%s", file);
+        std::string a = read_file(made), b = read_file(committed);
+        EXPECT_FALSE(a.empty()) << made;
+        EXPECT_FALSE(b.empty()) << committed;
+        EXPECT_TRUE(a == b) << file << " differs from what the tool paints";
+        remove(made);
+    }
+    rmdir(dir);
+}
+
+TEST(Portraits, AreRgbaAtADivisorOfThePanelSizeWithSubjectAndTransparency) {
+    for (const char *file : portrait_files) {
+        char path[256];
+        snprintf(path, sizeof path, "data/%s", file);
+        int w = 0, h = 0, channels = 0;
+        unsigned char *pixels = stbi_load(path, &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << path;
+        EXPECT_EQ(channels, 4) << path;
+        EXPECT_TRUE(w > 0 && h > 0 && 192 % w == 0 && 240 % h == 0 && 192 / w == 240 / h)
+            << path << " is " << w << " x " << h;
+        int opaque = 0, clear = 0;
+        for (int i = 0; i < w * h; i++) {
+            if (pixels[i * 4 + 3] == 255) opaque++;
+            if (pixels[i * 4 + 3] == 0) clear++;
+        }
+        EXPECT_GT(opaque, w * h / 8) << path << ": the subject covers too little";
+        // The landscape fills its frame; every creature stands free on a clear ground.
+        if (strcmp(file, "p_ash_moor.png") != 0) { EXPECT_GT(clear, w * h / 4) << path; }
+        stbi_image_free(pixels);
+    }
+}
