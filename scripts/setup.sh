@@ -3,7 +3,7 @@
 # to add the packages that the tests use.
 
 RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri"
-TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind"
+TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"

@@ -11,3 +11,6 @@ GLuint compile_program(const char *vertex_src, const char *fragment_src);
 GLuint load_texture(const char *path, GLint internal_format, GLint filter);
 void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t1);
 void draw_text(int x, int y, int size, const char *text);
+// Pixel coordinates from the window's top-left corner, y downwards; expects the new
+// context's identity matrices.
+void set_pixel_projection(void);

@@ -1,0 +1,47 @@
+#include "ui/gl_api.h"
+
+#include <SDL2/SDL_video.h>
+
+PFNGLCREATEPROGRAMPROC glCreateProgram_;
+PFNGLDELETEPROGRAMPROC glDeleteProgram_;
+PFNGLCREATESHADERPROC glCreateShader_;
+PFNGLSHADERSOURCEPROC glShaderSource_;
+PFNGLCOMPILESHADERPROC glCompileShader_;
+PFNGLGETSHADERIVPROC glGetShaderiv_;
+PFNGLGETSHADERINFOLOGPROC glGetShaderInfoLog_;
+PFNGLATTACHSHADERPROC glAttachShader_;
+PFNGLLINKPROGRAMPROC glLinkProgram_;
+PFNGLGETPROGRAMIVPROC glGetProgramiv_;
+PFNGLUSEPROGRAMPROC glUseProgram_;
+PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation_;
+PFNGLUNIFORM1IPROC glUniform1i_;
+
+// name | where the pointer goes, in the order they are fetched
+static const struct {
+    const char *name;
+    void **pointer;
+} gl_entry_points[] = {
+    {"glCreateProgram",      (void **)&glCreateProgram_     },
+    {"glDeleteProgram",      (void **)&glDeleteProgram_     },
+    {"glCreateShader",       (void **)&glCreateShader_      },
+    {"glShaderSource",       (void **)&glShaderSource_      },
+    {"glCompileShader",      (void **)&glCompileShader_     },
+    {"glGetShaderiv",        (void **)&glGetShaderiv_       },
+    {"glGetShaderInfoLog",   (void **)&glGetShaderInfoLog_  },
+    {"glAttachShader",       (void **)&glAttachShader_      },
+    {"glLinkProgram",        (void **)&glLinkProgram_       },
+    {"glGetProgramiv",       (void **)&glGetProgramiv_      },
+    {"glUseProgram",         (void **)&glUseProgram_        },
+    {"glGetUniformLocation", (void **)&glGetUniformLocation_},
+    {"glUniform1i",          (void **)&glUniform1i_         },
+};
+static_assert(sizeof gl_entry_points / sizeof gl_entry_points[0] == 13, "13 GL 2.0 entry points");
+
+const char *load_gl_functions(void) {
+    const char *missing = nullptr;
+    for (const auto &entry : gl_entry_points) {
+        *entry.pointer = SDL_GL_GetProcAddress(entry.name);
+        if (!*entry.pointer && !missing) missing = entry.name;
+    }
+    return missing;
+}

@@ -1,0 +1,125 @@
+#include "ui/render.h"
+
+#include <SDL2/SDL_messagebox.h>
+#include <stb_image.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ui/gl_api.h"
+#include "ui/shell.h"
+
+// Built by the shell at start-up and kept for the whole run.
+GLuint font_program;
+GLuint image_program;
+GLuint font_texture;
+
+const char *const vertex_source = "#version 110\n"
+                                  "void main() {\n"
+                                  "\tgl_FrontColor = gl_Color;\n"
+                                  "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                  "\tgl_Position = ftransform();\n"
+                                  "}";
+
+// Coverage k in the red channel: colour * k^2 over a 0.03 grey background.
+const char *const glyph_fragment_source = "#version 110\n"
+                                          "uniform sampler2D u_texture;\n"
+                                          "uniform int u_time;\n"
+                                          "void main() {\n"
+                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
+                                          "\tfloat c = texture2D(u_texture, uv).r;\n"
+                                          "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
+                                          "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
+                                          "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
+                                          "\tgl_FragColor = color;\n"
+                                          "}";
+
+const char *const image_fragment_source = "#version 110\n"
+                                          "uniform sampler2D u_texture;\n"
+                                          "uniform int u_time;\n"
+                                          "void main() {\n"
+                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
+                                          "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
+                                          "}";
+
+// A shader that does not compile ends the program; the log also goes to stderr so that it is
+// never lost where no box can be shown.
+static GLuint compile_shader(GLenum type, const char *source, const char *error_title) {
+    GLuint shader = glCreateShader_(type);
+    GLint length = (GLint)strlen(source);
+    glShaderSource_(shader, 1, &source, &length);
+    glCompileShader_(shader);
+    GLint status = 0;
+    glGetShaderiv_(shader, GL_COMPILE_STATUS, &status);
+    if (!status) {
+        char log[2048];
+        log[0] = '\0';
+        glGetShaderInfoLog_(shader, 2047, nullptr, log);
+        log[sizeof log - 1] = '\0';
+        fprintf(stderr, "%s\n%s\n", error_title, log);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, error_title, log, nullptr);
+        exit(1);
+    }
+    return shader;
+}
+
+GLuint compile_program(const char *vertex_src, const char *fragment_src) {
+    GLuint program = glCreateProgram_();
+    GLuint vertex = compile_shader(GL_VERTEX_SHADER, vertex_src, "Vertex Shader Error");
+    glAttachShader_(program, vertex);
+    GLuint fragment = compile_shader(GL_FRAGMENT_SHADER, fragment_src, "Fragment Shader Error");
+    glAttachShader_(program, fragment);
+    glLinkProgram_(program);
+    return program;
+}
+
+GLuint load_texture(const char *path, GLint internal_format, GLint filter) {
+    int width, height, components;
+    unsigned char *pixels = stbi_load(path, &width, &height, &components, 4);
+    if (!pixels) return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stbi_image_free(pixels);
+    return texture;
+}
+
+void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t1) {
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(s0, t1);
+    glVertex3f((float)x, (float)(y + h), 0.0f);
+    glTexCoord2f(s0, t0);
+    glVertex3f((float)x, (float)y, 0.0f);
+    glTexCoord2f(s1, t1);
+    glVertex3f((float)(x + w), (float)(y + h), 0.0f);
+    glTexCoord2f(s1, t0);
+    glVertex3f((float)(x + w), (float)y, 0.0f);
+    glEnd();
+}
+
+void draw_text(int x, int y, int size, const char *text) {
+    const int x0 = x;
+    for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+        if (*p == '\n') {
+            x = x0;
+            y += size;
+            continue;
+        }
+        const int col = *p % 16, row = *p / 16;
+        draw_quad(x, y, size, size, col * 0.0625f, row * 0.0625f, (col + 1) * 0.0625f,
+                  (row + 1) * 0.0625f);
+        x += size;
+    }
+}
+
+void set_pixel_projection(void) {
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

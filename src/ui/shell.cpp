@@ -1,0 +1,118 @@
+#include "ui/shell.h"
+
+#include <SDL2/SDL.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "game/game_state.h"
+#include "game/turns.h"
+#include "ui/gl_api.h"
+#include "ui/map_view.h"
+#include "ui/message_log.h"
+#include "ui/render.h"
+#include "ui/screens.h"
+#include "ui/side_panel.h"
+#include "world/level_gen.h"
+
+void fatal_error(const char *fmt, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    fprintf(stderr, "%s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr);
+    exit(1);
+}
+
+const char *data_path(const char *relative) {
+    static char base[1024];
+    static bool have_base = false;
+    if (!have_base) {
+        char *found = SDL_GetBasePath(); // the program's folder, with a trailing slash
+        snprintf(base, sizeof base, "%s", found ? found : "");
+        SDL_free(found);
+        have_base = true;
+    }
+    static char path[2048];
+    snprintf(path, sizeof path, "%s%s", base, relative);
+    return path;
+}
+
+// Without DISPLAY, SDL quietly falls back to a driver that shows nothing; unless the user chose
+// that driver, the game would run invisibly.
+static void require_display(void) {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (getenv("SDL_VIDEODRIVER") || !driver) return;
+    if (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)
+        fatal_error("No display available: SDL found no screen for the window and fell back to its "
+                    "\"%s\" video driver (DISPLAY is %s)",
+                    driver, getenv("DISPLAY") ? getenv("DISPLAY") : "not set");
+}
+
+static SDL_Window *start_up(void) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        const char *why = SDL_GetError();
+        if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+            fatal_error("No display available: %s", why);
+        fatal_error("SDL could not start: %s", why);
+    }
+    require_display();
+    SDL_Window *window =
+        SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL);
+    if (!window) fatal_error("The window could not be opened: %s", SDL_GetError());
+    if (!SDL_GL_CreateContext(window))
+        fatal_error("No OpenGL context could be had: %s", SDL_GetError());
+    SDL_GL_SetSwapInterval(0); // refused under some X servers; frames are uncapped either way
+    if (const char *missing = load_gl_functions())
+        fatal_error("OpenGL 2.0 is needed, but %s is missing: %s", missing, SDL_GetError());
+
+    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f); // the glyph shader's background grey
+    font_program = compile_program(vertex_source, glyph_fragment_source);
+    image_program = compile_program(vertex_source, image_fragment_source);
+    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    set_pixel_projection();
+
+    srand((unsigned)time(nullptr));
+    new_game();
+    printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
+    fflush(stdout);
+    return window;
+}
+
+static void run_frame(SDL_Window *window) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map(0, 0, 16, 64, 45);
+    draw_messages();
+    draw_side_panel();
+
+    // The modal screens draw light grey glyphs whatever the panel left bound.
+    glColor3f(0.9f, 0.9f, 0.9f);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit_requested = 1;
+    if (handle_modal_input(&event) == 0) handle_play_input(&event);
+    SDL_GL_SwapWindow(window);
+}
+
+int run_game(int argc, char **argv) {
+    (void)argc;
+    (void)argv;
+    SDL_Window *window = start_up();
+    while (!quit_requested)
+        run_frame(window);
+    SDL_Quit();
+    return 0;
+}

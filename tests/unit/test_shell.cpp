@@ -1,0 +1,60 @@
+// The shell's last word on start-up failures, and where it finds its data.
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ui/shell.h"
+
+namespace {
+
+// Runs fatal_error in a child with no display (so its box cannot be shown and returns at once)
+// and stderr in a file; gives back what it wrote.
+std::string fatal_error_output(const std::string &text, const char *name) {
+    const std::string path = testing::TempDir() + "fatal_error_" + name + ".txt";
+    unlink(path.c_str());
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            freopen(path.c_str(), "w", stderr);
+            fatal_error("Level template: %s", text.c_str());
+        },
+        testing::ExitedWithCode(1), "");
+    std::string written;
+    if (FILE *file = fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            written.append(buffer, n);
+        fclose(file);
+    }
+    unlink(path.c_str());
+    return written;
+}
+
+TEST(ShellDeathTest, FatalErrorWritesItsTextToStderrAndEndsWithStatus1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EQ("Level template: can't fopen\n", fatal_error_output("can't fopen", "short"));
+}
+
+TEST(ShellDeathTest, FatalErrorCutsItsTextAt1023Characters) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string written = fatal_error_output(std::string(2000, 'x'), "long");
+    EXPECT_EQ("Level template: " + std::string(1023 - 16, 'x') + "\n", written);
+}
+
+TEST(Shell, DataFilesAreFoundBesideTheProgram) {
+    char *base = SDL_GetBasePath();
+    ASSERT_NE(nullptr, base);
+    const std::string expected = std::string(base) + "data/woods.png";
+    SDL_free(base);
+    EXPECT_EQ(expected, data_path("data/woods.png"));
+    EXPECT_EQ(std::string(atlas_path), "data/terminal8x8_gs_ro.png");
+}
+
+} // namespace
