@@ -1,9 +1,11 @@
 #include "fixtures.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "game/entities.h"
+#include "game/invariants.h"
 #include "game/items.h"
 #include "ui/message_log.h"
 
@@ -121,4 +123,16 @@ int draws_since(unsigned seed) {
     for (int k = 0; k < 1000; k++)
         if (rand() == next) return k;
     return -1;
+}
+
+void expect_log(std::initializer_list<const char *> lines) {
+    ASSERT_EQ(message_log_count(), (int)lines.size());
+    int k = 0;
+    for (const char *line : lines)
+        EXPECT_STREQ(message_log[k++].text, line);
+}
+
+void expect_sound(void) {
+    const char *fault = check_invariants();
+    EXPECT_EQ(fault, nullptr) << fault;
 }

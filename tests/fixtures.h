@@ -38,3 +38,9 @@ unsigned find_seed(const std::function<bool()> &draws);
 // How many rand() draws were taken since srand(seed), judged by the next value of the
 // sequence; -1 when it is not among the first 1000. Leaves the sequence somewhere else.
 int draws_since(unsigned seed);
+
+// Expects the message log to hold exactly these lines, oldest first.
+void expect_log(std::initializer_list<const char *> lines);
+
+// Expects every record invariant to hold.
+void expect_sound(void);

@@ -43,56 +43,28 @@ struct loot_row {
 };
 
 // Rolls after the healing orb, by dying kind, in the order they are made.
+// clang-format off
 static const struct loot_row loot_tables[] = {
-  /* Wild Boar */ {0, {}                                                                                  },
- /* Deer */
-    {0, {}                                                                                  },
- /* Corpse */
-    {5,
-                   {{ITEM_DAGGER, 30},
-      {ITEM_MACE, 30},
-      {ITEM_RAGGED_CLOTHES, 75},
-      {ITEM_PADDED_JACK, 30},
-      {ITEM_FORTUNE, 10}}                                                                                 },
- /* Burnt Corpse */
-    {5,
-                   {{ITEM_DAGGER, 30},
-      {ITEM_MACE, 30},
-      {ITEM_RAGGED_CLOTHES, 75},
-      {ITEM_PADDED_JACK, 30},
-      {ITEM_FORTUNE, 10}}                                                                                 },
- /* Sandworm */
-    {4, {{ITEM_CUTLASS, 30}, {ITEM_LEATHER_ARMOR, 30}, {ITEM_FORTUNE, 5}, {ITEM_CRIMSON, 5}}},
- /* Scarab Warrior */
-    {5,
-                   {{ITEM_CUIRASS, 30},
-      {ITEM_CUTLASS, 25},
-      {ITEM_HAMMER, 25},
-      {ITEM_SCARABS_SHELL, 5},
-      {ITEM_IMPALER, 5}}                                                                                  },
- /* Black Knight */
-    {5,
-                   {{ITEM_STEEL_ARMOR, 20},
-      {ITEM_BLACK_BLADE, 20},
-      {ITEM_CUIRASS, 10},
-      {ITEM_IMPALER, 5},
-      {ITEM_SCARABS_SHELL, 5}}                                                                            },
- /* Baphomet */
-    {3, {{ITEM_HEART_OF_BAPHOMET, 100}, {ITEM_SCARABS_SHELL, 15}, {ITEM_ONYX, 100}}         },
- /* Treasury Chest */
-    {9,
-                   {{ITEM_DAGGER, 50},
-      {ITEM_LEATHER_ARMOR, 50},
-      {ITEM_CUIRASS, 15},
-      {ITEM_HAMMER, 15},
-      {ITEM_SPEAR, 15},
-      {ITEM_CRIMSON, 10},
-      {ITEM_NEUTRALIZER, 10},
-      {ITEM_IMPALER, 5},
-      {ITEM_SCARABS_SHELL, 5}}                                                                            },
- /* Altar Of Sol */
-    {0, {}                                                                                  },
+    /* Wild Boar      */ {0, {}},
+    /* Deer           */ {0, {}},
+    /* Corpse         */ {5, {{ITEM_DAGGER, 30}, {ITEM_MACE, 30}, {ITEM_RAGGED_CLOTHES, 75},
+                              {ITEM_PADDED_JACK, 30}, {ITEM_FORTUNE, 10}}},
+    /* Burnt Corpse   */ {5, {{ITEM_DAGGER, 30}, {ITEM_MACE, 30}, {ITEM_RAGGED_CLOTHES, 75},
+                              {ITEM_PADDED_JACK, 30}, {ITEM_FORTUNE, 10}}},
+    /* Sandworm       */ {4, {{ITEM_CUTLASS, 30}, {ITEM_LEATHER_ARMOR, 30}, {ITEM_FORTUNE, 5},
+                              {ITEM_CRIMSON, 5}}},
+    /* Scarab Warrior */ {5, {{ITEM_CUIRASS, 30}, {ITEM_CUTLASS, 25}, {ITEM_HAMMER, 25},
+                              {ITEM_SCARABS_SHELL, 5}, {ITEM_IMPALER, 5}}},
+    /* Black Knight   */ {5, {{ITEM_STEEL_ARMOR, 20}, {ITEM_BLACK_BLADE, 20}, {ITEM_CUIRASS, 10},
+                              {ITEM_IMPALER, 5}, {ITEM_SCARABS_SHELL, 5}}},
+    /* Baphomet       */ {3, {{ITEM_HEART_OF_BAPHOMET, 100}, {ITEM_SCARABS_SHELL, 15},
+                              {ITEM_ONYX, 100}}},
+    /* Treasury Chest */ {9, {{ITEM_DAGGER, 50}, {ITEM_LEATHER_ARMOR, 50}, {ITEM_CUIRASS, 15},
+                              {ITEM_HAMMER, 15}, {ITEM_SPEAR, 15}, {ITEM_CRIMSON, 10},
+                              {ITEM_NEUTRALIZER, 10}, {ITEM_IMPALER, 5}, {ITEM_SCARABS_SHELL, 5}}},
+    /* Altar Of Sol   */ {0, {}},
 };
+// clang-format on
 static_assert(sizeof loot_tables / sizeof loot_tables[0] == ENTITY_KIND_COUNT,
               "one loot row per entity kind");
 

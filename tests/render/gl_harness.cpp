@@ -173,3 +173,14 @@ bool save_screenshot(const char *path) {
     free(pixels);
     return ok;
 }
+
+testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t color) {
+    for (int i = 0; text[i] && x + 16 * i + 16 <= WINDOW_WIDTH; i++) {
+        testing::AssertionResult cell =
+            cell_shows_glyph(x + 16 * i, y, (unsigned char)text[i], color);
+        if (!cell)
+            return testing::AssertionFailure()
+                   << "column " << i << " of \"" << text << "\": " << cell.message();
+    }
+    return testing::AssertionSuccess();
+}

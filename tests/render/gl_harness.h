@@ -44,6 +44,9 @@ uint32_t glyph_pixel(int coverage, uint32_t color);
 testing::AssertionResult cell_shows_glyph(int x, int y, unsigned char code, uint32_t color,
                                           int size = 16, int tolerance = 2);
 
+// Every glyph of `text` (one row) shows at its 16-pixel cell from (x, y), up to the window's edge.
+testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t color);
+
 // True when every pixel of the w x h block at (x, y) is `color` (within tolerance per channel).
 testing::AssertionResult block_is(int x, int y, int w, int h, uint32_t color, int tolerance = 2);
 

@@ -34,16 +34,6 @@ int press(SDL_Keycode key, SDL_Keymod mods = KMOD_NONE) {
     return up;
 }
 
-testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t color) {
-    for (int i = 0; text[i] && x + 16 * i + 16 <= WINDOW_WIDTH; i++) {
-        testing::AssertionResult cell =
-            cell_shows_glyph(x + 16 * i, y, (unsigned char)text[i], color);
-        if (!cell)
-            return testing::AssertionFailure()
-                   << "column " << i << " of \"" << text << "\": " << cell.message();
-    }
-    return testing::AssertionSuccess();
-}
 
 // The box's rows, one below the other from (x, y).
 testing::AssertionResult box_shows(int x, int y, std::initializer_list<const char *> rows) {

@@ -19,17 +19,6 @@ int row_y(int row) {
     return (row - 1) * 16;
 }
 
-// Every glyph of `text` (one row) shows at its cell from (x, y), up to the window's edge.
-testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t color) {
-    for (int i = 0; text[i] && x + 16 * i + 16 <= WINDOW_WIDTH; i++) {
-        testing::AssertionResult cell =
-            cell_shows_glyph(x + 16 * i, y, (unsigned char)text[i], color);
-        if (!cell)
-            return testing::AssertionFailure()
-                   << "column " << i << " of \"" << text << "\": " << cell.message();
-    }
-    return testing::AssertionSuccess();
-}
 
 // A 1 x 1 texture of one RGBA colour, standing in for a portrait.
 GLuint solid_texture(uint32_t rgba) {

@@ -11,18 +11,6 @@
 
 namespace {
 
-void expect_log(std::initializer_list<const char *> lines) {
-    ASSERT_EQ(message_log_count(), (int)lines.size());
-    int k = 0;
-    for (const char *line : lines)
-        EXPECT_STREQ(message_log[k++].text, line);
-}
-
-void expect_sound(void) {
-    const char *fault = check_invariants();
-    EXPECT_EQ(fault, nullptr) << fault;
-}
-
 // Seeds the sequence so that the next chance(pct) holds or fails as asked.
 void next_chance(int pct, bool holds) {
     unsigned seed = find_seed([pct, holds] { return (rand() % 101 < pct) == holds; });

@@ -12,11 +12,6 @@
 
 namespace {
 
-void expect_sound(void) {
-    const char *fault = check_invariants();
-    EXPECT_EQ(fault, nullptr) << fault;
-}
-
 std::vector<int> stack_at(int x, int y) {
     const struct cell *c = cell_at(current_level(), x, y);
     std::vector<int> kinds;

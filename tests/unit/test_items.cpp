@@ -48,13 +48,6 @@ const catalogue_case catalogue[] = {
     {ITEM_ONYX,              "Onyx (Black Blade) \x0f",       47,  0x66069A, SLOT_WEAPON, true,  10, 14, "Steals Life"},
 };
 
-void expect_log(std::initializer_list<const char *> lines) {
-    ASSERT_EQ(message_log_count(), (int)lines.size());
-    int k = 0;
-    for (const char *line : lines)
-        EXPECT_STREQ(message_log[k++].text, line);
-}
-
 struct item made(int kind) {
     struct item it;
     make_item(kind, &it);
@@ -85,11 +78,6 @@ void expect_stack(std::initializer_list<int> kinds) {
     int k = 0;
     for (int kind : kinds)
         EXPECT_EQ(c->items[k++].kind, kind) << "position " << k - 1;
-}
-
-void expect_sound(void) {
-    const char *fault = check_invariants();
-    EXPECT_EQ(fault, nullptr) << fault;
 }
 
 } // namespace

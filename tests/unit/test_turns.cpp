@@ -12,18 +12,6 @@
 
 namespace {
 
-void expect_log(std::initializer_list<const char *> lines) {
-    ASSERT_EQ(message_log_count(), (int)lines.size());
-    int k = 0;
-    for (const char *line : lines)
-        EXPECT_STREQ(message_log[k++].text, line);
-}
-
-void expect_sound(void) {
-    const char *fault = check_invariants();
-    EXPECT_EQ(fault, nullptr) << fault;
-}
-
 // Presses a key with the given modifier state held, as the frame loop would hand it on.
 void press(SDL_Keycode key, SDL_Keymod mod = KMOD_NONE) {
     SDL_Event event;
