@@ -1,0 +1,87 @@
+// The window and GL state of the game's start-up, for the benchmarks that draw. Without a
+// display (no DISPLAY and no SDL_VIDEODRIVER) SDL's offscreen driver is used.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "game/game_state.h"
+#include "game/turns.h"
+#include "ui/gl_api.h"
+#include "ui/map_view.h"
+#include "ui/message_log.h"
+#include "ui/render.h"
+#include "ui/screens.h"
+#include "ui/shell.h"
+#include "ui/side_panel.h"
+
+inline double bench_seconds(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+inline void choose_video_driver(void) {
+    if (!getenv("DISPLAY") && !getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+// SDL, the 1280 x 720 window and its GL context, swap interval 0; nothing of the game's.
+inline SDL_Window *open_bare_window(void) {
+    choose_video_driver();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_Window *window =
+        SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL);
+    if (!window || !SDL_GL_CreateContext(window)) {
+        fprintf(stderr, "no window or GL context: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_GL_SetSwapInterval(0);
+    return window;
+}
+
+// The rest of the shell's start-up: entry points, viewport, programs, atlas, projection.
+inline void set_up_game_gl(void) {
+    if (const char *missing = load_gl_functions()) {
+        fprintf(stderr, "missing GL entry point %s\n", missing);
+        exit(1);
+    }
+    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
+    font_program = compile_program(vertex_source, glyph_fragment_source);
+    image_program = compile_program(vertex_source, image_fragment_source);
+    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    set_pixel_projection();
+}
+
+// The frame loop's body, step for step.
+inline void game_frame(SDL_Window *window) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map(0, 0, 16, 64, 45);
+    draw_messages();
+    draw_side_panel();
+    glColor3f(0.9f, 0.9f, 0.9f);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    SDL_PollEvent(&event);
+    memset(&event, 0, sizeof event); // the bench's window gets no input: an empty frame
+    if (handle_modal_input(&event) == 0) handle_play_input(&event);
+    SDL_GL_SwapWindow(window);
+}
+
+inline const char *gl_renderer(void) {
+    const char *name = (const char *)glGetString(GL_RENDERER);
+    return name ? name : "unknown";
+}

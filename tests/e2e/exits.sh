@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# How the real program ends under X: closing its window (status 0), a missing level template
+# (status 1 and the loader's "can't fopen" on standard error, after the error box), and a
+# missing atlas, with which the game still runs. The broken data folders are copies made here;
+# the program's own data folder is only read.
+# Usage: exits.sh <path-to-ash-moors> <source-dir>
+set -u
+game=$(realpath "$1")
+src=$(realpath "$2")
+. "$src/tests/e2e/x_session.bash"
+
+# A copy of the program beside a copy of its data folder, less the file named.
+copy_without() {
+    local dir="$work/copy-${1%.png}"
+    mkdir -p "$dir"
+    cp "$game" "$dir/"
+    cp -rL "$(dirname "$game")/data" "$dir/data"
+    rm "$dir/data/$1"
+    echo "$dir/$(basename "$game")"
+}
+
+# The error box, a window titled "Error" (a search by name misses it; a walk over all does not).
+error_box() {
+    local w
+    for w in $(xdotool search --class '' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Error ] && { echo "$w"; return; }
+    done
+}
+
+start_x
+build_xshot
+
+# The window's close button.
+start_game "$game"
+wait_window
+keys a Return Right
+"$work/xshot" --close "$wid"
+wait_exit 10
+[ "$status" = 0 ] && pass "closing the window ends with status 0" ||
+    fail "closing the window: exit status $status"
+
+# A missing level template. When the X server has fonts, SDL's error box waits for the user,
+# so its button is clicked here; without fonts the box fails at once and the program ends by itself.
+start_game "$(copy_without sand_tunnels.png)"
+box_seen=0
+for i in $(seq 300); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    box=$(error_box)
+    if [ -n "$box" ]; then
+        box_seen=1
+        sleep 0.2
+        # A click on its one button, in the lower middle of the box.
+        xdotool mousemove --window "$box" 100 $((60 + 10 * (i % 3))) click 1 2>/dev/null
+        sleep 0.3
+    fi
+    sleep 0.1
+done
+wait_exit 10
+[ "$status" = 1 ] && pass "a missing template ends with status 1 (error box shown: $box_seen)" ||
+    fail "a missing template: exit status $status"
+grep -q "can't fopen" "$work/err" && pass "the loader's reason on standard error" ||
+    fail "no \"can't fopen\" on standard error: $(cat "$work/err")"
+
+# A missing atlas: nothing is reported and the game runs, drawing no glyphs.
+start_game "$(copy_without terminal8x8_gs_ro.png)"
+wait_window
+keys b Return Right period
+if kill -0 "$game_pid" 2>/dev/null; then pass "the game runs without its atlas"; else
+    fail "the game ended without its atlas: $(cat "$work/err")"
+fi
+keys q y
+wait_exit 10
+[ "$status" = 0 ] && pass "without the atlas q, y still ends with status 0" ||
+    fail "without the atlas: exit status $status"
+
+[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+echo "all checks passed"

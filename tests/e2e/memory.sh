@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Memory of the running game under X. First its resident set while it is played for
+# thousands of frames (the loop has no frame cap) with the log filling and expiring: after
+# start-up it must not grow. Then a run under valgrind, whose leak check must find no block
+# definitely lost outside the GL driver and X (tests/e2e/valgrind.supp says what is
+# suppressed and why), and which must report no memory error inside the game's code.
+# Usage: memory.sh <path-to-ash-moors> <source-dir>
+set -u
+game=$(realpath "$1")
+src=$(realpath "$2")
+. "$src/tests/e2e/x_session.bash"
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$game_pid/status" 2>/dev/null; }
+
+start_x
+build_xshot
+
+# 1. The resident set. Rounds of play of about a second: a line or two for the log each
+# round, so that it is full at times while its eight-second lines expire on their own, the
+# boxes opened and closed, steps, and Return for a new game should the hero die. The first
+# ten rounds are start-up's tail (portraits loaded, the driver's caches built, the allocator's
+# pools touched); the resident set of the last ten may then not exceed that of the ten before.
+round_of_play() {
+    case $(($1 % 3)) in
+    0) keys period period period ;;
+    1) keys i 1 i Return ;;
+    2) keys d Escape Right Left ;;
+    esac
+    sleep 0.5
+}
+start_game "$game"
+wait_window
+keys m e m Return
+rounds=${MEMORY_ROUNDS:-30}
+samples=""
+for round in $(seq $((rounds + 10))); do
+    round_of_play "$round"
+    now=$(rss_kb)
+    [ -n "$now" ] || break
+    [ "$round" -gt 10 ] && samples="$samples $now"
+done
+kill -0 "$game_pid" 2>/dev/null && pass "the game played on through $rounds rounds" ||
+    fail "the game ended during the run"
+echo "resident set in KiB after start-up, one sample a round:$samples"
+set -- $samples
+middle=$(printf '%s\n' "$@" | head -n $(($# - 10)) | sort -n | tail -n1)
+last=$(printf '%s\n' "$@" | tail -n 10 | sort -n | tail -n1)
+growth=$((last - middle))
+# Slack of two of the allocator's 256 KiB steps; a leak of the log, a texture or a level per
+# frame would show as megabytes over thousands of frames.
+if [ "$growth" -le 512 ]; then
+    pass "no growth of the resident set after start-up: peak $middle KiB, then $last KiB"
+else
+    fail "the resident set grew by $growth KiB after start-up ($middle -> $last KiB)"
+fi
+keys q y
+wait_exit 10
+[ "$status" = 0 ] || fail "q, y: exit status $status"
+
+# 2. valgrind. The driver is unloaded at SDL_Quit; --keep-debuginfo keeps its name on the
+# stacks so that the suppressions can name it.
+game_under_valgrind="$work/valgrind-game.sh"
+cat >"$game_under_valgrind" <<EOF
+#!/bin/sh
+exec valgrind --leak-check=full --keep-debuginfo=yes --num-callers=40 \
+    --suppressions="$src/tests/e2e/valgrind.supp" --errors-for-leak-kinds=definite \
+    --show-leak-kinds=definite --log-file="$work/valgrind.%p.log" "$game"
+EOF
+chmod +x "$game_under_valgrind"
+start_game "$game_under_valgrind"
+wid=$(timeout 120 xdotool search --sync --onlyvisible --name "^Curse of Ash Moors$" | head -n1)
+if [ -z "$wid" ]; then
+    fail "no window under valgrind"
+else
+    xdotool mousemove --window "$wid" 640 360
+    sleep 3
+    for k in v a l Return Right period i Escape d Escape comma Left period q y; do
+        xdotool key "$k"
+        sleep 0.4
+    done
+    wait_exit 120
+    [ "$status" = 0 ] && pass "under valgrind q, y ends with status 0" ||
+        fail "under valgrind: exit status $status"
+    lost=$(cat "$work"/valgrind.*.log | grep -E "definitely lost: [1-9]" || true)
+    if [ -z "$lost" ] && grep -q "definitely lost: 0 bytes" "$work"/valgrind.*.log; then
+        pass "valgrind: no definite loss outside the GL driver and X"
+    else
+        fail "valgrind reports definite loss:"
+        cat "$work"/valgrind.*.log >&2
+    fi
+    # Memory errors (not leaks) whose innermost frame is the game's own code. The driver and
+    # the dynamic loader report a few of their own, which this leaves alone.
+    own_errors=$(cat "$work"/valgrind.*.log | sed 's/^==[0-9]*== *//' |
+        awk '/^(Invalid|Conditional|Use of uninitialised|Mismatched|Source and destination)/ {
+                 header = $0; getline; if ($0 ~ /\.cpp:[0-9]+\)$/) print header " " $0 }')
+    if [ -z "$own_errors" ]; then pass "valgrind: no memory error in the game's own code"; else
+        fail "valgrind reports errors in the game's code:"
+        echo "$own_errors" >&2
+    fi
+    grep -h -E "definitely lost:|suppressed:" "$work"/valgrind.*.log | sed 's/^==[0-9]*== */  /'
+fi
+
+[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+echo "all checks passed"

@@ -1,0 +1,96 @@
+# Shared by the whole-program tests: a private Xvfb, the game started under it, keys typed
+# with xdotool, screenshots read back with xshot. Source it after setting `game` and `src`.
+# Every process started here is ended by its own id when the script exits.
+
+work=$(mktemp -d /tmp/ash-e2e.XXXXXX)
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+pass() { echo "ok: $*"; }
+
+# A server of its own, on the first free display number (-displayfd picks it atomically, so
+# tests running side by side never collide).
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 200); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+build_xshot() {
+    c++ -O2 -o "$work/xshot" "$src/tests/e2e/xshot.cpp" $(pkg-config --cflags stb) -lX11 -lm ||
+        { echo "xshot does not build" >&2; exit 1; }
+}
+
+# start_game PROGRAM [DIR]: runs PROGRAM in the background from DIR (default: $work), with
+# its standard output and error in $work/out and $work/err.
+start_game() {
+    local program="$1" dir="${2:-$work}"
+    (cd "$dir" && exec "$program" >"$work/out" 2>"$work/err") &
+    game_pid=$!
+}
+
+# Waits for the game's window and focuses it; sets `wid`.
+wait_window() {
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Curse of Ash Moors$" | head -n1)
+    [ -n "$wid" ] || { echo "no game window appeared" >&2; cat "$work/err" >&2; exit 1; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+    xdotool mousemove --window "$wid" 640 360
+    sleep 0.3
+}
+
+# keys KEY...: types the keys one by one; the game takes one event per frame.
+keys() {
+    xdotool key --delay 40 "$@"
+    sleep 0.25
+}
+
+# shot NAME [ARGS...]: screenshot into $work/NAME.png, with xshot's report on ARGS.
+shot() {
+    local name="$1"
+    shift
+    "$work/xshot" "$wid" "$work/$name.png" --atlas "$src/data/terminal8x8_gs_ro.png" "$@"
+}
+
+# read_text X Y N: the N glyph cells of text at (X, Y), as drawn right now.
+read_text() {
+    shot text "text:$1,$2,$3" | sed -n 's/^text:[^|]*|\(.*\)|$/\1/p'
+}
+
+# wait_exit SECONDS: waits for the game to end; sets `status` (124 on a timeout).
+wait_exit() {
+    local i
+    for i in $(seq $(($1 * 20))); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$game_pid" 2>/dev/null; then
+        status=124 # stuck, maybe in a box: SIGTERM would only queue a quit event
+        kill -KILL "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+    else
+        wait "$game_pid"
+        status=$?
+    fi
+    game_pid=""
+}

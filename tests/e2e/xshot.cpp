@@ -1,0 +1,260 @@
+// Screenshot of an X window for the whole-program tests: saves it as a PNG and reports on
+// rectangles of it, so a shell script can check what the game drew.
+//
+//   xshot WINDOW_ID OUT.png [--atlas ATLAS.png] [x,y,w,h | text:x,y,n ...]
+//   xshot --close WINDOW_ID     asks the window to close, as a window manager's close button
+//
+// With plan:CODE it reads the map view (64 by 45 cells of 16 pixels, the hero at the centre)
+// and prints "plan FOUND STEPS DX DY ...": a shortest walk of STEPS steps to the nearest cell
+// showing glyph CODE (FOUND 1), or else toward the nearest unexplored edge of what is seen
+// (FOUND 0), with its first four steps; "plan -1 0" when there is nowhere to go.
+//
+// For each rectangle it prints one line "x,y,w,h LIT RRGGBB": LIT is the number of pixels
+// whose brightest channel exceeds 0x30 (the glyph background is 0x080808), RRGGBB is the
+// brightest pixel found (by channel sum). For text:x,y,n it reads n glyph cells of 16 pixels
+// from (x, y) rightwards, matching each against the atlas the game draws from, and prints
+// "text:x,y,n|THE TEXT|" ('?' where no glyph fits). Coordinates are the window's, from its
+// top-left corner. Built by the e2e scripts themselves with the system's Xlib.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+// Each atlas cell as an on/off mask of atlas_cell by atlas_cell pixels.
+static std::vector<unsigned char> atlas_masks;
+static int atlas_cell = 0;
+
+static bool load_atlas(const char *path) {
+    int w, h, n;
+    unsigned char *pixels = stbi_load(path, &w, &h, &n, 1);
+    if (!pixels || w != h || w % 16) return false;
+    atlas_cell = w / 16;
+    atlas_masks.assign((size_t)256 * atlas_cell * atlas_cell, 0);
+    for (int code = 0; code < 256; code++)
+        for (int y = 0; y < atlas_cell; y++)
+            for (int x = 0; x < atlas_cell; x++) {
+                int px = (code % 16) * atlas_cell + x, py = (code / 16) * atlas_cell + y;
+                atlas_masks[((size_t)code * atlas_cell + y) * atlas_cell + x] =
+                    pixels[py * w + px] > 127;
+            }
+    stbi_image_free(pixels);
+    return true;
+}
+
+// The glyph whose mask best matches the 16-pixel cell at (cx, cy): printable ASCII and the sun.
+static char read_glyph(const std::vector<unsigned char> &rgb, int w, int h, int cx, int cy) {
+    int scale = 16 / atlas_cell;
+    std::vector<unsigned char> mask((size_t)atlas_cell * atlas_cell);
+    for (int y = 0; y < atlas_cell; y++)
+        for (int x = 0; x < atlas_cell; x++) {
+            int sx = cx + x * scale + scale / 2, sy = cy + y * scale + scale / 2;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) return '?';
+            const unsigned char *p = &rgb[((size_t)sy * w + sx) * 3];
+            int top = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
+            mask[(size_t)y * atlas_cell + x] = top > 0x18;
+        }
+    int best = '?', best_miss = atlas_cell * atlas_cell;
+    for (int code = 15; code < 127; code = code == 15 ? 32 : code + 1) {
+        int miss = 0;
+        for (int i = 0; i < atlas_cell * atlas_cell; i++)
+            miss += mask[i] != atlas_masks[(size_t)code * atlas_cell * atlas_cell + i];
+        if (miss < best_miss) {
+            best_miss = miss;
+            best = code;
+        }
+    }
+    if (best_miss > atlas_cell * atlas_cell / 8) return '?';
+    return best == 15 ? '*' : (char)best;
+}
+
+// The close button of a window manager: a WM_DELETE_WINDOW message to the window.
+static int close_window(Display *display, Window window) {
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return 0;
+}
+
+// The glyph code drawn in the cell at (cx, cy), over all 256 atlas cells; -1 for a blank cell.
+static int map_glyph(const std::vector<unsigned char> &rgb, int w, int cx, int cy) {
+    int scale = 16 / atlas_cell, lit = 0;
+    std::vector<unsigned char> mask((size_t)atlas_cell * atlas_cell);
+    for (int y = 0; y < atlas_cell; y++)
+        for (int x = 0; x < atlas_cell; x++) {
+            const unsigned char *p =
+                &rgb[((size_t)(cy + y * scale + scale / 2) * w + cx + x * scale + scale / 2) * 3];
+            int top = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
+            mask[(size_t)y * atlas_cell + x] = top > 0x12;
+            lit += top > 0x12;
+        }
+    if (!lit) return -1;
+    // The glyphs a map can show: terrain of the three levels, stairs, creatures, chest and
+    // altar, items; and the letters of anything else, so that an odd cell is not misread.
+    static const unsigned char codes[] = {46,  126, 176, 5,   6,   96,  59, 35,  60, 62,
+                                          98,  100, 99,  119, 115, 107, 66, 189, 15, 47,
+                                          207, 10,  3,   64,  35,  43,  45, 124};
+    int best = -1, best_miss = 1 << 30;
+    for (int code : codes) {
+        int miss = 0;
+        for (int i = 0; i < atlas_cell * atlas_cell; i++)
+            miss += mask[i] != atlas_masks[(size_t)code * atlas_cell * atlas_cell + i];
+        if (miss < best_miss) {
+            best_miss = miss;
+            best = code;
+        }
+    }
+    return best;
+}
+
+// What a step may enter: floors, stairs, creatures and chests (walking into them attacks),
+// items. Rock, the altar and anything unread stop a walk.
+static bool passable_glyph(int code) {
+    static const char passable[] = "._~<>bdcwskB/";
+    if (code <= 0) return false;
+    if (code < 128 && strchr(passable, code)) return true;
+    return code == 176 || code == 189 || code == 207 || code == 10 || code == 3;
+}
+
+static void plan(const std::vector<unsigned char> &rgb, int w, int target) {
+    enum { COLS = 64, ROWS = 45, FIRST_ROW = 5 }; // the log covers the top five rows
+    int glyph[ROWS][COLS];
+    for (int j = 0; j < ROWS; j++)
+        for (int i = 0; i < COLS; i++)
+            glyph[j][i] = j < FIRST_ROW ? 0 : map_glyph(rgb, w, i * 16, j * 16);
+    int start = 22 * COLS + 32;
+    std::vector<int> parent(ROWS * COLS, -1), queue;
+    parent[start] = start;
+    queue.push_back(start);
+    int goal = -1, frontier = -1;
+    for (size_t head = 0; head < queue.size() && goal < 0; head++) {
+        int at = queue[head], ax = at % COLS, ay = at / COLS;
+        if (at != start && glyph[ay][ax] == target) goal = at;
+        if (frontier < 0 && at != start)
+            for (int d = 0; d < 4; d++) {
+                int nx = ax + (d == 0) - (d == 1), ny = ay + (d == 2) - (d == 3);
+                if (nx >= 0 && ny >= FIRST_ROW && nx < COLS && ny < ROWS && glyph[ny][nx] == -1)
+                    frontier = at;
+            }
+        for (int d = 0; d < 9; d++) {
+            int nx = ax + d % 3 - 1, ny = ay + d / 3 - 1;
+            if (nx < 0 || ny < FIRST_ROW || nx >= COLS || ny >= ROWS) continue;
+            int n = ny * COLS + nx;
+            if (parent[n] != -1 || !passable_glyph(glyph[ny][nx])) continue;
+            parent[n] = at;
+            queue.push_back(n);
+        }
+    }
+    int end = goal >= 0 ? goal : frontier;
+    if (end < 0) {
+        printf("plan -1 0\n");
+        return;
+    }
+    std::vector<int> path; // from the goal back to the first step
+    for (int at = end; at != start; at = parent[at])
+        path.push_back(at);
+    printf("plan %d %d", goal >= 0 ? 1 : 0, (int)path.size());
+    int from = start;
+    for (int k = (int)path.size() - 1, shown = 0; k >= 0 && shown < 4; k--, shown++) {
+        printf(" %d %d", path[k] % COLS - from % COLS, path[k] / COLS - from / COLS);
+        from = path[k];
+    }
+    printf("\n");
+}
+
+int main(int argc, char **argv) {
+    if (argc == 3 && strcmp(argv[1], "--close") == 0) {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display) return 1;
+        return close_window(display, (Window)strtoul(argv[2], nullptr, 0));
+    }
+    if (argc < 3) {
+        fprintf(stderr, "usage: xshot WINDOW_ID OUT.png [x,y,w,h ...]\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        fprintf(stderr, "xshot: no display\n");
+        return 1;
+    }
+    Window window = (Window)strtoul(argv[1], nullptr, 0);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+    int w = attributes.width, h = attributes.height;
+    XImage *image = XGetImage(display, window, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!image) {
+        fprintf(stderr, "xshot: XGetImage failed\n");
+        return 1;
+    }
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned long p = XGetPixel(image, x, y);
+            unsigned char *out = &rgb[((size_t)y * w + x) * 3];
+            out[0] = (unsigned char)((p & image->red_mask) >> 16);
+            out[1] = (unsigned char)((p & image->green_mask) >> 8);
+            out[2] = (unsigned char)(p & image->blue_mask);
+        }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    if (!stbi_write_png(argv[2], w, h, 3, rgb.data(), w * 3)) {
+        fprintf(stderr, "xshot: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    for (int i = 3; i < argc; i++) {
+        if (strcmp(argv[i], "--atlas") == 0 && i + 1 < argc) {
+            if (!load_atlas(argv[++i])) {
+                fprintf(stderr, "xshot: cannot read the atlas %s\n", argv[i]);
+                return 1;
+            }
+            continue;
+        }
+        int code;
+        if (sscanf(argv[i], "plan:%d", &code) == 1) {
+            if (!atlas_cell) return 2;
+            plan(rgb, w, code);
+            continue;
+        }
+        int tx, ty, tn;
+        if (sscanf(argv[i], "text:%d,%d,%d", &tx, &ty, &tn) == 3) {
+            if (!atlas_cell) return 2;
+            std::string text;
+            for (int k = 0; k < tn; k++)
+                text += read_glyph(rgb, w, h, tx + 16 * k, ty);
+            printf("%s|%s|\n", argv[i], text.c_str());
+            continue;
+        }
+        int rx, ry, rw, rh;
+        if (sscanf(argv[i], "%d,%d,%d,%d", &rx, &ry, &rw, &rh) != 4) return 2;
+        int lit = 0, best_sum = -1;
+        unsigned best = 0;
+        for (int y = ry; y < ry + rh && y < h; y++)
+            for (int x = rx; x < rx + rw && x < w; x++) {
+                if (x < 0 || y < 0) continue;
+                const unsigned char *p = &rgb[((size_t)y * w + x) * 3];
+                int top = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
+                lit += top > 0x30;
+                if (p[0] + p[1] + p[2] > best_sum) {
+                    best_sum = p[0] + p[1] + p[2];
+                    best = (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+                }
+            }
+        printf("%s %d %06X\n", argv[i], lit, best);
+    }
+    return 0;
+}

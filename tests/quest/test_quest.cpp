@@ -1,0 +1,124 @@
+// Complete games, played through the frame loop's entry points with synthetic key events:
+// name entry, down the stairs, Baphomet, the Heart, back up, the altar, the victory notice,
+// and with Return the name entry of a new game.
+//
+// The aided run keeps the hero alive: whenever health falls below half, it is set back to
+// the maximum. That is the only help; every other change goes through the keys. The unaided
+// run plays the same seeds without it, and its win rate is printed as a measure of
+// difficulty, not asserted.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+
+#include "play_driver.h"
+#include "summary_line.h"
+
+namespace {
+
+const long KEY_LIMIT = 60000; // a game that needs more key presses has lost its way
+
+int seed_count() {
+    const char *text = getenv("QUEST_SEEDS");
+    int n = text ? atoi(text) : 0;
+    return n > 0 ? n : 200;
+}
+
+struct quest_outcome {
+    enum driver_result result;
+    long keys;
+    int health_raises;
+    std::string problem; // empty when the game went as it should
+};
+
+// Plays seed `seed` to its end. A won game is followed through the victory notice: Return
+// must lead to the name entry of a fresh game.
+quest_outcome play_quest(uint32_t seed, bool aided) {
+    struct quest_driver d;
+    driver_init(&d, seed, aided);
+    srand(seed);
+    new_game();
+    quit_requested = 0;
+
+    quest_outcome out = {DRIVER_PLAYING, 0, 0, ""};
+    while (out.result == DRIVER_PLAYING && !d.broken[0]) {
+        if (d.keys > KEY_LIMIT) {
+            snprintf(d.reason, sizeof d.reason, "still playing after %ld keys", d.keys);
+            out.result = DRIVER_STUCK;
+            break;
+        }
+        out.result = driver_act(&d);
+    }
+    out.keys = d.keys;
+    out.health_raises = d.health_raises;
+    if (d.broken[0]) {
+        out.problem = std::string("broken invariant ") + d.broken;
+        out.result = DRIVER_STUCK;
+    } else if (out.result == DRIVER_STUCK) {
+        out.problem = d.reason;
+    } else if (quit_requested) {
+        out.problem = "the quit flag was raised";
+    }
+    if (out.result != DRIVER_WON || !out.problem.empty()) return out;
+
+    // The notice is up and stays up on an empty frame; Return starts the next game.
+    SDL_Event idle;
+    memset(&idle, 0, sizeof idle);
+    if (!d.boss_notice_seen)
+        out.problem = "won without the boss notice";
+    else if (handle_modal_input(&idle) != 1 || ui_mode != UI_VICTORY)
+        out.problem = "the victory notice did not stay up";
+    if (!out.problem.empty()) return out;
+    press(SDLK_RETURN);
+    const struct game *g = game_state();
+    if (ui_mode != UI_NAME_ENTRY || g->turn != 0 || g->player_name[0] || g->current_level != 0 ||
+        g->hp != 40 || find_inventory_kind(ITEM_HEART_OF_BAPHOMET) >= 0)
+        out.problem = "Return on the victory notice did not open a new game's name entry";
+    else if (const char *broken = check_invariants())
+        out.problem = std::string("broken invariant in the new game: ") + broken;
+    return out;
+}
+
+TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
+    int seeds = seed_count();
+    int aided_won = 0, raises = 0;
+    long aided_keys = 0;
+    std::string failures;
+    for (int seed = 1; seed <= seeds; seed++) {
+        quest_outcome out = play_quest((uint32_t)seed, true);
+        aided_keys += out.keys;
+        raises += out.health_raises;
+        if (out.result == DRIVER_WON && out.problem.empty()) {
+            aided_won++;
+        } else {
+            failures += "  seed " + std::to_string(seed) + ": " +
+                        (out.problem.empty() ? "not won" : out.problem) + "\n";
+        }
+    }
+
+    int won = 0, died = 0, gave_up = 0;
+    long unaided_keys = 0;
+    std::string unaided_failures;
+    for (int seed = 1; seed <= seeds; seed++) {
+        quest_outcome out = play_quest((uint32_t)seed, false);
+        unaided_keys += out.keys;
+        if (out.problem.rfind("broken invariant", 0) == 0)
+            unaided_failures += "  seed " + std::to_string(seed) + ": " + out.problem + "\n";
+        if (out.result == DRIVER_WON && out.problem.empty())
+            won++;
+        else if (out.result == DRIVER_DIED)
+            died++;
+        else
+            gave_up++;
+    }
+
+    char line[320];
+    snprintf(line, sizeof line,
+             "quest: %d of %d seeds reached the victory notice and a new game (health raised "
+             "%d times, %ld keys); unaided %d of %d won, %d died, %d gave up (%ld keys)",
+             aided_won, seeds, raises, aided_keys, won, seeds, died, gave_up, unaided_keys);
+    report_summary("quest", line);
+    EXPECT_EQ(aided_won, seeds) << "seeds that were not won:\n" << failures;
+    EXPECT_TRUE(unaided_failures.empty()) << "unaided games:\n" << unaided_failures;
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Random key events through the frame loop's entry points, the record invariants checked
+// after every one. Every key the game knows comes up, with and without Shift, among random
+// other keycodes and event types. Some of the frames in play are given to the quest driver
+// instead, so that the hero also gets down to Baphomet and back (odd seeds with the driver's
+// health aid, even seeds without); those frames are counted apart from the random ones.
+//
+// SOAK_SEEDS and SOAK_EVENTS (random events per seed) size the run; bench/soak_full runs
+// the full million under the sanitizers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "../quest/play_driver.h"
+#include "../quest/summary_line.h"
+#include "ui/map_view.h"
+#include "ui/message_log.h"
+
+namespace {
+
+int env_number(const char *name, int fallback) {
+    const char *text = getenv(name);
+    int n = text ? atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
+// Every key that one of the handlers reads.
+const SDL_Keycode known_keys[] = {
+    SDLK_h,      SDLK_j,         SDLK_k,    SDLK_l,    SDLK_LEFT,   SDLK_RIGHT, SDLK_UP,
+    SDLK_DOWN,   SDLK_KP_1,      SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,   SDLK_KP_5,  SDLK_KP_6,
+    SDLK_KP_7,   SDLK_KP_8,      SDLK_KP_9, SDLK_LESS, SDLK_PERIOD, SDLK_COMMA, SDLK_ESCAPE,
+    SDLK_RETURN, SDLK_BACKSPACE, SDLK_1,    SDLK_2,    SDLK_3,      SDLK_4,     SDLK_5,
+    SDLK_6,      SDLK_7,         SDLK_8,    SDLK_a,    SDLK_b,      SDLK_c,     SDLK_d,
+    SDLK_e,      SDLK_f,         SDLK_g,    SDLK_i,    SDLK_m,      SDLK_n,     SDLK_o,
+    SDLK_p,      SDLK_q,         SDLK_r,    SDLK_s,    SDLK_t,      SDLK_u,     SDLK_v,
+    SDLK_w,      SDLK_x,         SDLK_y,    SDLK_z,
+};
+const int known_key_count = (int)(sizeof known_keys / sizeof known_keys[0]);
+const int step_key_count = 19; // the first 19: steps and waits, given more weight below
+
+// Others: neighbours of the known codes, and event types that carry no key press.
+const SDL_Keycode other_keys[] = {
+    SDLK_0,        SDLK_9,       SDLK_SPACE, SDLK_TAB,    SDLK_DELETE,   SDLK_KP_0,
+    SDLK_KP_ENTER, SDLK_GREATER, SDLK_SLASH, SDLK_MINUS,  SDLK_F1,       SDLK_LSHIFT,
+    SDLK_RSHIFT,   SDLK_HOME,    SDLK_END,   SDLK_PAGEUP, SDLK_CAPSLOCK, SDLK_UNKNOWN,
+};
+const Uint32 other_types[] = {
+    0, SDL_KEYUP, SDL_TEXTINPUT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_QUIT, SDL_WINDOWEVENT};
+
+SDL_Event random_event(struct driver_random *r, bool *shift) {
+    *shift = driver_next(r) % 4 == 0;
+    uint32_t roll = driver_next(r) % 100;
+    if (roll < 50) return key_event(known_keys[driver_next(r) % step_key_count]);
+    if (roll < 88) return key_event(known_keys[driver_next(r) % known_key_count]);
+    if (roll < 93)
+        return key_event(other_keys[driver_next(r) % (sizeof other_keys / sizeof other_keys[0])]);
+    if (roll < 96) return key_event((SDL_Keycode)driver_next(r));
+    SDL_Event event = key_event(known_keys[driver_next(r) % known_key_count]);
+    event.type = other_types[driver_next(r) % (sizeof other_types / sizeof other_types[0])];
+    return event;
+}
+
+struct soak_tally {
+    long random_events, guided_events;
+    int seeds, violations, games, deaths, boss_kills, victories, quits;
+    int seeds_reaching_level[LEVEL_COUNT];
+};
+
+void count_mode_change(struct soak_tally *t, int before) {
+    if (ui_mode == before) return;
+    if (ui_mode == UI_GAME_OVER) t->deaths++;
+    if (ui_mode == UI_BOSS_SLAIN) t->boss_kills++;
+    if (ui_mode == UI_VICTORY) t->victories++;
+    if (ui_mode == UI_NAME_ENTRY) t->games++;
+}
+
+// One seed: a new game, then `events` random frames and whatever the driver adds. Stops at
+// the first broken invariant, which it reports.
+void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
+    struct quest_driver d;
+    driver_init(&d, seed, seed % 2 == 1);
+    struct driver_random r = {seed * 40503u + 7};
+    srand(seed);
+    new_game();
+    quit_requested = 0;
+    t->games++;
+    bool reached[LEVEL_COUNT] = {true, false, false};
+    for (int e = 0; e < events; e++) {
+        int before = ui_mode;
+        // Half the frames in play go to the driver, which may press several keys.
+        if (ui_mode == UI_PLAY && driver_next(&r) % 2 == 0) {
+            long keys = d.keys;
+            driver_act(&d);
+            t->guided_events += d.keys - keys;
+            e--;
+            if (d.broken[0]) {
+                ADD_FAILURE() << "seed " << seed << ", guided key: " << d.broken;
+                t->violations++;
+                return;
+            }
+        } else {
+            bool shift;
+            SDL_Event event = random_event(&r, &shift);
+            frame_with_event(&event, shift);
+            t->random_events++;
+            if (const char *broken = check_invariants()) {
+                ADD_FAILURE() << "seed " << seed << ", random event " << e << " (type "
+                              << event.type << ", key " << event.key.keysym.sym
+                              << (shift ? ", Shift" : "") << "): " << broken;
+                t->violations++;
+                return;
+            }
+        }
+        count_mode_change(t, before);
+        reached[game_state()->current_level] = true;
+        // The views that need no bound program: the map and the log, with its expiry.
+        if (e % 16 == 0) {
+            draw_map(0, 0, 16, 64, 45);
+            draw_messages();
+        }
+        if (quit_requested) { // the program would end here: start it again
+            t->quits++;
+            quit_requested = 0;
+            new_game();
+            t->games++;
+        }
+    }
+    for (int i = 0; i < LEVEL_COUNT; i++)
+        t->seeds_reaching_level[i] += reached[i];
+    t->seeds++;
+}
+
+TEST(Soak, RandomKeysKeepEveryInvariant) {
+    int seeds = env_number("SOAK_SEEDS", 100);
+    int events = env_number("SOAK_EVENTS", 5000);
+    struct soak_tally t;
+    memset(&t, 0, sizeof t);
+    for (int seed = 1; seed <= seeds; seed++)
+        soak_seed((uint32_t)seed, events, &t);
+
+#if defined(__SANITIZE_ADDRESS__)
+    const char *build = ", with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer";
+#else
+    const char *build = "";
+#endif
+    char line[400];
+    snprintf(line, sizeof line,
+             "soak: %ld random events over %d seeds, %d invariant violations%s (and %ld keys "
+             "of the driver; %d games, levels 1 and 2 reached in %d and %d seeds, %d deaths, "
+             "%d boss kills, %d victories, %d quits)",
+             t.random_events, seeds, t.violations, build, t.guided_events, t.games,
+             t.seeds_reaching_level[1], t.seeds_reaching_level[2], t.deaths, t.boss_kills,
+             t.victories, t.quits);
+    report_summary("soak", line);
+    EXPECT_EQ(t.violations, 0);
+    EXPECT_EQ(t.seeds, seeds);
+}
+
+} // namespace
