@@ -14,7 +14,7 @@ fail() {
 }
 
 # The window is closed as a window manager would close it (WM_DELETE_WINDOW).
-c++ -O1 -o "$work/close_window" "$src/tests/e2e/close_window.cpp" -lX11 || exit 1
+xshot="$(dirname "$prog")/xshot"
 
 # --- No display: SDL would fall back to drawing nowhere.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prog" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
@@ -28,6 +28,7 @@ grep -q "sizeof" "$work/nodisplay.out" && fail "without a display the game still
 cat >"$work/session.sh" <<'SESSION'
 prog=$1
 work=$2
+xshot=$3
 unset SDL_VIDEODRIVER
 "$prog" >"$work/game.out" 2>"$work/game.err" &
 pid=$!
@@ -38,7 +39,7 @@ for _ in $(seq 300); do
 done
 window=$(xdotool search --onlyvisible --name "^Curse of Ash Moors$" | head -1)
 echo "${window:-none}" >"$work/window.id"
-[ -n "$window" ] && "$work/close_window" "$window"
+[ -n "$window" ] && "$xshot" --close "$window"
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -50,7 +51,7 @@ fi
 wait "$pid"
 echo $? >"$work/game.status"
 SESSION
-xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/session.sh" "$prog" "$work"
+xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/session.sh" "$prog" "$work" "$xshot"
 
 [ -s "$work/game.status" ] || fail "the Xvfb session did not run"
 [ "$(cat "$work/window.id" 2>/dev/null)" != none ] || fail "no window titled \"Curse of Ash Moors\""

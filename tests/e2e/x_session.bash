@@ -37,9 +37,9 @@ start_x() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# xshot is built beside the game.
 build_xshot() {
-    c++ -O2 -o "$work/xshot" "$src/tests/e2e/xshot.cpp" $(pkg-config --cflags stb) -lX11 -lm ||
-        { echo "xshot does not build" >&2; exit 1; }
+    cp "$(dirname "$game")/xshot" "$work/xshot" || { echo "no xshot beside $game" >&2; exit 1; }
 }
 
 # start_game PROGRAM [DIR]: runs PROGRAM in the background from DIR (default: $work), with

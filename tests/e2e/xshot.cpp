@@ -14,7 +14,7 @@
 // brightest pixel found (by channel sum). For text:x,y,n it reads n glyph cells of 16 pixels
 // from (x, y) rightwards, matching each against the atlas the game draws from, and prints
 // "text:x,y,n|THE TEXT|" ('?' where no glyph fits). Coordinates are the window's, from its
-// top-left corner. Built by the e2e scripts themselves with the system's Xlib.
+// top-left corner. Built beside the game by the build.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -23,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 // Each atlas cell as an on/off mask of atlas_cell by atlas_cell pixels.
