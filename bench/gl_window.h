@@ -52,32 +52,17 @@ inline void set_up_game_gl(void) {
         fprintf(stderr, "missing GL entry point %s\n", missing);
         exit(1);
     }
-    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
-    font_program = compile_program(vertex_source, glyph_fragment_source);
-    image_program = compile_program(vertex_source, image_fragment_source);
-    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    set_pixel_projection();
+    set_up_gl_state();
 }
 
 // The frame loop's body, step for step.
 inline void game_frame(SDL_Window *window) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram_(font_program);
-    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map(0, 0, 16, 64, 45);
-    draw_messages();
-    draw_side_panel();
-    glColor3f(0.9f, 0.9f, 0.9f);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_frame();
     SDL_Event event;
     memset(&event, 0, sizeof event);
     SDL_PollEvent(&event);
     memset(&event, 0, sizeof event); // the bench's window gets no input: an empty frame
-    if (handle_modal_input(&event) == 0) handle_play_input(&event);
+    handle_frame_event(&event);
     SDL_GL_SwapWindow(window);
 }
 

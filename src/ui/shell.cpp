@@ -71,13 +71,7 @@ static SDL_Window *start_up(void) {
     if (const char *missing = load_gl_functions())
         fatal_error("OpenGL 2.0 is needed, but %s is missing: %s", missing, SDL_GetError());
 
-    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f); // the glyph shader's background grey
-    font_program = compile_program(vertex_source, glyph_fragment_source);
-    image_program = compile_program(vertex_source, image_fragment_source);
-    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    set_pixel_projection();
+    set_up_gl_state();
 
     srand((unsigned)time(nullptr));
     new_game();
@@ -86,7 +80,17 @@ static SDL_Window *start_up(void) {
     return window;
 }
 
-static void run_frame(SDL_Window *window) {
+void set_up_gl_state(void) {
+    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f); // the glyph shader's background grey
+    font_program = compile_program(vertex_source, glyph_fragment_source);
+    image_program = compile_program(vertex_source, image_fragment_source);
+    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    set_pixel_projection();
+}
+
+void draw_frame(void) {
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram_(font_program);
     glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
@@ -99,11 +103,18 @@ static void run_frame(SDL_Window *window) {
     glColor3f(0.9f, 0.9f, 0.9f);
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
+}
 
+void handle_frame_event(const SDL_Event *event) {
+    if (handle_modal_input(event) == 0) handle_play_input(event);
+}
+
+static void run_frame(SDL_Window *window) {
+    draw_frame();
     SDL_Event event;
     memset(&event, 0, sizeof event);
     if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit_requested = 1;
-    if (handle_modal_input(&event) == 0) handle_play_input(&event);
+    handle_frame_event(&event);
     SDL_GL_SwapWindow(window);
 }
 

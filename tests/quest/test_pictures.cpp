@@ -30,36 +30,22 @@ bool open_window(void) {
     window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL);
     if (!window || !SDL_GL_CreateContext(window) || load_gl_functions()) return false;
-    glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
-    font_program = compile_program(vertex_source, glyph_fragment_source);
-    image_program = compile_program(vertex_source, image_fragment_source);
-    font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
-    glEnable(GL_TEXTURE_2D);
-    set_pixel_projection();
+    set_up_gl_state();
     return true;
 }
 
 // The frame loop's drawing, with an empty event, and the picture read back into a PNG.
 void save_frame(const char *folder, const char *name) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map(0, 0, 16, 64, 45);
-    draw_messages();
-    draw_side_panel();
-    glColor3f(0.9f, 0.9f, 0.9f);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_frame();
     SDL_Event idle;
     memset(&idle, 0, sizeof idle);
-    if (handle_modal_input(&idle) == 0) handle_play_input(&idle);
+    handle_frame_event(&idle);
     glFinish();
     std::vector<unsigned char> pixels(WINDOW_WIDTH * WINDOW_HEIGHT * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     SDL_GL_SwapWindow(window);
-    std::string path = std::string(folder) + "/" + name + ".png";
+    std::string path = std::string(folder) + "/screen_" + name + ".png";
     stbi_flip_vertically_on_write(1);
     EXPECT_TRUE(stbi_write_png(path.c_str(), WINDOW_WIDTH, WINDOW_HEIGHT, 3, pixels.data(),
                                WINDOW_WIDTH * 3))
