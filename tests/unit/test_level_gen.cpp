@@ -35,6 +35,25 @@ bool on_edge(int x, int y) {
     return x == 0 || y == 0 || x == MAP_WIDTH - 1 || y == MAP_HEIGHT - 1;
 }
 
+// Rock is blank (glyph 0) exactly where no walkable cell touches it orthogonally.
+testing::AssertionResult deep_rock_is_blank(const struct level *level) {
+    for (int y = 0; y < MAP_HEIGHT; y++) {
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            const struct cell *c = cell_at(level, x, y);
+            if (c->flags & CELL_WALKABLE) continue;
+            bool beside_floor = false;
+            for (int d = 0; d < 4; d++) {
+                int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+                beside_floor = beside_floor || (cell_at(level, nx, ny)->flags & CELL_WALKABLE);
+            }
+            if ((c->glyph == 0) != !beside_floor)
+                return testing::AssertionFailure()
+                       << "rock at " << x << "," << y << " has glyph " << (int)c->glyph;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // A folder of its own for the templates a test draws.
 struct scratch_dir {
     char path[64];
@@ -234,18 +253,7 @@ TEST(LevelGen, EdgesAreRockAndDeepRockIsBlank) {
     for (const struct cell &c : level->cells)
         floor_cells += (c.flags & CELL_WALKABLE) != 0;
     ASSERT_GT(floor_cells, 200);
-    for (int y = 1; y < MAP_HEIGHT - 1; y++) {
-        for (int x = 1; x < MAP_WIDTH - 1; x++) {
-            const struct cell *c = cell_at(level, x, y);
-            if (c->flags & CELL_WALKABLE) continue;
-            bool beside_floor = false;
-            for (int d = 0; d < 4; d++) {
-                int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-                beside_floor = beside_floor || (cell_at(level, nx, ny)->flags & CELL_WALKABLE);
-            }
-            EXPECT_EQ(c->glyph == 0, !beside_floor) << x << "," << y;
-        }
-    }
+    EXPECT_TRUE(deep_rock_is_blank(level));
 }
 
 TEST(LevelGen, TheArenaAndBaphomet) {
@@ -588,18 +596,7 @@ void check_level(int index, unsigned seed) {
         arena += (c.flags & CELL_ARENA) != 0;
     ASSERT_EQ(arena, index == 2 ? 697 : 0);
 
-    for (int y = 0; y < MAP_HEIGHT; y++) {
-        for (int x = 0; x < MAP_WIDTH; x++) {
-            const struct cell *c = cell_at(level, x, y);
-            if (c->flags & CELL_WALKABLE) continue;
-            bool beside_floor = false;
-            for (int d = 0; d < 4; d++) {
-                int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-                beside_floor = beside_floor || (cell_at(level, nx, ny)->flags & CELL_WALKABLE);
-            }
-            ASSERT_EQ(c->glyph == 0, !beside_floor) << x << "," << y;
-        }
-    }
+    ASSERT_TRUE(deep_rock_is_blank(level));
 }
 
 TEST(LevelProperties, EveryLevelOfManyGamesIsOneRegionWithItsPlacements) {
