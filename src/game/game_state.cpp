@@ -15,9 +15,13 @@ const struct cell outside_cell = {0, 0, 0, -1, {}, 0};
 
 static struct game the_game;
 
-struct game *game_state(void) { return &the_game; }
+struct game *game_state(void) {
+    return &the_game;
+}
 
-struct level *current_level(void) { return &the_game.levels[the_game.current_level]; }
+struct level *current_level(void) {
+    return &the_game.levels[the_game.current_level];
+}
 
 static bool on_map(const struct level *level, int x, int y) {
     return x >= 0 && x < level->width && y >= 0 && y < level->height;
@@ -68,12 +72,22 @@ void reveal_around_player(void) {
 }
 
 // True in pct cases out of 101.
-bool chance(int pct) { return rand() % 101 < pct; }
+bool chance(int pct) {
+    return rand() % 101 < pct;
+}
 
-int rand_range(int lo, int hi) { return lo + rand() % (hi - lo + 1); }
+int rand_range(int lo, int hi) {
+    return lo + rand() % (hi - lo + 1);
+}
 
-int sign_of(int v) { return v < 0 ? -1 : 1; }
+int sign_of(int v) {
+    return v < 0 ? -1 : 1;
+}
 
-void start_shake(void) { shake_until = SDL_GetTicks() + 2000; }
+void start_shake(void) {
+    shake_until = SDL_GetTicks() + 2000;
+}
 
-void start_flash(void) { flash_until = SDL_GetTicks() + 3000; }
+void start_flash(void) {
+    flash_until = SDL_GetTicks() + 3000;
+}

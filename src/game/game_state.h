@@ -94,39 +94,39 @@ struct entity {
     uint8_t glyph;  // atlas code
     uint32_t color; // 0xRRGGBB
     int32_t kind;   // entity_kind
-    char name[16];
+    char name[16];  // at most 15 characters
 };
 
 struct cell {
-    uint8_t glyph;                        // terrain glyph; 0 on rock surrounded by rock
-    uint32_t color;                       // terrain colour 0xRRGGBB
-    uint32_t flags;                       // CELL_* bits
-    int32_t entity;                       // index of the entity standing here, -1 for none
+    uint8_t glyph;                         // terrain glyph; 0 on rock surrounded by rock
+    uint32_t color;                        // terrain colour 0xRRGGBB
+    uint32_t flags;                        // CELL_* bits
+    int32_t entity;                        // index of the entity standing here, -1 for none
     struct item items[CELL_ITEM_CAPACITY]; // the first item_count are live
-    int8_t item_count;
+    int8_t item_count;                     // live items, 0 to 6
 };
 
 struct level {
     struct cell cells[MAP_WIDTH * MAP_HEIGHT]; // row after row: x + y * width
-    int32_t width, height;
-    int32_t down_x, down_y; // down staircase, levels 0 and 1
-    int32_t up_x, up_y;     // up staircase, levels 1 and 2
-    struct entity entities[ENTITY_CAPACITY];
-    int32_t entity_count; // live records, from index 0
+    int32_t width, height;                     // 60 by 60 once built
+    int32_t down_x, down_y;                    // down staircase, levels 0 and 1
+    int32_t up_x, up_y;                        // up staircase, levels 1 and 2
+    struct entity entities[ENTITY_CAPACITY];   // the first entity_count are live
+    int32_t entity_count;                      // live records, from index 0
 };
 
 struct game {
-    uint32_t turn;                              // turns the hero has spent
-    int32_t player_x, player_y;                 // the hero's cell on the current level
-    int32_t max_hp;                             // 40 plus the worn body item's hp
-    int32_t hp;                                 // the hero dies at 0 or below
-    int32_t sight_radius;                       // reveal, light and creature activity radius
-    struct item inventory[INVENTORY_SLOTS];     // kind 0 marks a free slot
-    int32_t equipped[2];                        // by slot_class: inventory index or -1
-    char player_name[16];                       // at most 12 letters
-    int32_t target;                             // entity last attacked on this level, or -1
-    struct level levels[LEVEL_COUNT];           // 0 is the surface
-    int32_t current_level;                      // the level the hero is on
+    uint32_t turn;                          // turns the hero has spent
+    int32_t player_x, player_y;             // the hero's cell on the current level
+    int32_t max_hp;                         // 40 plus the worn body item's hp
+    int32_t hp;                             // the hero dies at 0 or below
+    int32_t sight_radius;                   // reveal, light and creature activity radius
+    struct item inventory[INVENTORY_SLOTS]; // kind 0 marks a free slot
+    int32_t equipped[2];                    // by slot_class: inventory index or -1
+    char player_name[16];                   // at most 12 letters
+    int32_t target;                         // entity last attacked on this level, or -1
+    struct level levels[LEVEL_COUNT];       // 0 is the surface
+    int32_t current_level;                  // the level the hero is on
 };
 
 // Interface globals: set by the rules, read by the presentation.

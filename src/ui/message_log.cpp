@@ -20,7 +20,8 @@ static void drop_oldest(void) {
 
 void log_push(const char *text) {
     int slot = 0;
-    while (slot < MESSAGE_SLOTS && message_log[slot].text) slot++;
+    while (slot < MESSAGE_SLOTS && message_log[slot].text)
+        slot++;
     if (slot == MESSAGE_SLOTS) {
         drop_oldest();
         slot = MESSAGE_SLOTS - 1;

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 // Each atlas cell as an on/off mask of atlas_cell by atlas_cell pixels.
 static std::vector<unsigned char> atlas_masks;

@@ -34,7 +34,6 @@ int press(SDL_Keycode key, SDL_Keymod mods = KMOD_NONE) {
     return up;
 }
 
-
 // The box's rows, one below the other from (x, y).
 testing::AssertionResult box_shows(int x, int y, std::initializer_list<const char *> rows) {
     int r = 0;

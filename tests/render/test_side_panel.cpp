@@ -19,7 +19,6 @@ int row_y(int row) {
     return (row - 1) * 16;
 }
 
-
 // A 1 x 1 texture of one RGBA colour, standing in for a portrait.
 GLuint solid_texture(uint32_t rgba) {
     unsigned char texel[4] = {(unsigned char)(rgba >> 24), (unsigned char)(rgba >> 16),
