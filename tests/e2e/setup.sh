@@ -4,17 +4,22 @@
 # Usage: bash setup.sh <path-to-ash-moors> <source-dir>
 set -u
 src=$2
+# A copy that any user can read, wherever the checkout lives.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$src/scripts/setup.sh" "$work/setup.sh"
+chmod 755 "$work"
+chmod 644 "$work/setup.sh"
 probe='
-    cd "$1" || exit 2
-    . scripts/setup.sh
+    . "$1" || exit 2
     RUNTIME_PACKAGES="cmake no-such-package-of-ash-moors"
     install_packages
     echo "went on"
 '
 if [ "$(id -u)" -eq 0 ]; then
-    out=$(setpriv --reuid=65534 --regid=65534 --clear-groups bash -c "$probe" probe "$src" 2>&1)
+    out=$(setpriv --reuid=65534 --regid=65534 --clear-groups bash -c "$probe" probe "$work/setup.sh" 2>&1)
 else
-    out=$(bash -c "$probe" probe "$src" 2>&1)
+    out=$(bash -c "$probe" probe "$work/setup.sh" 2>&1)
 fi
 status=$?
 failures=0
