@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -135,4 +136,16 @@ void expect_log(std::initializer_list<const char *> lines) {
 void expect_sound(void) {
     const char *fault = check_invariants();
     EXPECT_EQ(fault, nullptr) << fault;
+}
+
+std::string read_file(const std::string &path) {
+    std::string bytes;
+    if (FILE *file = fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, n);
+        fclose(file);
+    }
+    return bytes;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "game/game_state.h"
 
@@ -44,3 +45,6 @@ void expect_log(std::initializer_list<const char *> lines);
 
 // Expects every record invariant to hold.
 void expect_sound(void);
+
+// The whole file, or an empty string when it cannot be read.
+std::string read_file(const std::string &path);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "fixtures.h"
 #include "gl_harness.h"
 #include "ui/gl_api.h"
 #include "ui/render.h"
@@ -289,14 +290,7 @@ std::string shader_failure_log(const char *vertex, const char *fragment, const c
             exit(0);
         },
         testing::ExitedWithCode(1), "");
-    std::string text;
-    if (FILE *file = fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        fclose(file);
-    }
+    std::string text = read_file(path);
     unlink(path.c_str());
     return text;
 }

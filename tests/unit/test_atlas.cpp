@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace {
 
 // The folder of the test binaries: the build folder, with make_atlas and data/ beside them.
@@ -19,18 +21,6 @@ std::string build_dir(void) {
     std::string dir = base ? base : "./";
     SDL_free(base);
     return dir;
-}
-
-std::vector<unsigned char> read_file(const std::string &path) {
-    std::vector<unsigned char> bytes;
-    if (FILE *file = fopen(path.c_str(), "rb")) {
-        unsigned char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        fclose(file);
-    }
-    return bytes;
 }
 
 struct atlas {
@@ -67,11 +57,10 @@ TEST(Atlas, TheToolReproducesTheCommittedImage) {
     close(fd);
     const std::string command = "'" + build_dir() + "make_atlas' " + out;
     const int status = system(command.c_str());
-    const std::vector<unsigned char> made = read_file(out);
+    const std::string made = read_file(out);
     unlink(out);
     ASSERT_EQ(0, status) << command << " failed; the font comes from Debian's console-setup-linux";
-    const std::vector<unsigned char> committed =
-        read_file(build_dir() + "data/terminal8x8_gs_ro.png");
+    const std::string committed = read_file(build_dir() + "data/terminal8x8_gs_ro.png");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(made == committed) << "run make_atlas data/terminal8x8_gs_ro.png and commit it";
 }

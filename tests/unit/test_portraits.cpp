@@ -7,23 +7,12 @@
 
 #include <stb_image.h>
 
+#include "fixtures.h"
+
 static const char *const portrait_files[] = {
     "p_ash_moor.png",  "p_boar.png",   "p_deer.png",         "p_corpse.png",
     "p_sand_worm.png", "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
 };
-
-// The whole file, or an empty string when it cannot be read.
-static std::string read_file(const char *path) {
-    std::string bytes;
-    FILE *f = fopen(path, "rb");
-    if (!f) return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    fclose(f);
-    return bytes;
-}
 
 TEST(Portraits, ToolReproducesTheCommittedFilesByteForByte) {
     char dir[] = "/tmp/portraits_XXXXXX";

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "fixtures.h"
 #include "ui/shell.h"
 
 namespace {
@@ -25,14 +26,7 @@ std::string fatal_error_output(const std::string &text, const char *name) {
             fatal_error("Level template: %s", text.c_str());
         },
         testing::ExitedWithCode(1), "");
-    std::string written;
-    if (FILE *file = fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            written.append(buffer, n);
-        fclose(file);
-    }
+    std::string written = read_file(path);
     unlink(path.c_str());
     return written;
 }

@@ -12,6 +12,8 @@
 
 #include "ui/shell.h"
 
+#include "fixtures.h"
+
 namespace {
 
 const char *const template_names[] = {
@@ -19,13 +21,6 @@ const char *const template_names[] = {
     "sand_tunnels.png",
     "template_rooms_limit_connectivity.png",
 };
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The tool is built beside the test program.
 std::string tool_path(void) {
