@@ -47,29 +47,55 @@ static bool load_atlas(const char *path) {
     return true;
 }
 
-// The glyph whose mask best matches the 16-pixel cell at (cx, cy): printable ASCII and the sun.
-static char read_glyph(const std::vector<unsigned char> &rgb, int w, int h, int cx, int cy) {
-    int scale = 16 / atlas_cell;
-    std::vector<unsigned char> mask((size_t)atlas_cell * atlas_cell);
+// The 16-pixel cell at (cx, cy) as an atlas-sized on/off mask, sampling the middle of each
+// scaled pixel; a pixel is on when its brightest channel exceeds `threshold`. Returns how many
+// are on, or -1 when the cell does not lie inside the picture.
+static int cell_mask(const std::vector<unsigned char> &rgb, int w, int h, int cx, int cy,
+                     int threshold, std::vector<unsigned char> &mask) {
+    int scale = 16 / atlas_cell, lit = 0;
+    mask.assign((size_t)atlas_cell * atlas_cell, 0);
     for (int y = 0; y < atlas_cell; y++)
         for (int x = 0; x < atlas_cell; x++) {
             int sx = cx + x * scale + scale / 2, sy = cy + y * scale + scale / 2;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h) return '?';
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) return -1;
             const unsigned char *p = &rgb[((size_t)sy * w + sx) * 3];
             int top = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
-            mask[(size_t)y * atlas_cell + x] = top > 0x18;
+            mask[(size_t)y * atlas_cell + x] = top > threshold;
+            lit += top > threshold;
         }
-    int best = '?', best_miss = atlas_cell * atlas_cell;
-    for (int code = 15; code < 127; code = code == 15 ? 32 : code + 1) {
+    return lit;
+}
+
+// Of the candidate codes, the one whose atlas mask differs from `mask` in the fewest pixels.
+static int closest_code(const std::vector<unsigned char> &mask, const unsigned char *codes,
+                        int count, int *misses) {
+    int best = -1, best_miss = 1 << 30;
+    for (int c = 0; c < count; c++) {
         int miss = 0;
         for (int i = 0; i < atlas_cell * atlas_cell; i++)
-            miss += mask[i] != atlas_masks[(size_t)code * atlas_cell * atlas_cell + i];
+            miss += mask[i] != atlas_masks[(size_t)codes[c] * atlas_cell * atlas_cell + i];
         if (miss < best_miss) {
             best_miss = miss;
-            best = code;
+            best = codes[c];
         }
     }
-    if (best_miss > atlas_cell * atlas_cell / 8) return '?';
+    *misses = best_miss;
+    return best;
+}
+
+// The glyph whose mask best matches the 16-pixel cell at (cx, cy): printable ASCII and the sun.
+static char read_glyph(const std::vector<unsigned char> &rgb, int w, int h, int cx, int cy) {
+    static unsigned char codes[1 + 126 - 32 + 1];
+    if (!codes[0]) {
+        codes[0] = 15;
+        for (int c = 32; c < 127; c++)
+            codes[1 + c - 32] = (unsigned char)c;
+    }
+    std::vector<unsigned char> mask;
+    if (cell_mask(rgb, w, h, cx, cy, 0x18, mask) < 0) return '?';
+    int misses;
+    int best = closest_code(mask, codes, (int)sizeof codes, &misses);
+    if (misses > atlas_cell * atlas_cell / 8) return '?';
     return best == 15 ? '*' : (char)best;
 }
 
@@ -89,35 +115,17 @@ static int close_window(Display *display, Window window) {
     return 0;
 }
 
-// The glyph code drawn in the cell at (cx, cy), over all 256 atlas cells; -1 for a blank cell.
-static int map_glyph(const std::vector<unsigned char> &rgb, int w, int cx, int cy) {
-    int scale = 16 / atlas_cell, lit = 0;
-    std::vector<unsigned char> mask((size_t)atlas_cell * atlas_cell);
-    for (int y = 0; y < atlas_cell; y++)
-        for (int x = 0; x < atlas_cell; x++) {
-            const unsigned char *p =
-                &rgb[((size_t)(cy + y * scale + scale / 2) * w + cx + x * scale + scale / 2) * 3];
-            int top = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
-            mask[(size_t)y * atlas_cell + x] = top > 0x12;
-            lit += top > 0x12;
-        }
-    if (!lit) return -1;
+// The glyph code drawn in the cell at (cx, cy) of the map view; -1 for a blank cell.
+static int map_glyph(const std::vector<unsigned char> &rgb, int w, int h, int cx, int cy) {
     // The glyphs a map can show: terrain of the three levels, stairs, creatures, chest and
     // altar, items; and the letters of anything else, so that an odd cell is not misread.
     static const unsigned char codes[] = {46,  126, 176, 5,   6,   96,  59, 35,  60, 62,
                                           98,  100, 99,  119, 115, 107, 66, 189, 15, 47,
                                           207, 10,  3,   64,  35,  43,  45, 124};
-    int best = -1, best_miss = 1 << 30;
-    for (int code : codes) {
-        int miss = 0;
-        for (int i = 0; i < atlas_cell * atlas_cell; i++)
-            miss += mask[i] != atlas_masks[(size_t)code * atlas_cell * atlas_cell + i];
-        if (miss < best_miss) {
-            best_miss = miss;
-            best = code;
-        }
-    }
-    return best;
+    std::vector<unsigned char> mask;
+    if (cell_mask(rgb, w, h, cx, cy, 0x12, mask) <= 0) return -1;
+    int misses;
+    return closest_code(mask, codes, (int)sizeof codes, &misses);
 }
 
 // What a step may enter: floors, stairs, creatures and chests (walking into them attacks),
@@ -131,10 +139,11 @@ static bool passable_glyph(int code) {
 
 static void plan(const std::vector<unsigned char> &rgb, int w, int target) {
     enum { COLS = 64, ROWS = 45, FIRST_ROW = 5 }; // the log covers the top five rows
+    int h = (int)(rgb.size() / 3 / w);
     int glyph[ROWS][COLS];
     for (int j = 0; j < ROWS; j++)
         for (int i = 0; i < COLS; i++)
-            glyph[j][i] = j < FIRST_ROW ? 0 : map_glyph(rgb, w, i * 16, j * 16);
+            glyph[j][i] = j < FIRST_ROW ? 0 : map_glyph(rgb, w, h, i * 16, j * 16);
     int start = 22 * COLS + 32;
     std::vector<int> parent(ROWS * COLS, -1), queue;
     parent[start] = start;
