@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "game/game_state.h"
+#include "game/message_log.h"
 #include "game/turns.h"
 #include "gl_window.h"
-#include "ui/message_log.h"
 #include "ui/screens.h"
 #include "world/level_gen.h"
 

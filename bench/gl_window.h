@@ -8,11 +8,14 @@
 #include <string.h>
 #include <time.h>
 
+#include "core/paths.h"
 #include "game/game_state.h"
+#include "game/message_log.h"
 #include "game/turns.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
+#include "ui/log_view.h"
 #include "ui/map_view.h"
-#include "ui/message_log.h"
 #include "ui/render.h"
 #include "ui/screens.h"
 #include "ui/shell.h"

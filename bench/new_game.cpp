@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
+#include "core/paths.h"
 #include "game/game_state.h"
-#include "ui/shell.h"
 #include "world/level_gen.h"
 
 enum { ROUNDS = 15, GAMES_PER_ROUND = 40 };

@@ -8,7 +8,7 @@
 #include "game/entities.h"
 #include "game/invariants.h"
 #include "game/items.h"
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 // The fixture letter of each entity kind, in entity_kind order.
 static const char entity_letters[] = "bdcxwskBTS";

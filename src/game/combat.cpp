@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "game/entities.h"
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 enum {
     BARE_HAND_DAMAGE = 1,

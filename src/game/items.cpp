@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 struct item_row {
     const char *name;

@@ -4,7 +4,7 @@
 
 #include "game/combat.h"
 #include "game/game_state.h"
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 enum { REGENERATION_PERIOD = 20 };
 

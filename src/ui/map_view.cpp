@@ -15,12 +15,6 @@ static const float DARKENING = 0.5f;
 static const float PI = 3.14159265358979f;
 static const unsigned char HERO_GLYPH = 64;
 
-static void draw_glyph_quad(int x, int y, int size, unsigned char code) {
-    float col = (float)(code % 16), row = (float)(code / 16);
-    draw_quad(x, y, size, size, col * 0.0625f, row * 0.0625f, (col + 1) * 0.0625f,
-              (row + 1) * 0.0625f);
-}
-
 // What a seen square shows: its occupant, else its first item, else its terrain.
 // Beyond the sight radius only terrain is remembered, except the altar.
 static void square_look(const struct level *level, const struct cell *c, bool in_light,
@@ -90,14 +84,14 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
                 v = (v + (avg - v) * s) * k;
 
             glColor3f(ch[0], ch[1], ch[2]);
-            draw_glyph_quad((int)((float)x0 + sx + (float)(i * cell_size)),
-                            (int)((float)y0 + sy + (float)(j * cell_size)), cell_size, glyph);
+            draw_glyph((int)((float)x0 + sx + (float)(i * cell_size)),
+                       (int)((float)y0 + sy + (float)(j * cell_size)), cell_size, glyph);
         }
     }
 
     glColor4f(1.0f, 0.3f, 0.3f, 1.0f);
-    draw_glyph_quad((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
-                    (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
+    draw_glyph((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
+               (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
 }
 
 void draw_map(int x0, int y0, int cell_size, int columns, int rows) {

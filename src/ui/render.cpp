@@ -1,15 +1,14 @@
 #include "ui/render.h"
 
-#include <SDL2/SDL_messagebox.h>
 #include <stb_image.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/errors.h"
 #include "ui/gl_api.h"
-#include "ui/shell.h"
+#include "ui/layout.h"
 
-// Built by the shell at start-up and kept for the whole run.
 GLuint font_program;
 GLuint image_program;
 GLuint font_texture;
@@ -42,8 +41,7 @@ const char *const image_fragment_source = "#version 110\n"
                                           "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
                                           "}";
 
-// A shader that does not compile ends the program; the log also goes to stderr so that it is
-// never lost where no box can be shown.
+// A shader that does not compile ends the program with its log.
 static GLuint compile_shader(GLenum type, const char *source, const char *error_title) {
     GLuint shader = glCreateShader_(type);
     GLint length = (GLint)strlen(source);
@@ -56,9 +54,8 @@ static GLuint compile_shader(GLenum type, const char *source, const char *error_
         log[0] = '\0';
         glGetShaderInfoLog_(shader, 2047, nullptr, log);
         log[sizeof log - 1] = '\0';
-        fprintf(stderr, "%s\n%s\n", error_title, log);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, error_title, log, nullptr);
-        exit(1);
+        fprintf(stderr, "%s\n", error_title);
+        fail_with_box(error_title, log);
     }
     return shader;
 }
@@ -102,6 +99,13 @@ void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t
     glEnd();
 }
 
+// The atlas is 16 x 16 cells in code order, each 1/16 of the texture.
+void draw_glyph(int x, int y, int size, unsigned char code) {
+    const float cell = 1.0f / 16.0f;
+    const float col = (float)(code % 16), row = (float)(code / 16);
+    draw_quad(x, y, size, size, col * cell, row * cell, (col + 1) * cell, (row + 1) * cell);
+}
+
 void draw_text(int x, int y, int size, const char *text) {
     const int x0 = x;
     for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
@@ -110,9 +114,7 @@ void draw_text(int x, int y, int size, const char *text) {
             y += size;
             continue;
         }
-        const int col = *p % 16, row = *p / 16;
-        draw_quad(x, y, size, size, col * 0.0625f, row * 0.0625f, (col + 1) * 0.0625f,
-                  (row + 1) * 0.0625f);
+        draw_glyph(x, y, size, *p);
         x += size;
     }
 }

@@ -1,46 +1,23 @@
 #include "ui/shell.h"
 
 #include <SDL2/SDL.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
+#include "core/errors.h"
+#include "core/paths.h"
 #include "game/game_state.h"
 #include "game/turns.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
+#include "ui/log_view.h"
 #include "ui/map_view.h"
-#include "ui/message_log.h"
 #include "ui/render.h"
 #include "ui/screens.h"
 #include "ui/side_panel.h"
 #include "world/level_gen.h"
-
-void fatal_error(const char *fmt, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    fprintf(stderr, "%s\n", text);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr);
-    exit(1);
-}
-
-const char *data_path(const char *relative) {
-    static char base[1024];
-    static bool have_base = false;
-    if (!have_base) {
-        char *found = SDL_GetBasePath(); // the program's folder, with a trailing slash
-        snprintf(base, sizeof base, "%s", found ? found : "");
-        SDL_free(found);
-        have_base = true;
-    }
-    static char path[2048];
-    snprintf(path, sizeof path, "%s%s", base, relative);
-    return path;
-}
 
 // Without DISPLAY, SDL quietly falls back to a driver that shows nothing; unless the user chose
 // that driver, the game would run invisibly.
@@ -95,7 +72,7 @@ void draw_frame(void) {
     glUseProgram_(font_program);
     glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
     glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map(0, 0, 16, 64, 45);
+    draw_map(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS);
     draw_messages();
     draw_side_panel();
 

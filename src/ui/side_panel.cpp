@@ -3,10 +3,11 @@
 #include <SDL2/SDL_opengl.h>
 #include <stdio.h>
 
+#include "core/paths.h"
 #include "game/game_state.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
 #include "ui/render.h"
-#include "ui/shell.h"
 
 static const int CREATURE_PORTRAITS = ENTITY_TREASURY_CHEST; // kinds 0 to 7
 
@@ -128,7 +129,7 @@ void draw_side_panel(void) {
     snprintf(text, sizeof text, panel_format, place, health, name, g->hp, g->max_hp,
              hero_damage(g));
     glColor3f(0.35f, 0.35f, 0.35f);
-    draw_text(1024, 0, 16, text);
+    draw_text(PANEL_X, 0, CELL_SIZE, text);
 
     GLuint portrait = 0;
     if (target && target->kind >= 0 && target->kind < CREATURE_PORTRAITS)
@@ -140,6 +141,6 @@ void draw_side_panel(void) {
     glUseProgram_(image_program);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, portrait);
-    draw_quad(1056, 32, 192, 240, 0.0f, 0.0f, 1.0f, 1.0f);
+    draw_quad(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 0.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
 }

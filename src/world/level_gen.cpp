@@ -7,9 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/errors.h"
+#include "core/paths.h"
 #include "game/entities.h"
 #include "game/items.h"
-#include "ui/shell.h"
 
 enum {
     MAP_BYTES = MAP_WIDTH * MAP_HEIGHT * 3,

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/message_log.h"
 #include "play_driver.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
+#include "ui/log_view.h"
 #include "ui/map_view.h"
-#include "ui/message_log.h"
 #include "ui/render.h"
 #include "ui/shell.h"
 #include "ui/side_panel.h"

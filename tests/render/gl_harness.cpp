@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "ui/gl_api.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 #include "ui/shell.h"
 

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/message_log.h"
+#include "ui/log_view.h"
 #include "ui/render.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "gl_harness.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 #include "ui/shell.h"
 

@@ -1,10 +1,12 @@
 // The modal screens: the mode machine as a table of (mode, key) to (mode, effect), the name
 // entry, the lists, and every box's text read back glyph by glyph at its place on the screen.
+#include <SDL2/SDL_opengl.h>
 #include <string.h>
 
 #include "fixtures.h"
 #include "game/items.h"
 #include "gl_harness.h"
+#include "ui/layout.h"
 #include "ui/screens.h"
 #include "ui/shell.h"
 

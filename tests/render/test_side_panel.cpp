@@ -5,13 +5,13 @@
 #include "fixtures.h"
 #include "game/entities.h"
 #include "gl_harness.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 #include "ui/shell.h"
 #include "ui/side_panel.h"
 
 namespace {
 
-const int PANEL_X = 1024;
 const uint32_t PANEL_GREY = 0x595959; // 0.35 of full scale
 
 // Row n (1 to 45) of the panel starts at this pixel row.

@@ -11,8 +11,9 @@
 
 #include "../quest/play_driver.h"
 #include "../quest/summary_line.h"
+#include "game/message_log.h"
+#include "ui/log_view.h"
 #include "ui/map_view.h"
-#include "ui/message_log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/entities.h"
 #include "game/invariants.h"
 #include "game/items.h"
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 namespace {
 

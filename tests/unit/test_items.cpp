@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "game/invariants.h"
 #include "game/items.h"
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 namespace {
 

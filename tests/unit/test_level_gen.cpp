@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "game/game_state.h"
 #include "game/invariants.h"
-#include "ui/shell.h"
 #include "world/level_gen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ uint32_t now_after_start(void) {
     return now;
 }
 
-// draw_messages is called without a GL context here: its GL calls do nothing.
 class MessageLog : public ::testing::Test {
   protected:
     void SetUp() override { clear_log(); }
@@ -53,8 +52,8 @@ class MessageLog : public ::testing::Test {
 };
 
 TEST_F(MessageLog, StartsEmptyAndStaysEmptyFrameAfterFrame) {
-    for (int frame = 0; frame < 10; frame++)
-        draw_messages();
+    for (uint32_t frame = 0; frame < 10; frame++)
+        expire_messages(frame * 1000);
     EXPECT_EQ("", log_lines());
     EXPECT_TRUE(entries_after_first_empty_are_empty());
 }
@@ -112,13 +111,13 @@ TEST_F(MessageLog, LinesExpireOnePerFrameOldestFirst) {
     log_push("c");
     for (auto &entry : message_log)
         entry.expires_at = now - 1; // all posted in the same ms
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("b|c", log_lines());
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("c", log_lines());
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("", log_lines());
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("", log_lines());
     EXPECT_TRUE(entries_after_first_empty_are_empty());
 }
@@ -127,12 +126,22 @@ TEST_F(MessageLog, ALineStaysUntilItsTimeHasPassed) {
     const uint32_t now = now_after_start();
     log_push("a");
     message_log[0].expires_at = now + 60000;
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("a", log_lines());
     // Compared as a plain unsigned value: the largest tick never passes.
     message_log[0].expires_at = UINT32_MAX;
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("a", log_lines());
+}
+
+// A line posted to expire at tick T is still shown at T and gone at T + 1.
+TEST_F(MessageLog, ALineIsKeptThroughItsLastTickAndRemovedAfterIt) {
+    log_push("a");
+    message_log[0].expires_at = 5000;
+    expire_messages(5000);
+    EXPECT_EQ("a", log_lines());
+    expire_messages(5001);
+    EXPECT_EQ("", log_lines());
 }
 
 TEST_F(MessageLog, OnlyTheOldestLineIsExamined) {
@@ -141,7 +150,7 @@ TEST_F(MessageLog, OnlyTheOldestLineIsExamined) {
     log_push("newer, expired");
     message_log[0].expires_at = now + 60000;
     message_log[1].expires_at = now - 1;
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("old but lasting|newer, expired", log_lines());
 }
 
@@ -151,7 +160,7 @@ TEST_F(MessageLog, AFullLogShrinksFromTheTopAndRefillsAtTheBottom) {
     for (const char *line : lines)
         log_push(line);
     message_log[0].expires_at = now - 1;
-    draw_messages();
+    expire_messages(now);
     EXPECT_EQ("2|3|4|5", log_lines());
     EXPECT_EQ(nullptr, message_log[4].text);
     log_push("6");

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "core/errors.h"
+#include "core/paths.h"
 #include "fixtures.h"
 #include "ui/shell.h"
 

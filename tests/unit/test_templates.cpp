@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "ui/shell.h"
+#include "core/paths.h"
 
 #include "fixtures.h"
 

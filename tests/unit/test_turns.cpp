@@ -7,8 +7,8 @@
 #include "game/entities.h"
 #include "game/invariants.h"
 #include "game/items.h"
+#include "game/message_log.h"
 #include "game/turns.h"
-#include "ui/message_log.h"
 
 namespace {
 

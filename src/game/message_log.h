@@ -1,4 +1,4 @@
-// The five newest lines of narration, each shown for eight seconds.
+// The five newest lines of narration, each kept for eight seconds.
 #pragma once
 
 #include <stdint.h>
@@ -14,4 +14,5 @@ extern struct message_entry message_log[MESSAGE_SLOTS];
 
 void log_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void log_push(const char *text);
-void draw_messages(void);
+// Removes the oldest line if it expired before tick `now`: at most one line per call.
+void expire_messages(uint32_t now);

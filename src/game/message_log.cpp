@@ -1,13 +1,10 @@
-#include "ui/message_log.h"
+#include "game/message_log.h"
 
-#include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_timer.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "ui/render.h"
 
 struct message_entry message_log[MESSAGE_SLOTS];
 
@@ -39,10 +36,6 @@ void log_message(const char *fmt, ...) {
     log_push(line);
 }
 
-// At most one line expires per frame, the oldest first.
-void draw_messages(void) {
-    glColor3f(0.3f, 0.3f, 0.3f);
-    if (message_log[0].expires_at < SDL_GetTicks()) drop_oldest();
-    for (int k = 0; k < MESSAGE_SLOTS && message_log[k].text; k++)
-        draw_text(0, 16 * k, 16, message_log[k].text);
+void expire_messages(uint32_t now) {
+    if (message_log[0].expires_at < now) drop_oldest();
 }
