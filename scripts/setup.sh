@@ -2,7 +2,7 @@
 # Usage: setup_build <build-dir> [extra cmake arguments...]; set NEED_TEST_PACKAGES=1 first
 # to add the packages that the tests use.
 
-RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri"
+RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri zlib1g-dev"
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
 
 missing_packages() {

@@ -1,10 +1,107 @@
+// The program's entry: the command line, then the game.
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
+#include <errno.h>
+#include <getopt.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include "ui/session.h"
 #include "ui/shell.h"
+
+static const char usage_text[] =
+    "Usage: ash-moors [--seed N] [--new]\n"
+    "       ash-moors --records | --help | --version\n"
+    "\n"
+    "Curse of Ash Moors: walk the moors, the tunnels and the tomb, slay Baphomet and bring\n"
+    "its heart to the Altar of Sol. A game that is left is saved and goes on at the next start.\n"
+    "\n"
+    "  --seed N    start a new game from seed N instead of the time: the same seed and the\n"
+    "              same keys give the same game (refused while a game is saved; add --new)\n"
+    "  --new       start a new game; a saved game is first set aside as save.abandoned\n"
+    "  --records   print the finished games, the best first, and exit\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Keys:\n"
+    "  h j k l, arrow keys   step left, down, up, right; walking into a creature attacks\n"
+    "  keypad 1-9            step in eight directions; keypad 5 waits\n"
+    "  .                     wait a turn\n"
+    "  <  >                  up and down a staircase (also Shift+, and Shift+.)\n"
+    "  ,                     pick up from the floor\n"
+    "  i                     use or equip an item (1-8), i again to close\n"
+    "  d                     drop an item (1-8)\n"
+    "  Escape                close a box\n"
+    "  q, Escape             quit (the game is saved); y to confirm, n to stay\n"
+    "\n"
+    "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
+    "(by default ~/.local/share/ash-moors/).\n";
+
+enum option_code { OPTION_SEED = 1, OPTION_NEW, OPTION_RECORDS, OPTION_HELP, OPTION_VERSION };
+
+static const struct option long_options[] = {
+    {"seed",    required_argument, nullptr, OPTION_SEED   },
+    {"new",     no_argument,       nullptr, OPTION_NEW    },
+    {"records", no_argument,       nullptr, OPTION_RECORDS},
+    {"help",    no_argument,       nullptr, OPTION_HELP   },
+    {"version", no_argument,       nullptr, OPTION_VERSION},
+    {nullptr,   0,                 nullptr, 0             },
+};
+
+static int bad_usage(const char *fmt, const char *what) {
+    if (fmt) {
+        fprintf(stderr, fmt, what);
+        fputc('\n', stderr);
+    }
+    fputs(usage_text, stderr);
+    return 2;
+}
+
+// A seed is a whole number from 0 to 4294967295, the range of srand's argument.
+static bool parse_seed(const char *text, unsigned *seed) {
+    if (text[0] < '0' || text[0] > '9') return false;
+    char *end;
+    errno = 0;
+    const unsigned long long v = strtoull(text, &end, 10);
+    if (*end || errno || v > 0xFFFFFFFFull) return false;
+    *seed = (unsigned)v;
+    return true;
+}
 
 int main(int argc, char **argv) {
     SDL_SetMainReady();
-    exit(run_game(argc, argv));
+    struct start_options options = {false, 0, false};
+    bool records = false;
+    opterr = 0; // the messages below name the option
+    for (;;) {
+        const int code = getopt_long(argc, argv, "", long_options, nullptr);
+        if (code == -1) break;
+        switch (code) {
+        case OPTION_SEED:
+            if (!parse_seed(optarg, &options.seed))
+                return bad_usage("ash-moors: --seed needs a whole number from 0 to 4294967295, "
+                                 "not '%s'",
+                                 optarg);
+            options.seeded = true;
+            break;
+        case OPTION_NEW:
+            options.fresh = true;
+            break;
+        case OPTION_RECORDS:
+            records = true;
+            break;
+        case OPTION_HELP:
+            fputs(usage_text, stdout);
+            return 0;
+        case OPTION_VERSION:
+            printf("ash-moors %s\n", ASH_VERSION);
+            return 0;
+        default:
+            if (optopt == OPTION_SEED) return bad_usage("ash-moors: --seed needs a number%s", "");
+            return bad_usage("ash-moors: unknown option '%s'", argv[optind - 1]);
+        }
+    }
+    if (optind < argc) return bad_usage("ash-moors: unexpected argument '%s'", argv[optind]);
+    if (records) exit(show_records());
+    exit(run_game(&options));
 }

@@ -5,10 +5,14 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+// Keeps errno for the caller, who may tell a missing file from a broken one.
 static int fail(char *why, const char *what, const char *path) {
-    snprintf(why, FILE_PROBLEM_SIZE, "%s %s: %s", what, path, strerror(errno));
+    const int saved = errno;
+    snprintf(why, FILE_PROBLEM_SIZE, "%s %s: %s", what, path, strerror(saved));
+    errno = saved;
     return 0;
 }
 
@@ -128,4 +132,34 @@ long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
     }
     close(fd);
     return (long)size;
+}
+
+// RENAME_NOREPLACE where the file system has it, else a test for the name just before.
+static int rename_no_replace(const char *from, const char *to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    struct stat st;
+    if (lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from, to);
+}
+
+int move_aside(const char *path, const char *suffix, char *kept_as, char *why) {
+    for (int n = 1; n <= 99; n++) {
+        int len = n == 1 ? snprintf(kept_as, FILE_PROBLEM_SIZE, "%s.%s", path, suffix)
+                         : snprintf(kept_as, FILE_PROBLEM_SIZE, "%s.%s.%d", path, suffix, n);
+        if (len < 0 || len >= PATH_MAX) {
+            errno = ENAMETOOLONG;
+            return fail(why, "Could not set aside", path);
+        }
+        if (rename_no_replace(path, kept_as) == 0) {
+            sync_folder_of(path);
+            return 1;
+        }
+        if (errno != EEXIST) return fail(why, "Could not set aside", path);
+    }
+    errno = EEXIST;
+    return fail(why, "Could not set aside", path);
 }

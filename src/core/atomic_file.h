@@ -15,3 +15,7 @@ int append_line(const char *path, const char *line, char *why);
 // Reads at most `capacity` bytes of the whole file into `data`; returns the size, or -1 with
 // the reason in `why` (missing, unreadable, or larger than `capacity`).
 long read_whole_file(const char *path, void *data, size_t capacity, char *why);
+// Renames `path` to `path` + "." + `suffix` or, when that name is taken, to the first free one
+// of `path.suffix.2` to `path.suffix.99`: an earlier file of that name is never replaced. Puts
+// the new path in `kept_as` (FILE_PROBLEM_SIZE bytes) and returns 1, or 0 with the reason.
+int move_aside(const char *path, const char *suffix, char *kept_as, char *why);

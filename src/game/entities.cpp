@@ -119,6 +119,7 @@ void kill_entity(struct entity *entity) {
                 drop_item_at(level, row->rolls[k].kind, x, y);
     }
 
+    if (kind != ENTITY_TREASURY_CHEST) game_state()->creatures_slain++;
     cell_at(level, x, y)->entity = -1;
     int i = entity->id, n = level->entity_count;
     if (i < n - 1) {

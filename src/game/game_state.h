@@ -127,6 +127,9 @@ struct game {
     int32_t target;                         // entity last attacked on this level, or -1
     struct level levels[LEVEL_COUNT];       // 0 is the surface
     int32_t current_level;                  // the level the hero is on
+    int32_t deepest_level;                  // the deepest level the hero has stood on
+    int32_t creatures_slain;                // creatures the hero has killed, chests not counted
+    int32_t recorded;                       // 1 once this game's end is in the records
 };
 
 // Interface globals: set by the rules, read by the presentation.

@@ -2,10 +2,16 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "game/game_state.h"
 
-enum { BASE_MAX_HP = 40 };
+enum {
+    BASE_MAX_HP = 40,
+    // Far above anything the catalogues make, and far enough below INT32_MAX that no sum or
+    // difference the rules form from such numbers can overflow.
+    VALUE_LIMIT = 100000,
+};
 
 static char broken[192];
 
@@ -22,6 +28,31 @@ static bool valid_item_kind(int kind) {
     return kind >= ITEM_DAGGER && kind < ITEM_KIND_COUNT;
 }
 
+static bool within(int32_t v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+static bool terminated(const char *text, size_t size) {
+    return memchr(text, '\0', size) != nullptr;
+}
+
+// A live item: a known kind, an entry of `equipped` for its class, texts that end, and values
+// no rule can overflow. Returns what is wrong with it, or null.
+static const char *item_fault(const struct item *it) {
+    if (!valid_item_kind(it->kind)) return report("has kind %d", it->kind);
+    if (it->slot_class != SLOT_BODY && it->slot_class != SLOT_WEAPON)
+        return report("has slot_class %d", it->slot_class);
+    if (!terminated(it->name, sizeof it->name) || !terminated(it->special, sizeof it->special))
+        return report("has an unterminated text");
+    if (!within(it->damage, 0, VALUE_LIMIT) || !within(it->hp, 0, VALUE_LIMIT))
+        return report("has damage %d and hp %d", it->damage, it->hp);
+    return nullptr;
+}
+
+static bool on_level(const struct level *level, int x, int y) {
+    return x >= 0 && x < level->width && y >= 0 && y < level->height;
+}
+
 static const char *check_level(const struct level *level, int index) {
     if (level->width != MAP_WIDTH || level->height != MAP_HEIGHT)
         return report("level %d: size %d x %d", index, level->width, level->height);
@@ -34,6 +65,11 @@ static const char *check_level(const struct level *level, int index) {
         if (e->kind < 0 || e->kind >= ENTITY_KIND_COUNT)
             return report("level %d: entity %d has kind %d", index, i, e->kind);
         if (e->hp <= 0) return report("level %d: entity %d is live with hp %d", index, i, e->hp);
+        if (e->hp > VALUE_LIMIT || !within(e->damage, 0, VALUE_LIMIT))
+            return report("level %d: entity %d has hp %d and damage %d", index, i, e->hp,
+                          e->damage);
+        if (!terminated(e->name, sizeof e->name))
+            return report("level %d: entity %d has an unterminated name", index, i);
         const struct cell *c = cell_at(level, e->x, e->y);
         if (!(c->flags & CELL_WALKABLE))
             return report("level %d: entity %d stands on unwalkable (%d, %d)", index, i, e->x,
@@ -58,19 +94,50 @@ static const char *check_level(const struct level *level, int index) {
                 return report("level %d: cell (%d, %d) has item_count %d", index, x, y,
                               c->item_count);
             for (int k = 0; k < c->item_count; k++)
-                if (!valid_item_kind(c->items[k].kind))
-                    return report("level %d: item %d of cell (%d, %d) has kind %d", index, k, x, y,
-                                  c->items[k].kind);
+                if (const char *fault = item_fault(&c->items[k])) {
+                    char what[sizeof broken];
+                    snprintf(what, sizeof what, "%s", fault);
+                    return report("level %d: item %d of cell (%d, %d) %s", index, k, x, y, what);
+                }
         }
+    }
+    if (!on_level(level, level->up_x, level->up_y) ||
+        !on_level(level, level->down_x, level->down_y))
+        return report("level %d: staircase at (%d, %d) or (%d, %d) off the map", index, level->up_x,
+                      level->up_y, level->down_x, level->down_y);
+    return nullptr;
+}
+
+static bool has_cell_flag(const struct level *level, uint32_t flag) {
+    for (const struct cell &c : level->cells)
+        if (c.flags & flag) return true;
+    return false;
+}
+
+// Taking a staircase puts the hero on the arrival square of the next level without a test.
+static const char *check_arrivals(const struct game *g) {
+    for (int i = 0; i + 1 < LEVEL_COUNT; i++) {
+        const struct level *upper = &g->levels[i], *lower = &g->levels[i + 1];
+        if (has_cell_flag(upper, CELL_STAIRS_DOWN) &&
+            !(cell_at(lower, lower->up_x, lower->up_y)->flags & CELL_WALKABLE))
+            return report("level %d has a way down, but level %d arrives on unwalkable (%d, %d)", i,
+                          i + 1, lower->up_x, lower->up_y);
+        if (has_cell_flag(lower, CELL_STAIRS_UP) &&
+            !(cell_at(upper, upper->down_x, upper->down_y)->flags & CELL_WALKABLE))
+            return report("level %d has a way up, but level %d arrives on unwalkable (%d, %d)",
+                          i + 1, i, upper->down_x, upper->down_y);
     }
     return nullptr;
 }
 
 static const char *check_hero(const struct game *g) {
     for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
-        int kind = g->inventory[slot].kind;
-        if (kind != ITEM_NONE && !valid_item_kind(kind))
-            return report("inventory slot %d has kind %d", slot, kind);
+        if (g->inventory[slot].kind == ITEM_NONE) continue;
+        if (const char *fault = item_fault(&g->inventory[slot])) {
+            char what[sizeof broken];
+            snprintf(what, sizeof what, "%s", fault);
+            return report("inventory slot %d %s", slot, what);
+        }
     }
     for (int c = SLOT_BODY; c <= SLOT_WEAPON; c++) {
         int slot = g->equipped[c];
@@ -87,6 +154,18 @@ static const char *check_hero(const struct game *g) {
     if (g->max_hp != expected)
         return report("max_hp is %d, the worn body item makes it %d", g->max_hp, expected);
 
+    if (!within(g->hp, -ENTITY_CAPACITY * VALUE_LIMIT, BASE_MAX_HP + VALUE_LIMIT))
+        return report("hp is %d", g->hp);
+    if (!within(g->sight_radius, 0, MAP_WIDTH))
+        return report("sight_radius is %d", g->sight_radius);
+    if (!terminated(g->player_name, sizeof g->player_name) ||
+        strlen(g->player_name) > PLAYER_NAME_LENGTH)
+        return report("the name is longer than %d letters", PLAYER_NAME_LENGTH);
+    if (!within(g->deepest_level, 0, LEVEL_COUNT - 1))
+        return report("deepest_level is %d", g->deepest_level);
+    if (g->creatures_slain < 0) return report("creatures_slain is %d", g->creatures_slain);
+    if (g->recorded != 0 && g->recorded != 1) return report("recorded is %d", g->recorded);
+
     const struct level *level = &g->levels[g->current_level];
     if (g->target != -1 && (g->target < 0 || g->target >= level->entity_count))
         return report("target %d is no live entity of level %d", g->target, g->current_level);
@@ -100,13 +179,17 @@ static const char *check_hero(const struct game *g) {
     return nullptr;
 }
 
-const char *check_invariants(void) {
-    const struct game *g = game_state();
+const char *check_record(const struct game *g) {
     if (g->current_level < 0 || g->current_level >= LEVEL_COUNT)
         return report("current_level is %d", g->current_level);
     for (int i = 0; i < LEVEL_COUNT; i++) {
         const char *fault = check_level(&g->levels[i], i);
         if (fault) return fault;
     }
+    if (const char *fault = check_arrivals(g)) return fault;
     return check_hero(g);
+}
+
+const char *check_invariants(void) {
+    return check_record(game_state());
 }

@@ -4,3 +4,7 @@
 // Returns nullptr when every invariant holds, else a description of the first broken
 // one, kept in a static buffer until the next call.
 const char *check_invariants(void);
+// The same for any record, such as one just read from a file: every index the rules read from
+// it lies inside its array, and every number stays far from overflowing.
+struct game;
+const char *check_record(const struct game *g);

@@ -73,6 +73,7 @@ static void take_stairs(bool down) {
     }
     advance_turn();
     g->current_level += down ? 1 : -1;
+    if (g->current_level > g->deepest_level) g->deepest_level = g->current_level;
     const struct level *arrival = current_level();
     g->player_x = down ? arrival->up_x : arrival->down_x;
     g->player_y = down ? arrival->up_y : arrival->down_y;

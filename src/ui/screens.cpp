@@ -10,6 +10,7 @@
 #include "world/level_gen.h"
 
 static const char quit_text[] = "Quit [y/n]?";
+static const char failed_save_format[] = "The game could not be saved: %s  Quit anyway [y/n]?";
 
 static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
                                       "|                                |\n"
@@ -80,6 +81,44 @@ enum {
 
 // Wide enough for six 26-character names with any number, or eight inventory rows.
 enum { BOX_TEXT_SIZE = 1024 };
+
+// The failed save's question, wrapped at blanks to rows within the window's 80 columns.
+enum { FAILED_SAVE_X = 16, FAILED_SAVE_COLUMNS = 78, FAILED_SAVE_TEXT_SIZE = 4600 };
+static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
+
+void ask_quit_after_failed_save(const char *why) {
+    snprintf(failed_save_text, sizeof failed_save_text, failed_save_format, why);
+    ui_mode = UI_QUIT_CONFIRM;
+}
+
+bool quit_question_names_failed_save(void) {
+    return ui_mode == UI_QUIT_CONFIRM && failed_save_text[0];
+}
+
+static void draw_failed_save_question(void) {
+    char text[FAILED_SAVE_TEXT_SIZE + FAILED_SAVE_TEXT_SIZE / FAILED_SAVE_COLUMNS + 1];
+    size_t used = 0;
+    int rows = 0;
+    const char *at = failed_save_text;
+    while (*at && used + FAILED_SAVE_COLUMNS + 2 < sizeof text) {
+        size_t n = strlen(at);
+        if (n > FAILED_SAVE_COLUMNS) {
+            n = FAILED_SAVE_COLUMNS;
+            while (n > 0 && at[n] != ' ')
+                n--;
+            if (n == 0) n = FAILED_SAVE_COLUMNS; // one long word: cut it
+        }
+        memcpy(text + used, at, n);
+        used += n;
+        text[used++] = '\n';
+        rows++;
+        at += n;
+        while (*at == ' ')
+            at++;
+    }
+    text[used] = '\0';
+    draw_text(FAILED_SAVE_X, QUIT_Y - 16 * (rows / 2), 16, text);
+}
 
 static void draw_name_box(const struct game *g) {
     char name[sizeof g->player_name];
@@ -152,6 +191,7 @@ int handle_modal_input(const SDL_Event *event) {
     SDL_Keycode key = SDLK_UNKNOWN;
     if (event && event->type == SDL_KEYDOWN) key = event->key.keysym.sym;
 
+    if (ui_mode != UI_QUIT_CONFIRM) failed_save_text[0] = '\0';
     if (key == SDLK_ESCAPE && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER) {
         ui_mode = UI_PLAY;
         key = SDLK_UNKNOWN;
@@ -163,7 +203,10 @@ int handle_modal_input(const SDL_Event *event) {
         play_keys(key);
         break;
     case UI_QUIT_CONFIRM:
-        draw_text(QUIT_X, QUIT_Y, 16, quit_text);
+        if (failed_save_text[0])
+            draw_failed_save_question();
+        else
+            draw_text(QUIT_X, QUIT_Y, 16, quit_text);
         if (key == SDLK_y)
             quit_requested = 1;
         else if (key == SDLK_n)

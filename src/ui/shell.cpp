@@ -16,6 +16,7 @@
 #include "ui/map_view.h"
 #include "ui/render.h"
 #include "ui/screens.h"
+#include "ui/session.h"
 #include "ui/side_panel.h"
 #include "world/level_gen.h"
 
@@ -30,7 +31,8 @@ static void require_display(void) {
                     driver, getenv("DISPLAY") ? getenv("DISPLAY") : "not set");
 }
 
-static SDL_Window *start_up(void) {
+static SDL_Window *start_up(const struct start_options *options) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM end the game with a save
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         const char *why = SDL_GetError();
         if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
@@ -50,8 +52,7 @@ static SDL_Window *start_up(void) {
 
     set_up_gl_state();
 
-    srand((unsigned)time(nullptr));
-    new_game();
+    start_session(options);
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
     fflush(stdout);
     return window;
@@ -92,15 +93,22 @@ static void run_frame(SDL_Window *window) {
     memset(&event, 0, sizeof event);
     if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit_requested = 1;
     handle_frame_event(&event);
+    watch_session();
     SDL_GL_SwapWindow(window);
 }
 
-int run_game(int argc, char **argv) {
-    (void)argc;
-    (void)argv;
-    SDL_Window *window = start_up();
-    while (!quit_requested)
-        run_frame(window);
+int run_game(const struct start_options *options) {
+    const int refused = prepare_session(options);
+    if (refused >= 0) return refused;
+    SDL_Window *window = start_up(options);
+    do {
+        while (!quit_requested) {
+            if (exit_signal_caught())
+                quit_requested = 1; // SIGTERM, SIGINT, SIGHUP: a quit
+            else
+                run_frame(window);
+        }
+    } while (!end_session()); // a failed save asks again whether to quit
     SDL_Quit();
     return 0;
 }

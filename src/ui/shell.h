@@ -7,7 +7,9 @@ inline constexpr const char *window_title = "Curse of Ash Moors";
 // The glyph atlas, in the data folder beside the program.
 inline constexpr const char *atlas_path = "data/terminal8x8_gs_ro.png";
 
-int run_game(int argc, char **argv);
+struct start_options;
+// The whole run: start-up, resume or a new game, the frame loop, the save at the end.
+int run_game(const struct start_options *options);
 
 // The pieces of the start-up and the frame loop, shared with the benchmarks and the pictures.
 // Viewport, clear colour, both programs, the atlas, texturing and the pixel projection; needs

@@ -39,8 +39,10 @@ wait_exit 10
 [ "$status" = 0 ] && pass "closing the window ends with status 0" ||
     fail "closing the window: exit status $status"
 
-# A missing level template. When the X server has fonts, SDL's error box waits for the user,
+# A missing level template, with a new player's folder: the game closed above was saved, and
+# a resumed game needs no template. When the X server has fonts, SDL's error box waits for the user,
 # so its button is clicked here; without fonts the box fails at once and the program ends by itself.
+fresh_player_folder
 start_game "$(copy_without sand_tunnels.png)"
 box_seen=0
 for i in $(seq 300); do

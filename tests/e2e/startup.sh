@@ -7,6 +7,7 @@ prog=$1
 src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/home" # the player's folder of this test alone
 failures=0
 fail() {
     echo "FAIL: $*"

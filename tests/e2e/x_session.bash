@@ -3,6 +3,13 @@
 # Every process started here is ended by its own id when the script exits.
 
 work=$(mktemp -d /tmp/ash-e2e.XXXXXX)
+# The player's folder (saved game, records, settings) of this test alone, never a real home's.
+# fresh_player_folder gives the next start a new, empty one.
+fresh_player_folder() {
+    XDG_DATA_HOME=$(mktemp -d "$work/home.XXXXXX")
+    export XDG_DATA_HOME
+}
+fresh_player_folder
 xvfb_pid=""
 game_pid=""
 failures=0

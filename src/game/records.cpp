@@ -1,0 +1,160 @@
+#include "game/records.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "core/atomic_file.h"
+#include "game/game_state.h"
+
+static const char *const outcome_words[2] = {"death", "victory"};
+
+void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out) {
+    memset(out, 0, sizeof *out);
+    struct tm local;
+    if (localtime_r(&when, &local))
+        strftime(out->date, sizeof out->date, "%Y-%m-%d %H:%M", &local);
+    else
+        snprintf(out->date, sizeof out->date, "unknown");
+    snprintf(out->name, sizeof out->name, "%.*s", (int)PLAYER_NAME_LENGTH, g->player_name);
+    out->won = won ? 1 : 0;
+    const int deepest = g->deepest_level > g->current_level ? g->deepest_level : g->current_level;
+    out->deepest = deepest + 1;
+    out->turns = g->turn;
+    out->slain = g->creatures_slain;
+}
+
+void format_record_line(const struct finished_game *f, char *line, size_t line_size) {
+    snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d", f->date, f->name,
+             outcome_words[f->won != 0], f->deepest, f->turns, f->slain);
+}
+
+// Splits off the text up to the next tab (or the end) into `field`; false when too long.
+static bool take_field(const char **at, char *field, size_t field_size, bool last) {
+    const char *end = strchr(*at, '\t');
+    if (last) {
+        if (end) return false;
+        end = *at + strlen(*at);
+    } else if (!end) {
+        return false;
+    }
+    const size_t n = (size_t)(end - *at);
+    if (n >= field_size) return false;
+    memcpy(field, *at, n);
+    field[n] = '\0';
+    *at = *end ? end + 1 : end;
+    return true;
+}
+
+static bool whole_number(const char *text, long long lo, long long hi, long long *value) {
+    if (!isdigit((unsigned char)text[0])) return false;
+    char *end;
+    errno = 0;
+    const long long v = strtoll(text, &end, 10);
+    if (*end || errno || v < lo || v > hi) return false;
+    *value = v;
+    return true;
+}
+
+int parse_record_line(const char *line, struct finished_game *out) {
+    memset(out, 0, sizeof *out);
+    char outcome[16], deepest[16], turns[16], slain[16];
+    const char *at = line;
+    if (!take_field(&at, out->date, sizeof out->date, false) ||
+        !take_field(&at, out->name, sizeof out->name, false) ||
+        !take_field(&at, outcome, sizeof outcome, false) ||
+        !take_field(&at, deepest, sizeof deepest, false) ||
+        !take_field(&at, turns, sizeof turns, false) || !take_field(&at, slain, sizeof slain, true))
+        return 0;
+    if (!out->date[0] || strlen(out->name) > PLAYER_NAME_LENGTH) return 0;
+    for (const char *c = out->name; *c; c++)
+        if (!isalpha((unsigned char)*c)) return 0;
+    if (strcmp(outcome, outcome_words[1]) == 0)
+        out->won = 1;
+    else if (strcmp(outcome, outcome_words[0]) != 0)
+        return 0;
+    long long v;
+    if (!whole_number(deepest, 1, LEVEL_COUNT, &v)) return 0;
+    out->deepest = (int32_t)v;
+    if (!whole_number(turns, 0, UINT32_MAX, &v)) return 0;
+    out->turns = (uint32_t)v;
+    if (!whole_number(slain, 0, INT32_MAX, &v)) return 0;
+    out->slain = (int32_t)v;
+    return 1;
+}
+
+int append_record(const char *path, const struct finished_game *f, char *why) {
+    char line[RECORD_LINE_SIZE];
+    format_record_line(f, line, sizeof line);
+    return append_line(path, line, why);
+}
+
+int read_records(const char *path, struct finished_game *rows, int capacity, int *skipped,
+                 int *dropped, char *why) {
+    *skipped = 0;
+    *dropped = 0;
+    FILE *file = fopen(path, "r");
+    if (!file) {
+        if (errno == ENOENT) return 0;
+        snprintf(why, FILE_PROBLEM_SIZE, "Could not open %s: %s", path, strerror(errno));
+        return -1;
+    }
+    int count = 0;
+    char line[RECORD_LINE_SIZE];
+    bool continued = false; // inside a line too long for the buffer
+    while (fgets(line, sizeof line, file)) {
+        const size_t n = strlen(line);
+        const bool whole = n > 0 && line[n - 1] == '\n';
+        if (continued) {
+            continued = !whole;
+            continue;
+        }
+        if (!whole && !feof(file)) { // longer than any record: skip the rest of it
+            (*skipped)++;
+            continued = true;
+            continue;
+        }
+        if (whole) line[n - 1] = '\0';
+        if (!line[0]) continue;
+        struct finished_game f;
+        if (!parse_record_line(line, &f)) {
+            (*skipped)++;
+        } else if (count == capacity) {
+            (*dropped)++;
+        } else {
+            rows[count++] = f;
+        }
+    }
+    const bool failed = ferror(file);
+    fclose(file);
+    if (failed) {
+        snprintf(why, FILE_PROBLEM_SIZE, "Could not read %s", path);
+        return -1;
+    }
+    return count;
+}
+
+static bool better(const struct finished_game &a, const struct finished_game &b) {
+    if (a.won != b.won) return a.won > b.won;
+    if (a.won) return a.turns < b.turns;
+    if (a.deepest != b.deepest) return a.deepest > b.deepest;
+    return a.turns > b.turns;
+}
+
+void rank_records(struct finished_game *rows, int count) {
+    std::stable_sort(rows, rows + count, better);
+}
+
+void print_records(FILE *out, const struct finished_game *rows, int count) {
+    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s\n", "Rank", "Date", "Name", "Outcome",
+            "Level", "Turns", "Slain");
+    for (int i = 0; i < count; i++) {
+        const struct finished_game *f = &rows[i];
+        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d\n", i + 1, f->date,
+                f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
+                f->slain);
+    }
+}

@@ -1,0 +1,41 @@
+// The hall of records: one line per finished game, appended to a file, ranked when shown.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+struct game;
+
+enum {
+    RECORDS_CAPACITY = 10000, // lines read for the table; later ones are counted, not ranked
+    RECORD_LINE_SIZE = 128,
+};
+
+struct finished_game {
+    char date[20];   // "YYYY-MM-DD HH:MM", local time
+    char name[16];   // the hero's name, letters only, maybe empty
+    int32_t won;     // 1 for a victory, 0 for a death
+    int32_t deepest; // the deepest level reached, 1 (the surface) to 3
+    uint32_t turns;  // turns spent
+    int32_t slain;   // creatures killed
+};
+
+// The line of the game now in the record, ended at `when`.
+void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out);
+// "date<TAB>name<TAB>victory|death<TAB>deepest<TAB>turns<TAB>slain", without a newline.
+void format_record_line(const struct finished_game *f, char *line, size_t line_size);
+// Reads one line back; 0 when it is not a line of the form above.
+int parse_record_line(const char *line, struct finished_game *out);
+// Appends the line with one write; 1, or 0 with the reason (FILE_PROBLEM_SIZE bytes).
+int append_record(const char *path, const struct finished_game *f, char *why);
+// Reads up to `capacity` lines; counts lines that are no record in *skipped and lines past the
+// capacity in *dropped. Returns the number read, 0 for a missing file, or -1 with the reason.
+int read_records(const char *path, struct finished_game *rows, int capacity, int *skipped,
+                 int *dropped, char *why);
+// Best first: victories by fewest turns, then deaths by deepest level and most turns; equal
+// games keep the order in which they were played.
+void rank_records(struct finished_game *rows, int count);
+// The ranked table, a heading and one row per game.
+void print_records(FILE *out, const struct finished_game *rows, int count);

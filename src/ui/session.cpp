@@ -1,0 +1,275 @@
+#include "ui/session.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "core/atomic_file.h"
+#include "core/paths.h"
+#include "game/game_state.h"
+#include "game/message_log.h"
+#include "game/records.h"
+#include "game/save.h"
+#include "ui/screens.h"
+#include "world/level_gen.h"
+
+enum { AUTOSAVE_PERIOD = 100 }; // turns between saves on the way
+
+static volatile sig_atomic_t exit_signal = 0;
+static bool keeping = false;                      // the player's folder takes files
+static char save_file[PATH_MAX];                  // the saved game's path, once keeping
+static char records_file[PATH_MAX];               // the records' path, once keeping
+static char pending_note[FILE_PROBLEM_SIZE + 64]; // said in the log once the game has begun
+
+// What the watch saw after the previous event.
+static struct {
+    int32_t mode;
+    int32_t level;
+    uint32_t turn;
+} seen;
+
+static void on_exit_signal(int) {
+    exit_signal = 1;
+}
+
+bool exit_signal_caught(void) {
+    return exit_signal != 0;
+}
+
+// No SA_RESTART: a wait for events returns at once, and the loop's next check sees the flag.
+static void catch_exit_signals(void) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = on_exit_signal;
+    sigemptyset(&action.sa_mask);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int s : signals)
+        sigaction(s, &action, nullptr);
+}
+
+static bool copy_path(char *to, const char *name) {
+    const char *path = player_path(name);
+    if (!path) return false;
+    snprintf(to, PATH_MAX, "%s", path);
+    return true;
+}
+
+// Why games will not be kept, or null when the folder takes files.
+static const char *folder_problem(void) {
+    static char problem[FILE_PROBLEM_SIZE];
+    const char *folder = player_folder();
+    if (!folder) {
+        snprintf(problem, sizeof problem, "the player's folder cannot be had: %s",
+                 player_folder_problem());
+        return problem;
+    }
+    if (access(folder, W_OK | X_OK) != 0) {
+        snprintf(problem, sizeof problem, "the folder %s cannot be written: %s", folder,
+                 strerror(errno));
+        return problem;
+    }
+    if (!copy_path(save_file, "save") || !copy_path(records_file, "records")) {
+        snprintf(problem, sizeof problem, "the path of the folder %s is too long", folder);
+        return problem;
+    }
+    return nullptr;
+}
+
+static void tell(const char *text) {
+    fprintf(stderr, "%s\n", text);
+    log_message("%s", text);
+}
+
+static void tell_failed_save(const char *why) {
+    char text[FILE_PROBLEM_SIZE + 64];
+    snprintf(text, sizeof text, "The game could not be saved: %s", why);
+    tell(text);
+}
+
+int keep_game(char *why) {
+    if (!keeping) {
+        snprintf(why, FILE_PROBLEM_SIZE, "games are not kept in this run");
+        return 0;
+    }
+    return write_save(save_file, why);
+}
+
+static void save_on_the_way(void) {
+    char why[FILE_PROBLEM_SIZE];
+    if (!keep_game(why)) tell_failed_save(why);
+}
+
+static void remove_save(void) {
+    if (unlink(save_file) == 0 || errno == ENOENT) return;
+    char text[FILE_PROBLEM_SIZE + 64];
+    snprintf(text, sizeof text, "The finished game's save could not be removed: %s: %s", save_file,
+             strerror(errno));
+    tell(text);
+}
+
+static void record_finished_game(int won) {
+    struct game *g = game_state();
+    if (g->recorded) return;
+    g->recorded = 1;
+    struct finished_game f;
+    describe_finished_game(g, won, time(nullptr), &f);
+    char why[FILE_PROBLEM_SIZE];
+    if (!append_record(records_file, &f, why)) {
+        char text[FILE_PROBLEM_SIZE + 64];
+        snprintf(text, sizeof text, "The game could not be added to the records: %s", why);
+        tell(text);
+    }
+}
+
+int prepare_session(const struct start_options *options) {
+    catch_exit_signals();
+    if (folder_problem()) return -1; // start_session says so, in the log too
+    char name[sizeof game_state()->player_name], why[SAVE_PROBLEM_SIZE];
+    if (options->seeded && !options->fresh && saved_hero_name(save_file, name, sizeof name, why)) {
+        fprintf(stderr,
+                "ash-moors: the game of %s is saved in %s, and --seed would start another.\n"
+                "Start with --new --seed %u to set the saved game aside (as save.abandoned) and "
+                "begin anew, or without --seed to go on with %s.\n",
+                name[0] ? name : "a nameless hero", save_file, options->seed,
+                name[0] ? name : "that game");
+        return 2;
+    }
+    if (options->fresh && access(save_file, F_OK) == 0) {
+        char kept_as[FILE_PROBLEM_SIZE];
+        if (!move_aside(save_file, "abandoned", kept_as, why)) {
+            fprintf(stderr, "ash-moors: --new: the saved game stays where it is: %s\n", why);
+            return 1;
+        }
+        snprintf(pending_note, sizeof pending_note, "The saved game was set aside as %s.",
+                 strrchr(kept_as, '/') ? strrchr(kept_as, '/') + 1 : kept_as);
+        fprintf(stderr, "%s (%s)\n", pending_note, kept_as);
+    }
+    return -1;
+}
+
+// A save that fails its checks is moved aside for a bug report; a new game begins.
+static bool resume_saved_game(void) {
+    char why[SAVE_PROBLEM_SIZE];
+    enum load_result result = load_save(save_file, why);
+    if (result == SAVE_LOADED) {
+        const char *name = game_state()->player_name;
+        if (name[0])
+            log_message("Welcome back, %s.", name);
+        else
+            log_message("Welcome back.");
+        return true;
+    }
+    if (result == SAVE_MISSING) return false;
+    fprintf(stderr, "ash-moors: the saved game %s could not be read: %s\n", save_file, why);
+    char kept_as[FILE_PROBLEM_SIZE], problem[FILE_PROBLEM_SIZE];
+    if (move_aside(save_file, "bad", kept_as, problem)) {
+        const char *slash = strrchr(kept_as, '/');
+        log_message("The saved game could not be read, so a new game begins; the old file was "
+                    "kept as %s.",
+                    slash ? slash + 1 : kept_as);
+        fprintf(stderr,
+                "The saved game could not be read, so a new game begins; the old file "
+                "was kept as %s.\n",
+                kept_as);
+    } else {
+        // Left where it is, it would be replaced by the next save: keep nothing in this run.
+        keeping = false;
+        char text[2 * FILE_PROBLEM_SIZE];
+        snprintf(text, sizeof text,
+                 "The saved game could not be read and stays as it is (%s); games will not be "
+                 "kept.",
+                 problem);
+        tell(text);
+    }
+    return false;
+}
+
+void start_session(const struct start_options *options) {
+    srand(options->seeded ? options->seed : (unsigned)time(nullptr));
+    const char *problem = folder_problem();
+    keeping = problem == nullptr;
+    bool resumed = false;
+    // With --seed a sound save was refused before, so only a broken one is found (and set aside).
+    if (keeping && !options->fresh) resumed = resume_saved_game();
+    if (!resumed) new_game();
+    if (problem) {
+        char text[FILE_PROBLEM_SIZE + 64];
+        snprintf(text, sizeof text, "Games will not be kept: %s.", problem);
+        tell(text);
+    }
+    if (pending_note[0]) log_message("%s", pending_note);
+    const struct game *g = game_state();
+    seen.mode = ui_mode;
+    seen.level = g->current_level;
+    seen.turn = g->turn;
+}
+
+void watch_session(void) {
+    struct game *g = game_state();
+    if (keeping) {
+        if (ui_mode == UI_GAME_OVER && seen.mode != UI_GAME_OVER) {
+            record_finished_game(0);
+            remove_save();
+        } else if (ui_mode == UI_VICTORY && !g->recorded) {
+            record_finished_game(1);
+            save_on_the_way();
+        } else if (ui_mode == UI_NAME_ENTRY && seen.mode != UI_NAME_ENTRY) {
+            remove_save(); // a new game after a victory or a death
+        } else if (mode_is_kept(ui_mode) &&
+                   (g->current_level != seen.level ||
+                    g->turn / AUTOSAVE_PERIOD != seen.turn / AUTOSAVE_PERIOD)) {
+            save_on_the_way();
+        }
+    }
+    seen.mode = ui_mode;
+    seen.level = g->current_level;
+    seen.turn = g->turn;
+}
+
+int end_session(void) {
+    if (!keeping || !mode_is_kept(ui_mode)) return 1;
+    const bool told = quit_question_names_failed_save(); // a yes to "Quit anyway"
+    char why[FILE_PROBLEM_SIZE];
+    if (keep_game(why)) return 1;
+    tell_failed_save(why);
+    if (told || exit_signal) return 1; // a signal cannot wait for an answer
+    ask_quit_after_failed_save(why);
+    quit_requested = 0;
+    return 0;
+}
+
+int show_records(void) {
+    const char *problem = folder_problem();
+    if (problem) {
+        fprintf(stderr, "ash-moors: no records are kept: %s\n", problem);
+        return 1;
+    }
+    static struct finished_game rows[RECORDS_CAPACITY];
+    int skipped, dropped;
+    char why[FILE_PROBLEM_SIZE];
+    int count = read_records(records_file, rows, RECORDS_CAPACITY, &skipped, &dropped, why);
+    if (count < 0) {
+        fprintf(stderr, "ash-moors: %s\n", why);
+        return 1;
+    }
+    if (skipped)
+        fprintf(stderr, "ash-moors: %d lines of %s are no records and were skipped\n", skipped,
+                records_file);
+    if (dropped)
+        fprintf(stderr,
+                "ash-moors: only the first %d records of %s are ranked; %d more were left "
+                "out\n",
+                RECORDS_CAPACITY, records_file, dropped);
+    if (count == 0) {
+        printf("No finished games yet (the records are kept in %s).\n", records_file);
+        return 0;
+    }
+    rank_records(rows, count);
+    print_records(stdout, rows, count);
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The game kept between runs: resuming at start, saving on the way and at the end, the
+// records of finished games, and the signals that end the program with a save.
+#pragma once
+
+struct start_options {
+    bool seeded;   // --seed N: a new game from this seed instead of the time
+    unsigned seed; //
+    bool fresh;    // --new: a new game; a saved one is set aside first
+};
+
+// Before the window opens: with --seed while a game is saved, says so on standard error and
+// returns 2; with --new, sets the saved game aside (1 when that fails). Catches SIGTERM,
+// SIGINT and SIGHUP. Returns -1 when the program goes on.
+int prepare_session(const struct start_options *options);
+// Seeds rand and resumes the saved game or starts a new one; says once why games will not be
+// kept when the player's folder cannot be had or written.
+void start_session(const struct start_options *options);
+// After each event: an autosave on a staircase and every 100 turns, the records line at a
+// victory or a death, and no save left of a dead hero or after a new game.
+void watch_session(void);
+// When the loop has ended: saves a live game. Returns 1 when the program may end, 0 when the
+// save failed on quitting and the quit question is up again, saying so.
+int end_session(void);
+// True once SIGTERM, SIGINT or SIGHUP arrived; the loop then ends as after a quit.
+bool exit_signal_caught(void);
+
+// The one place a game is written: the player's folder's "save". 1, or 0 with the reason
+// (FILE_PROBLEM_SIZE bytes), also when games are not kept.
+int keep_game(char *why);
+
+// --records: the table on standard output; the exit status.
+int show_records(void);
