@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -148,4 +149,18 @@ std::string read_file(const std::string &path) {
         fclose(file);
     }
     return bytes;
+}
+
+scratch_dir::scratch_dir() {
+    snprintf(path, sizeof path, "%sash_moors_XXXXXX", testing::TempDir().c_str());
+    if (!mkdtemp(path)) {
+        ADD_FAILURE() << "mkdtemp " << path << ": " << strerror(errno);
+        path[0] = 0;
+    }
+}
+
+scratch_dir::~scratch_dir() {
+    if (!path[0]) return;
+    std::string command = std::string("rm -rf '") + path + "'";
+    if (system(command.c_str()) != 0) {}
 }

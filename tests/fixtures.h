@@ -48,3 +48,12 @@ void expect_sound(void);
 
 // The whole file, or an empty string when it cannot be read.
 std::string read_file(const std::string &path);
+
+// A private temporary folder (mkdtemp), removed with everything in it at the end of the scope:
+// two copies of a test running at once never share a file.
+struct scratch_dir {
+    char path[4096];
+    scratch_dir();
+    ~scratch_dir();
+    std::string file(const char *name) const { return std::string(path) + "/" + name; }
+};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "fixtures.h"
 #include "game/game_state.h"
 #include "game/invariants.h"
 #include "world/level_gen.h"
@@ -53,20 +54,6 @@ testing::AssertionResult deep_rock_is_blank(const struct level *level) {
     }
     return testing::AssertionSuccess();
 }
-
-// A folder of its own for the templates a test draws.
-struct scratch_dir {
-    char path[64];
-    scratch_dir() {
-        snprintf(path, sizeof path, "/tmp/level_gen_XXXXXX");
-        if (!mkdtemp(path)) path[0] = 0;
-    }
-    ~scratch_dir() {
-        std::string command = std::string("rm -rf '") + path + "'";
-        if (path[0] && system(command.c_str()) != 0) {}
-    }
-    std::string file(const char *name) const { return std::string(path) + "/" + name; }
-};
 
 // Colour of pixel (x, y) of a tile; the tile is 2n x n when horizontal, else n x 2n.
 typedef std::function<uint32_t(bool horizontal, int x, int y)> tile_painter;

@@ -16,31 +16,29 @@
 namespace {
 
 // Runs fatal_error in a child with no display (so its box cannot be shown and returns at once)
-// and stderr in a file; gives back what it wrote.
-std::string fatal_error_output(const std::string &text, const char *name) {
-    const std::string path = testing::TempDir() + "fatal_error_" + name + ".txt";
-    unlink(path.c_str());
+// and stderr in a file of a private folder; gives back what it wrote.
+std::string fatal_error_output(const std::string &text) {
+    scratch_dir dir;
+    const std::string path = dir.file("stderr.txt");
     EXPECT_EXIT(
         {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            freopen(path.c_str(), "w", stderr);
+            if (!freopen(path.c_str(), "w", stderr)) _exit(2);
             fatal_error("Level template: %s", text.c_str());
         },
         testing::ExitedWithCode(1), "");
-    std::string written = read_file(path);
-    unlink(path.c_str());
-    return written;
+    return read_file(path);
 }
 
 TEST(ShellDeathTest, FatalErrorWritesItsTextToStderrAndEndsWithStatus1) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EQ("Level template: can't fopen\n", fatal_error_output("can't fopen", "short"));
+    EXPECT_EQ("Level template: can't fopen\n", fatal_error_output("can't fopen"));
 }
 
 TEST(ShellDeathTest, FatalErrorCutsItsTextAt1023Characters) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string written = fatal_error_output(std::string(2000, 'x'), "long");
+    const std::string written = fatal_error_output(std::string(2000, 'x'));
     EXPECT_EQ("Level template: " + std::string(1023 - 16, 'x') + "\n", written);
 }
 
