@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Memory of the running game under X. First its resident set while it is played for
 # thousands of frames (the loop has no frame cap) with the log filling and expiring: after
-# start-up it must not grow. Then a run under valgrind, whose leak check must find no block
-# definitely lost outside the GL driver and X (tests/e2e/valgrind.supp says what is
-# suppressed and why), and which must report no memory error inside the game's code.
+# start-up it must not grow. Then a run under valgrind, which must find no block definitely
+# lost and no memory error of the game's own code; what the GL driver, X and D-Bus keep of
+# their own is counted and shown, not judged (tests/e2e/valgrind_verdict.bash tells the two
+# apart, and tests/e2e/leak_verdict.sh checks that it does).
 # Usage: memory.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
 src=$(realpath "$2")
 . "$src/tests/e2e/x_session.bash"
+. "$src/tests/e2e/valgrind_verdict.bash"
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$game_pid/status" 2>/dev/null; }
 
@@ -57,14 +59,14 @@ keys q y
 wait_exit 10
 [ "$status" = 0 ] || fail "q, y: exit status $status"
 
-# 2. valgrind. The driver is unloaded at SDL_Quit; --keep-debuginfo keeps its name on the
-# stacks so that the suppressions can name it.
+# 2. valgrind. The driver is unloaded at SDL_Quit; --keep-debuginfo keeps its objects on the
+# stacks, and the stacks are deep enough to reach the game's frames below the driver's.
 game_under_valgrind="$work/valgrind-game.sh"
 cat >"$game_under_valgrind" <<EOF
 #!/bin/sh
-exec valgrind --leak-check=full --keep-debuginfo=yes --num-callers=40 \
-    --suppressions="$src/tests/e2e/valgrind.supp" --errors-for-leak-kinds=definite \
-    --show-leak-kinds=definite --log-file="$work/valgrind.%p.log" "$game"
+exec valgrind --leak-check=full --keep-debuginfo=yes --num-callers=100 \
+    --show-leak-kinds=definite --xml=yes --xml-file="$work/valgrind.xml" \
+    --log-file="$work/valgrind.log" "$game"
 EOF
 chmod +x "$game_under_valgrind"
 start_game "$game_under_valgrind"
@@ -81,23 +83,23 @@ else
     wait_exit 120
     [ "$status" = 0 ] && pass "under valgrind q, y ends with status 0" ||
         fail "under valgrind: exit status $status"
-    lost=$(cat "$work"/valgrind.*.log | grep -E "definitely lost: [1-9]" || true)
-    if [ -z "$lost" ] && grep -q "definitely lost: 0 bytes" "$work"/valgrind.*.log; then
-        pass "valgrind: no definite loss outside the GL driver and X"
+    if ! grep -q "</valgrindoutput>" "$work/valgrind.xml" 2>/dev/null; then
+        fail "valgrind wrote no complete report:"
+        cat "$work/valgrind.log" >&2
     else
-        fail "valgrind reports definite loss:"
-        cat "$work"/valgrind.*.log >&2
+        valgrind_verdict "$work/valgrind.xml" "$game"
+        if [ -z "$own_leaks" ]; then pass "valgrind: no block of the game's own definitely lost"
+        else
+            fail "valgrind: blocks of the game's own definitely lost:"
+            echo "$own_leaks" >&2
+        fi
+        if [ -z "$own_errors" ]; then pass "valgrind: no memory error in the game's own code"
+        else
+            fail "valgrind reports errors in the game's code:"
+            echo "$own_errors" >&2
+        fi
+        echo "definitely lost by the libraries in their own code (not judged): $library_leaks"
     fi
-    # Memory errors (not leaks) whose innermost frame is the game's own code. The driver and
-    # the dynamic loader report a few of their own, which this leaves alone.
-    own_errors=$(cat "$work"/valgrind.*.log | sed 's/^==[0-9]*== *//' |
-        awk '/^(Invalid|Conditional|Use of uninitialised|Mismatched|Source and destination)/ {
-                 header = $0; getline; if ($0 ~ /\.cpp:[0-9]+\)$/) print header " " $0 }')
-    if [ -z "$own_errors" ]; then pass "valgrind: no memory error in the game's own code"; else
-        fail "valgrind reports errors in the game's code:"
-        echo "$own_errors" >&2
-    fi
-    grep -h -E "definitely lost:|suppressed:" "$work"/valgrind.*.log | sed 's/^==[0-9]*== */  /'
 fi
 
 [ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }

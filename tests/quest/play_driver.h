@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keyboard.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -158,7 +159,7 @@ inline const struct entity *find_entity_kind(int kind) {
     return nullptr;
 }
 
-enum driver_result { DRIVER_PLAYING, DRIVER_WON, DRIVER_DIED, DRIVER_STUCK };
+enum driver_result { DRIVER_PLAYING, DRIVER_WON, DRIVER_DIED, DRIVER_STUCK, DRIVER_STALLED };
 
 struct quest_driver {
     struct driver_random random;
@@ -169,8 +170,17 @@ struct quest_driver {
     bool recovering;    // low on health: fleeing and resting until nearly whole again
     bool boss_notice_seen;
     bool victory_notice_seen;
-    char reason[160]; // why the driver gave up
+    char reason[320]; // why the driver gave up
     char broken[320]; // the first broken invariant, empty while all hold
+    // Progress: a cell the hero never stood on, another level, or a creature fewer. A game
+    // that makes none for long has lost its way; `doing` and the last key say where.
+    char doing[120];      // the last decision, in words
+    SDL_Keycode last_key; // the last key sent, and with Shift or not
+    bool last_shift;
+    long last_progress; // the key event count at the last progress
+    int level_seen;     // the level the hero was last seen on, -1 before the first key
+    int creatures_left; // on all levels
+    bool stood_on[LEVEL_COUNT][MAP_WIDTH * MAP_HEIGHT];
 };
 
 inline void driver_init(struct quest_driver *d, uint32_t seed, bool aided) {
@@ -178,12 +188,45 @@ inline void driver_init(struct quest_driver *d, uint32_t seed, bool aided) {
     d->random.state = seed * 2654435761u + 1;
     d->aided = aided;
     d->less_than_key = seed % 2 == 0;
+    d->level_seen = -1;
+}
+
+inline void driver_doing(struct quest_driver *d, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+inline void driver_doing(struct quest_driver *d, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(d->doing, sizeof d->doing, fmt, args);
+    va_end(args);
+}
+
+inline int creatures_on_all_levels(void) {
+    int n = 0;
+    for (const struct level &level : game_state()->levels)
+        for (int i = 0; i < level.entity_count; i++)
+            n += is_creature(&level.entities[i]);
+    return n;
+}
+
+inline void note_progress(struct quest_driver *d) {
+    const struct game *g = game_state();
+    int level = g->current_level;
+    int creatures = creatures_on_all_levels();
+    bool *stood = &d->stood_on[level][g->player_x + g->player_y * MAP_WIDTH];
+    if (level != d->level_seen || creatures < d->creatures_left || !*stood)
+        d->last_progress = d->keys;
+    *stood = true;
+    d->level_seen = level;
+    d->creatures_left = creatures;
 }
 
 // Every key is followed by the invariant check; the first broken one is kept.
 inline void driver_press(struct quest_driver *d, SDL_Keycode sym, bool shift = false) {
     press(sym, shift);
     d->keys++;
+    d->last_key = sym;
+    d->last_shift = shift;
+    note_progress(d);
     const char *broken = check_invariants();
     if (broken && !d->broken[0])
         snprintf(d->broken, sizeof d->broken, "after key %d%s (key event %ld): %s", (int)sym,
@@ -358,10 +401,12 @@ inline enum driver_result driver_act(struct quest_driver *d) {
     struct game *g = game_state();
     switch (ui_mode) {
     case UI_NAME_ENTRY:
+        driver_doing(d, "typing the hero's name");
         driver_press(d, SDLK_a + (SDL_Keycode)(driver_next(&d->random) % 26));
         if (g->player_name[2]) driver_press(d, SDLK_RETURN);
         return DRIVER_PLAYING;
     case UI_BOSS_SLAIN:
+        driver_doing(d, "closing the notice of Baphomet's death");
         d->boss_notice_seen = true;
         driver_press(d, SDLK_RETURN);
         return DRIVER_PLAYING;
@@ -373,6 +418,7 @@ inline enum driver_result driver_act(struct quest_driver *d) {
     case UI_PLAY:
         break;
     default: // a box left open: Escape closes every one of them
+        driver_doing(d, "closing a box left open (mode %d)", (int)ui_mode);
         driver_press(d, SDLK_ESCAPE);
         return DRIVER_PLAYING;
     }
@@ -381,11 +427,14 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         g->hp = g->max_hp; // the aid: the hero is kept alive, nothing else is touched
         d->health_raises++;
     }
+    driver_doing(d, "picking up at (%d, %d)", g->player_x, g->player_y);
     collect_items(d);
     if (ui_mode != UI_PLAY) return DRIVER_PLAYING;
 
     int orb = find_inventory_kind(ITEM_HEALING_ORB);
     if (orb >= 0 && g->hp < g->max_hp / 2) {
+        driver_doing(d, "drinking the Healing Orb in slot %d at %d of %d health", orb + 1, g->hp,
+                     g->max_hp);
         use_slot(d, orb);
         return DRIVER_PLAYING;
     }
@@ -396,25 +445,30 @@ inline enum driver_result driver_act(struct quest_driver *d) {
     int dx, dy;
     if (d->recovering) {
         if (nearest_creature_d2(g->player_x, g->player_y) > 35) {
+            driver_doing(d, "resting at %d of %d health", g->hp, g->max_hp);
             driver_press(d, step_key(0, 0, &d->random));
             return DRIVER_PLAYING;
         }
         if (flee_step(&dx, &dy)) {
+            driver_doing(d, "fleeing by (%d, %d) at %d of %d health", dx, dy, g->hp, g->max_hp);
             driver_press(d, step_key(dx, dy, &d->random));
             return DRIVER_PLAYING;
         }
     }
     if (striking_neighbour(&dx, &dy)) {
+        driver_doing(d, "attacking the creature at (%d, %d)", g->player_x + dx, g->player_y + dy);
         driver_press(d, step_key(dx, dy, &d->random));
         return DRIVER_PLAYING;
     }
     if (g->hp < g->max_hp * 6 / 10 && !creature_within_sight()) {
+        driver_doing(d, "waiting out of sight at %d of %d health", g->hp, g->max_hp);
         driver_press(d, step_key(0, 0, &d->random));
         return DRIVER_PLAYING;
     }
     int ix, iy;
     if (item_nearby(&ix, &iy) && (plan_first_step(current_level(), ix, iy, false, &dx, &dy) ||
                                   plan_first_step(current_level(), ix, iy, true, &dx, &dy))) {
+        driver_doing(d, "walking to an item at (%d, %d)", ix, iy);
         driver_press(d, step_key(dx, dy, &d->random));
         return DRIVER_PLAYING;
     }
@@ -423,6 +477,7 @@ inline enum driver_result driver_act(struct quest_driver *d) {
     const struct cell *here = cell_at(level, g->player_x, g->player_y);
     bool has_heart = find_inventory_kind(ITEM_HEART_OF_BAPHOMET) >= 0;
     if (!has_heart && g->current_level < LEVEL_COUNT - 1) {
+        driver_doing(d, "going down the stairs at (%d, %d)", level->down_x, level->down_y);
         if (here->flags & CELL_STAIRS_DOWN)
             take_stairs(d, true);
         else if (!step_toward(d, level->down_x, level->down_y))
@@ -433,12 +488,14 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         int hx, hy;
         const struct entity *boss = find_entity_kind(ENTITY_BAPHOMET);
         if (boss) {
+            driver_doing(d, "going for Baphomet at (%d, %d)", boss->x, boss->y);
             if (!step_toward(d, boss->x, boss->y)) return DRIVER_STUCK;
         } else if (find_heart_on_floor(&hx, &hy)) {
             if (hx == g->player_x && hy == g->player_y) {
                 snprintf(d->reason, sizeof d->reason, "the Heart lies here but was not taken");
                 return DRIVER_STUCK;
             }
+            driver_doing(d, "going for the Heart at (%d, %d)", hx, hy);
             if (!step_toward(d, hx, hy)) return DRIVER_STUCK;
         } else {
             snprintf(d->reason, sizeof d->reason, "Baphomet is dead and no Heart lies anywhere");
@@ -447,6 +504,7 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         return DRIVER_PLAYING;
     }
     if (g->current_level > 0) {
+        driver_doing(d, "carrying the Heart up the stairs at (%d, %d)", level->up_x, level->up_y);
         if (here->flags & CELL_STAIRS_UP)
             take_stairs(d, false);
         else if (!step_toward(d, level->up_x, level->up_y))
@@ -458,6 +516,7 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         snprintf(d->reason, sizeof d->reason, "no altar on the first level");
         return DRIVER_STUCK;
     }
+    driver_doing(d, "carrying the Heart to the altar at (%d, %d)", altar->x, altar->y);
     if (!step_toward(d, altar->x, altar->y)) return DRIVER_STUCK;
     return DRIVER_PLAYING;
 }

@@ -16,6 +16,10 @@
 namespace {
 
 const long KEY_LIMIT = 60000; // a game that needs more key presses has lost its way
+// Keys without a new cell, level or kill after which a game has lost its way. The longest
+// honest stretch is a rest from a third of the health to nine tenths, a point in 20 turns.
+const long STALL_KEYS = 3000;
+long longest_stall = 0; // over all games played, for the summary line
 
 int seed_count() {
     const char *text = getenv("QUEST_SEEDS");
@@ -46,14 +50,27 @@ quest_outcome play_quest(uint32_t seed, bool aided) {
             out.result = DRIVER_STUCK;
             break;
         }
+        if (d.keys - d.last_progress > STALL_KEYS) {
+            const struct game *g = game_state();
+            snprintf(
+                d.reason, sizeof d.reason,
+                "no new cell, level or kill in %ld keys (to key %ld), while %s; last key %s%s, "
+                "mode %d, hero at (%d, %d) on level %d, %d of %d health",
+                STALL_KEYS, d.keys, d.doing, SDL_GetKeyName(d.last_key),
+                d.last_shift ? " with Shift" : "", (int)ui_mode, g->player_x, g->player_y,
+                g->current_level, g->hp, g->max_hp);
+            out.result = DRIVER_STALLED;
+            break;
+        }
         out.result = driver_act(&d);
+        if (d.keys - d.last_progress > longest_stall) longest_stall = d.keys - d.last_progress;
     }
     out.keys = d.keys;
     out.health_raises = d.health_raises;
     if (d.broken[0]) {
         out.problem = std::string("broken invariant ") + d.broken;
         out.result = DRIVER_STUCK;
-    } else if (out.result == DRIVER_STUCK) {
+    } else if (out.result == DRIVER_STUCK || out.result == DRIVER_STALLED) {
         out.problem = d.reason;
     } else if (quit_requested) {
         out.problem = "the quit flag was raised";
@@ -85,6 +102,8 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
     std::string failures;
     for (int seed = 1; seed <= seeds; seed++) {
         quest_outcome out = play_quest((uint32_t)seed, true);
+        if (out.result == DRIVER_STALLED)
+            FAIL() << "aided game, seed " << seed << ": " << out.problem;
         aided_keys += out.keys;
         raises += out.health_raises;
         if (out.result == DRIVER_WON && out.problem.empty()) {
@@ -100,6 +119,8 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
     std::string unaided_failures;
     for (int seed = 1; seed <= seeds; seed++) {
         quest_outcome out = play_quest((uint32_t)seed, false);
+        if (out.result == DRIVER_STALLED)
+            FAIL() << "unaided game, seed " << seed << ": " << out.problem;
         unaided_keys += out.keys;
         if (out.problem.rfind("broken invariant", 0) == 0)
             unaided_failures += "  seed " + std::to_string(seed) + ": " + out.problem + "\n";
@@ -114,8 +135,10 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
     char line[320];
     snprintf(line, sizeof line,
              "quest: %d of %d seeds reached the victory notice and a new game (health raised "
-             "%d times, %ld keys); unaided %d of %d won, %d died, %d gave up (%ld keys)",
-             aided_won, seeds, raises, aided_keys, won, seeds, died, gave_up, unaided_keys);
+             "%d times, %ld keys); unaided %d of %d won, %d died, %d gave up (%ld keys); longest "
+             "stretch without progress %ld keys",
+             aided_won, seeds, raises, aided_keys, won, seeds, died, gave_up, unaided_keys,
+             longest_stall);
     report_summary("quest", line);
     EXPECT_EQ(aided_won, seeds) << "seeds that were not won:\n" << failures;
     EXPECT_TRUE(unaided_failures.empty()) << "unaided games:\n" << unaided_failures;
