@@ -1,5 +1,7 @@
 #include "world/level_gen.h"
 
+#include <errno.h>
+#include <limits.h>
 #include <stb_herringbone_wang_tile.h>
 #include <stb_image.h>
 #include <stddef.h>
@@ -94,39 +96,94 @@ static const char *template_header_problem(const unsigned char *pixels, int w, i
     return nullptr;
 }
 
+// Copies `text` with every control byte, and with `all_bytes` every byte outside printable
+// ASCII, written as \xNN, so that no reason can hide or garble the rest of the message.
+static void escape_bytes(const char *text, bool all_bytes, char *out, size_t size) {
+    size_t n = 0;
+    for (const unsigned char *c = (const unsigned char *)text; *c && n + 5 < size; c++) {
+        if (*c < 0x20 || *c == 0x7f || (all_bytes && *c > 0x7f))
+            n += snprintf(out + n, size - n, "\\x%02x", *c);
+        else
+            out[n++] = (char)*c;
+    }
+    out[n] = '\0';
+}
+
+// The image loader's reason for a file it could not read, made fit to show. Its reason for an
+// unknown PNG chunk begins with the chunk's four type bytes, taken from the file as they are:
+// in a cut or damaged file they may be control bytes, or a zero that ends the text early or
+// leaves it empty.
+static void image_failure_text(const char *reason, int open_errno, char *out, size_t size) {
+    char escaped[128];
+    escape_bytes(reason ? reason : "", true, escaped, sizeof escaped);
+    if (reason && strcmp(reason, "can't fopen") == 0)
+        snprintf(out, size, "can't fopen (%s)", strerror(open_errno));
+    else if (!escaped[0])
+        snprintf(out, size,
+                 "the file is cut short or damaged: a PNG chunk without a type, as "
+                 "where the file ends inside a chunk or lacks its end chunk");
+    else if (strlen(reason) < 4) // a chunk type cut short by a zero byte
+        snprintf(out, size, "the file is cut short or damaged: an unknown PNG chunk \"%s\"",
+                 escaped);
+    else if (strcmp(reason, "outofdata") == 0)
+        snprintf(out, size, "the file is cut short: its image data ends early (outofdata)");
+    else
+        snprintf(out, size, "cannot be read as an image: %s", escaped);
+}
+
+// The path as shown in a message: escaped, and when very long its middle left out, so that the
+// reason after it still fits into the error box's text.
+enum { PATH_HEAD = 160, PATH_TAIL = 440, SHOWN_PATH_SIZE = PATH_HEAD + 3 + PATH_TAIL + 1 };
+static void path_for_message(const char *path, char *out, size_t size) {
+    char escaped[ERROR_TEXT_SIZE * 4];
+    escape_bytes(path, false, escaped, sizeof escaped);
+    const size_t n = strlen(escaped);
+    if (n <= PATH_HEAD + 3 + PATH_TAIL)
+        snprintf(out, size, "%s", escaped);
+    else
+        snprintf(out, size, "%.*s...%s", (int)PATH_HEAD, escaped, escaped + n - PATH_TAIL);
+}
+
 uint8_t *load_level_template(const char *template_path, uint32_t wall_palette[3]) {
+    char shown[SHOWN_PATH_SIZE];
+    path_for_message(template_path, shown, sizeof shown);
     int w, h;
+    errno = 0;
     unsigned char *pixels = stbi_load(template_path, &w, &h, nullptr, 3);
-    if (!pixels) fatal_error("%s", stbi_failure_reason());
+    if (!pixels) {
+        const int open_errno = errno;
+        char reason[512];
+        image_failure_text(stbi_failure_reason(), open_errno, reason, sizeof reason);
+        fatal_error("%s: %s", shown, reason);
+    }
 
     // Whatever goes wrong below is put into words first and released before the program ends.
-    char problem[512] = "";
+    char problem[ERROR_TEXT_SIZE] = "";
     uint8_t *map = nullptr;
     stbhw_tileset tileset;
     memset(&tileset, 0, sizeof tileset);
     stbhw_get_last_error(); // forget a reason left over from an earlier template
 
     if (const char *why = template_header_problem(pixels, w, h)) {
-        snprintf(problem, sizeof problem, "%s: not a usable herringbone template: %s",
-                 template_path, why);
+        snprintf(problem, sizeof problem, "%s: not a usable herringbone template: %s", shown, why);
     } else if (!stbhw_build_tileset_from_image(&tileset, pixels, w * 3, w, h)) {
         const char *why = stbhw_get_last_error();
-        snprintf(problem, sizeof problem, "%s: not a usable herringbone template: %s",
-                 template_path, why ? why : "the tile-set builder rejected it");
+        snprintf(problem, sizeof problem, "%s: not a usable herringbone template: %s", shown,
+                 why ? why : "the tile-set builder rejected it");
     } else if (tileset.num_h_tiles == 0 || tileset.num_v_tiles == 0) {
         snprintf(problem, sizeof problem,
                  "%s: not a usable herringbone template: it holds no horizontal or no vertical "
                  "tiles",
-                 template_path);
+                 shown);
     } else {
         map = (uint8_t *)malloc(MAP_BYTES);
         if (!map) {
-            snprintf(problem, sizeof problem, "%s: no memory for the level map", template_path);
+            snprintf(problem, sizeof problem, "%s: no memory for the level map", shown);
         } else if (!stbhw_generate_image(&tileset, nullptr, map, MAP_WIDTH * 3, MAP_WIDTH,
                                          MAP_HEIGHT)) {
             const char *why = stbhw_get_last_error();
-            snprintf(problem, sizeof problem, "%s: the level map could not be generated: %s",
-                     template_path, why ? why : "no reason given");
+            snprintf(problem, sizeof problem, "%s: the level map could not be generated: %s", shown,
+                     why ? why : "no reason given");
         }
     }
 
@@ -247,10 +304,13 @@ void generate_level(int level_index, const char *template_path) {
     // that there are enough of them; counting takes no draws.
     int free_cells = count_free_cells(level);
     int needed = placements_needed(level_index);
-    if (free_cells < needed)
+    if (free_cells < needed) {
+        char shown[SHOWN_PATH_SIZE];
+        path_for_message(template_path, shown, sizeof shown);
         fatal_error("%s: the level has %d free floor cells, but %d are needed for its stairs, "
                     "objects and creatures",
-                    template_path, free_cells, needed);
+                    shown, free_cells, needed);
+    }
 
     int x, y;
     if (setting->altar) {
@@ -278,7 +338,7 @@ void generate_level(int level_index, const char *template_path) {
 void setup_world(void) {
     struct game *g = game_state();
     for (int i = 0; i < LEVEL_COUNT; i++) {
-        char path[2048];
+        char path[PATH_MAX];
         snprintf(path, sizeof path, "%s", data_path(level_settings[i].template_path));
         generate_level(i, path);
     }

@@ -376,9 +376,9 @@ struct bad_template {
 
 // clang-format off
 const bad_template bad_templates[] = {
-    {"missing", "can't fopen", false,
+    {"missing", "can't fopen \\(No such file or directory\\)", true,
      [](const scratch_dir &d) { return d.file("missing.png"); }},
-    {"not an image", "unknown image type|corrupt|not a PNG", false,
+    {"not an image", "unknown image type|corrupt|not a PNG", true,
      [](const scratch_dir &d) { return text_file(d, "text.png", "no picture here\n"); }},
     {"too narrow", "not a usable herringbone template: the image is too narrow", true,
      [](const scratch_dir &d) {
@@ -442,6 +442,77 @@ TEST(LevelGenDeathTest, BadTemplatesEndTheProgramWithTheirReason) {
                 exit(0);
             },
             testing::ExitedWithCode(1), pattern);
+    }
+}
+
+// The real templates, damaged as a disk or a download damages files: cut short anywhere, the
+// end chunk lost, a chunk's type overwritten with control bytes or with a zero. Every one ends
+// the program with a message that names the file and gives a reason that can be read.
+struct damage {
+    const char *name;
+    const char *reason; // a regular expression for the reason after the file's name
+    std::function<void(std::string &bytes)> apply;
+};
+
+// The chunk after the header chunk starts at byte 33 of every PNG: 8 of signature, 25 of header.
+const int SECOND_CHUNK_TYPE = 37;
+
+// clang-format off
+const damage damages[] = {
+    {"cut inside the signature", "unknown image type",
+     [](std::string &b) { b.resize(5); }},
+    {"cut inside the header chunk", "cut short or damaged: a PNG chunk without a type",
+     [](std::string &b) { b.resize(29); }},
+    {"cut inside the image data", "cut short",
+     [](std::string &b) { b.resize(b.size() / 2); }},
+    {"no end chunk", "cut short or damaged: a PNG chunk without a type",
+     [](std::string &b) { b.resize(b.size() - 12); }},
+    {"a chunk type of control bytes", "\\\\x01\\\\x02\\\\x1b\\\\x7f PNG chunk not known",
+     [](std::string &b) { b.replace(SECOND_CHUNK_TYPE, 4, "\x01\x02\x1b\x7f"); }},
+    {"a chunk type cut by a zero", "cut short or damaged: an unknown PNG chunk \"ID\"",
+     [](std::string &b) { b.replace(SECOND_CHUNK_TYPE, 4, std::string("ID\0\0", 4)); }},
+    {"a bit flipped in the width", ".",
+     [](std::string &b) { b[16] ^= 0x40; }},
+    {"a bit flipped in the signature", "unknown image type",
+     [](std::string &b) { b[1] ^= 0x01; }},
+};
+// clang-format on
+
+TEST(LevelGenDeathTest, DamagedCopiesOfTheTemplatesNameTheFileAndAReadableReason) {
+    scratch_dir dir;
+    for (int level = 0; level < LEVEL_COUNT; level++) {
+        const std::string original = read_file(real_template(level));
+        ASSERT_GT(original.size(), 100u);
+        for (const damage &d : damages) {
+            SCOPED_TRACE(std::string(template_files[level]) + ", " + d.name);
+            std::string bytes = original;
+            d.apply(bytes);
+            const std::string path = dir.file("damaged.png"), err = dir.file("stderr.txt");
+            FILE *f = fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            fwrite(bytes.data(), 1, bytes.size(), f);
+            fclose(f);
+            EXPECT_EXIT(
+                {
+                    unsetenv("DISPLAY");
+                    unsetenv("WAYLAND_DISPLAY");
+                    setenv("SDL_VIDEODRIVER", "dummy", 1);
+                    if (!freopen(err.c_str(), "w", stderr)) _exit(2);
+                    srand(1);
+                    generate_level(level, path.c_str());
+                    exit(0);
+                },
+                testing::ExitedWithCode(1), "");
+            const std::string text = read_file(err);
+            ASSERT_EQ(text.rfind(path + ": ", 0), 0u) << text;
+            ASSERT_EQ(text.back(), '\n');
+            const std::string reason = text.substr(path.size() + 2, text.size() - path.size() - 3);
+            EXPECT_GE(reason.size(), 10u) << text;
+            for (char c : reason)
+                EXPECT_TRUE(c >= 0x20 && c < 0x7f)
+                    << "byte " << (int)(unsigned char)c << " in " << reason;
+            EXPECT_TRUE(testing::internal::RE::PartialMatch(reason, d.reason)) << reason;
+        }
     }
 }
 
