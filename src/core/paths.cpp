@@ -3,9 +3,11 @@
 #include <SDL2/SDL_error.h>
 #include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "core/errors.h"
 
@@ -17,7 +19,18 @@ const char *data_path(const char *relative) {
     static bool have_base = false;
     if (!have_base) {
         char *found = SDL_GetBasePath(); // the program's folder, with a trailing slash
-        const int n = snprintf(base, sizeof base, "%s", found ? found : "");
+        if (!found) {
+#ifdef __linux__
+            // The system cannot name a folder whose path is longer than it allows.
+            char name[8];
+            if (readlink("/proc/self/exe", name, sizeof name) < 0 && errno == ENAMETOOLONG)
+                fatal_error("The program's folder path is too long (the system allows at most %d "
+                            "characters)",
+                            PATH_SIZE - 1);
+#endif
+            fatal_error("The program's folder cannot be found: %s", SDL_GetError());
+        }
+        const int n = snprintf(base, sizeof base, "%s", found);
         SDL_free(found);
         if (n < 0 || n >= (int)sizeof base)
             fatal_error("The program's folder path is too long (%d characters; the system "
