@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How the real program ends under X: closing its window (status 0), a missing level template
-# (status 1 and the loader's "can't fopen" on standard error, after the error box), and a
+# How the real program ends under X: closing its window (status 0), a missing or damaged level
+# template (status 1 and the loader's reason on standard error, after the error box), and a
 # missing atlas, with which the game still runs. The broken data folders are copies made here;
 # the program's own data folder is only read.
 # Usage: exits.sh <path-to-ash-moors> <source-dir>
@@ -39,29 +39,56 @@ wait_exit 10
 [ "$status" = 0 ] && pass "closing the window ends with status 0" ||
     fail "closing the window: exit status $status"
 
-# A missing level template, with a new player's folder: the game closed above was saved, and
-# a resumed game needs no template. When the X server has fonts, SDL's error box waits for the user,
-# so its button is clicked here; without fonts the box fails at once and the program ends by itself.
+# dismiss_error_box: waits for the game to end. When the X server has fonts, SDL's error box
+# waits for the user: it is focused and Return pressed on it, which answers its one button
+# however wide the text makes the box. Without fonts the box fails at once and the program
+# ends by itself. Sets `box_seen` (1 when a box was answered, with its width in pixels) and
+# `status`.
+dismiss_error_box() {
+    box_seen=0
+    local i box
+    for i in $(seq 300); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        box=$(error_box)
+        if [ -n "$box" ]; then
+            sleep 0.2
+            box_seen="1, $(xdotool getwindowgeometry "$box" 2>/dev/null |
+                sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') pixels wide"
+            xdotool windowfocus "$box" key Return 2>/dev/null
+            sleep 0.3
+        fi
+        sleep 0.1
+    done
+    wait_exit 10
+}
+
+# Broken templates: missing, and damaged so that the reason is long and the box wide. Each ends
+# with status 1 and its reason, naming the file, on standard error. Each starts with a new
+# player's folder: the game closed above was saved, and a resumed game needs no template.
 fresh_player_folder
 start_game "$(copy_without sand_tunnels.png)"
-box_seen=0
-for i in $(seq 300); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    box=$(error_box)
-    if [ -n "$box" ]; then
-        box_seen=1
-        sleep 0.2
-        # A click on its one button, in the lower middle of the box.
-        xdotool mousemove --window "$box" 100 $((60 + 10 * (i % 3))) click 1 2>/dev/null
-        sleep 0.3
-    fi
-    sleep 0.1
-done
-wait_exit 10
-[ "$status" = 1 ] && pass "a missing template ends with status 1 (error box shown: $box_seen)" ||
+dismiss_error_box
+[ "$status" = 1 ] && pass "a missing template ends with status 1 (error box answered: $box_seen)" ||
     fail "a missing template: exit status $status"
-grep -q "can't fopen" "$work/err" && pass "the loader's reason on standard error" ||
-    fail "no \"can't fopen\" on standard error: $(cat "$work/err")"
+grep -q "sand_tunnels.png: can't fopen" "$work/err" && pass "the loader's reason on standard error" ||
+    fail "no \"sand_tunnels.png: can't fopen\" on standard error: $(cat "$work/err")"
+
+# The copy's folder is named at length, so that the box grows past a thousand pixels.
+long_copy="$work/a-copy-of-the-game-in-a-folder-with-a-rather-long-name-to-widen-the-box"
+mkdir -p "$long_copy"
+cp "$game" "$long_copy/" && cp -rL "$(dirname "$game")/data" "$long_copy/data"
+for cut in 29 -12; do
+    head -c "$cut" "$src/data/woods.png" >"$long_copy/data/woods.png"
+    fresh_player_folder
+    start_game "$long_copy/$(basename "$game")"
+    dismiss_error_box
+    [ "$status" = 1 ] &&
+        pass "woods.png cut by head -c $cut ends with status 1 (error box answered: $box_seen)" ||
+        fail "woods.png cut by head -c $cut: exit status $status"
+    grep -q "woods.png: the file is cut short or damaged" "$work/err" &&
+        pass "its reason: $(cut -c1-60 "$work/err" | head -n1)..." ||
+        fail "woods.png cut by head -c $cut: no reason on standard error: $(cat "$work/err")"
+done
 
 # A missing atlas: nothing is reported and the game runs, drawing no glyphs.
 start_game "$(copy_without terminal8x8_gs_ro.png)"
