@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "game/entities.h"
 #include "game/invariants.h"
@@ -152,6 +153,7 @@ std::string read_file(const std::string &path) {
 }
 
 scratch_dir::scratch_dir() {
+    owner = (int)getpid();
     snprintf(path, sizeof path, "%sash_moors_XXXXXX", testing::TempDir().c_str());
     if (!mkdtemp(path)) {
         ADD_FAILURE() << "mkdtemp " << path << ": " << strerror(errno);
@@ -160,7 +162,15 @@ scratch_dir::scratch_dir() {
 }
 
 scratch_dir::~scratch_dir() {
-    if (!path[0]) return;
+    if (!path[0] || owner != (int)getpid()) return;
     std::string command = std::string("rm -rf '") + path + "'";
     if (system(command.c_str()) != 0) {}
+}
+
+std::string death_test_file(const char *name) {
+    static const char variable[] = "ASH_MOORS_DEATH_TEST_DIR";
+    if (const char *inherited = getenv(variable)) return std::string(inherited) + "/" + name;
+    static scratch_dir dir;
+    setenv(variable, dir.path, 1);
+    return dir.file(name);
 }

@@ -53,7 +53,13 @@ std::string read_file(const std::string &path);
 // two copies of a test running at once never share a file.
 struct scratch_dir {
     char path[4096];
+    int owner; // the process that made it, and the only one that removes it
     scratch_dir();
     ~scratch_dir();
     std::string file(const char *name) const { return std::string(path) + "/" + name; }
 };
+
+// A file in a private folder for a death test's child to write and its parent to read. The
+// folder is the parent's: a child forked by the "fast" style shares it, and a child re-run by
+// the "threadsafe" style finds it through the environment.
+std::string death_test_file(const char *name);

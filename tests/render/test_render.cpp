@@ -279,14 +279,14 @@ TEST_F(Render, DrawQuadPutsTheFirstTextureCornerAtTheTopLeft) {
 // A shader that fails to compile ends the program with status 1 after its box; the title and
 // the log also go to stderr. No box can be shown here (no display), so the call returns at once.
 std::string shader_failure_log(const char *vertex, const char *fragment, const char *name) {
-    const std::string path = testing::TempDir() + "shader_error_" + name + ".txt";
+    const std::string path = death_test_file((std::string("shader_error_") + name).c_str());
     unlink(path.c_str());
     EXPECT_EXIT(
         {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             if (!harness_start()) exit(3);
-            freopen(path.c_str(), "w", stderr);
+            if (!freopen(path.c_str(), "w", stderr)) exit(2);
             compile_program(vertex, fragment);
             exit(0);
         },

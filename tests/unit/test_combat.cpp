@@ -393,12 +393,17 @@ TEST(CreatureTurn, AFailedChaseRollStays) {
 }
 
 TEST(CreatureTurn, ChestsAndAltarsNeverAct) {
+    // Both stand beside the hero, where a creature would strike (for their damage of 0).
     load_fixture({"#####", "#@T.#", "#S..#", "#####"});
+    clear_message_log();
     srand(3);
     entity_take_turn(current_level(), entity_at(2, 1));
     entity_take_turn(current_level(), entity_at(1, 2));
     EXPECT_EQ(draws_since(3), 0);
     EXPECT_EQ(game_state()->hp, 40);
+    expect_log({});
+    EXPECT_EQ(entity_at(2, 1)->kind, ENTITY_TREASURY_CHEST);
+    EXPECT_EQ(entity_at(1, 2)->kind, ENTITY_ALTAR);
 }
 
 TEST(MoveEntity, RefusesWallsEntitiesTheHeroAndTheEdge) {

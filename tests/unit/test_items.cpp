@@ -216,6 +216,14 @@ TEST(Pickup, AFullInventoryRefusesUntilASlotIsFreed) {
     pick_up_item(0);
     EXPECT_EQ(g->inventory[3].kind, ITEM_CUTLASS);
     expect_sound();
+
+    // The search for a free slot starts at the first one.
+    drop_item(0);
+    set_stack({ITEM_SPEAR});
+    pick_up_item(0);
+    EXPECT_EQ(g->inventory[0].kind, ITEM_SPEAR);
+    expect_stack({});
+    expect_sound();
 }
 
 TEST(Drop, MovesTheItemToTheEndOfTheStack) {
@@ -358,6 +366,21 @@ TEST(EquipBonus, TheHeartTakesTheBodySlot) {
     EXPECT_EQ(g->equipped[SLOT_BODY], 3);
     EXPECT_EQ(g->max_hp, 40);
     expect_sound();
+}
+
+TEST(HealingOrb, RefusedAtFullHealthAndAboveAndKept) {
+    for (int hp : {40, 41, 70}) {
+        SCOPED_TRACE(hp);
+        hero_room();
+        struct game *g = game_state();
+        make_item(ITEM_HEALING_ORB, &g->inventory[5]);
+        g->hp = hp;
+        clear_message_log();
+        use_item(5);
+        EXPECT_EQ(g->hp, hp);
+        EXPECT_EQ(g->inventory[5].kind, ITEM_HEALING_ORB);
+        expect_log({"You are already at full health."});
+    }
 }
 
 TEST(HealingOrb, RestoresUpToTheMaximumAndIsUsedUp) {

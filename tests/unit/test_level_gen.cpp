@@ -113,61 +113,125 @@ std::vector<uint8_t> generated_map(const std::string &path, unsigned seed, uint3
     return copy;
 }
 
-TEST(LevelGen, TerrainAndTheFirstPlacementFollowTheDrawOrder) {
+struct kind_count {
+    int kind, count;
+};
+
+// What generate_level places, in its order: the objects and stairs of the level, the chest when
+// its draw says so, then the creature batches.
+enum { PLACE_UP = -1, PLACE_DOWN = -2, PLACE_CHEST = -3 };
+
+// clang-format off
+const std::vector<kind_count> placements[LEVEL_COUNT] = {
+    {{ENTITY_ALTAR, 1}, {PLACE_DOWN, 1}, {PLACE_CHEST, 1}, {ENTITY_DEER, 10},
+     {ENTITY_WILD_BOAR, 10}, {ENTITY_CORPSE, 4}, {ENTITY_BURNT_CORPSE, 4}},
+    {{PLACE_UP, 1}, {PLACE_DOWN, 1}, {PLACE_CHEST, 1}, {ENTITY_CORPSE, 5},
+     {ENTITY_BURNT_CORPSE, 5}, {ENTITY_SANDWORM, 10}, {ENTITY_SCARAB_WARRIOR, 10}},
+    {{PLACE_UP, 1}, {PLACE_CHEST, 1}, {ENTITY_CORPSE, 5}, {ENTITY_BURNT_CORPSE, 5},
+     {ENTITY_BLACK_KNIGHT, 10}},
+};
+// clang-format on
+
+struct placed {
+    int kind, x, y;
+};
+
+// Replays generate_level's draws for a seed on the level's real template: the library's, then
+// the terrain pass's (one per floor cell, two per rock cell), then every placement, each on a
+// free cell drawn x first, the chest's draw and, when it places the chest, its spare draw.
+// Gives the terrain, and the entities and stairs in the order they are placed.
+struct replay {
+    uint8_t glyph[MAP_WIDTH * MAP_HEIGHT];
+    uint32_t color[MAP_WIDTH * MAP_HEIGHT];
+    bool rock[MAP_WIDTH * MAP_HEIGHT];
+    std::vector<placed> entities, stairs;
+    bool chest;
+};
+
+void replay_level(int level_index, unsigned seed, replay *r) {
     static const uint8_t floor_glyphs[LEVEL_COUNT] = {46, 126, 176};
     static const uint8_t rock_glyphs[LEVEL_COUNT][2] = {
         {5,  6 },
         {96, 59},
         {35, 35}
     };
-    for (int level_index = 0; level_index < LEVEL_COUNT; level_index++) {
-        SCOPED_TRACE(level_index);
-        uint32_t palette[3];
-        std::vector<uint8_t> map = generated_map(real_template(level_index), 77, palette);
-        // Right after the library's draws come the terrain pass's: one per floor cell and two
-        // per rock cell.
-        uint8_t glyph[MAP_WIDTH * MAP_HEIGHT];
-        uint32_t color[MAP_WIDTH * MAP_HEIGHT];
-        bool rock[MAP_WIDTH * MAP_HEIGHT];
-        for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-            int x = i % MAP_WIDTH, y = i / MAP_WIDTH;
-            int first = rand();
-            rock[i] = on_edge(x, y) || map[i * 3] == 255;
-            glyph[i] = rock[i] ? rock_glyphs[level_index][first % 2] : floor_glyphs[level_index];
-            color[i] = rock[i] ? palette[rand() % 3] : pixel_color(&map[i * 3]);
+    uint32_t palette[3];
+    std::vector<uint8_t> map = generated_map(real_template(level_index), seed, palette);
+    bool taken[MAP_WIDTH * MAP_HEIGHT] = {};
+    for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+        int x = i % MAP_WIDTH, y = i / MAP_WIDTH;
+        int first = rand();
+        r->rock[i] = on_edge(x, y) || map[i * 3] == 255;
+        r->glyph[i] = r->rock[i] ? rock_glyphs[level_index][first % 2] : floor_glyphs[level_index];
+        r->color[i] = r->rock[i] ? palette[rand() % 3] : pixel_color(&map[i * 3]);
+        taken[i] = level_index == 2 && (x - 30) * (x - 30) + (y - 30) * (y - 30) <= 224;
+    }
+    r->entities.clear();
+    r->stairs.clear();
+    if (level_index == 2) r->entities.push_back({ENTITY_BAPHOMET, 30, 30});
+    auto free_cell = [&](int kind) {
+        int x, y;
+        do {
+            x = rand() % MAP_WIDTH;
+            y = rand() % MAP_HEIGHT;
+        } while (r->rock[x + y * MAP_WIDTH] || taken[x + y * MAP_WIDTH]);
+        taken[x + y * MAP_WIDTH] = true;
+        (kind < 0 && kind != PLACE_CHEST ? r->stairs : r->entities)
+            .push_back({kind == PLACE_CHEST ? (int)ENTITY_TREASURY_CHEST : kind, x, y});
+    };
+    for (const kind_count &p : placements[level_index]) {
+        if (p.kind == PLACE_CHEST) {
+            r->chest = rand() % 2 == 1;
+            if (!r->chest) continue;
+            free_cell(PLACE_CHEST);
+            rand(); // the spare draw
+            continue;
         }
-        // The counting takes no draws: the first placement is the first free cell drawn now.
-        int first_x, first_y;
-        struct level *level = &game_state()->levels[level_index];
-        for (;;) {
-            first_x = rand() % MAP_WIDTH;
-            first_y = rand() % MAP_HEIGHT;
-            int i = first_x + first_y * MAP_WIDTH;
-            bool arena = level_index == 2 &&
-                         (first_x - 30) * (first_x - 30) + (first_y - 30) * (first_y - 30) <= 224;
-            if (!rock[i] && !arena) break;
-        }
+        for (int n = 0; n < p.count; n++)
+            free_cell(p.kind);
+    }
+}
 
-        srand(77);
-        generate_level(level_index, real_template(level_index).c_str());
-        for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
-            const struct cell *c = &level->cells[i];
-            if (c->flags & (CELL_ARENA | CELL_STAIRS_UP | CELL_STAIRS_DOWN)) continue;
-            if (c->glyph != 0) {
-                ASSERT_EQ(c->glyph, glyph[i]) << i;
-            } else {
-                ASSERT_TRUE(rock[i]) << i;
+TEST(LevelGen, TerrainAndEveryPlacementFollowTheDrawOrder) {
+    for (int level_index = 0; level_index < LEVEL_COUNT; level_index++) {
+        // Seeds from 77 on until the level has been built once with its chest and once without.
+        bool seen_chest[2] = {false, false};
+        for (unsigned seed = 77; !(seen_chest[0] && seen_chest[1]); seed++) {
+            ASSERT_LT(seed, 120u);
+            SCOPED_TRACE(testing::Message() << "level " << level_index << ", seed " << seed);
+            static replay r;
+            replay_level(level_index, seed, &r);
+            seen_chest[r.chest] = true;
+
+            srand(seed);
+            generate_level(level_index, real_template(level_index).c_str());
+            const struct level *level = &game_state()->levels[level_index];
+            for (int i = 0; i < MAP_WIDTH * MAP_HEIGHT; i++) {
+                const struct cell *c = &level->cells[i];
+                if (c->flags & (CELL_ARENA | CELL_STAIRS_UP | CELL_STAIRS_DOWN)) continue;
+                if (c->glyph != 0) {
+                    ASSERT_EQ(c->glyph, r.glyph[i]) << i;
+                } else {
+                    ASSERT_TRUE(r.rock[i]) << i;
+                }
+                ASSERT_EQ(c->color, r.color[i]) << i;
+                ASSERT_EQ(c->flags & CELL_WALKABLE, r.rock[i] ? 0u : (unsigned)CELL_WALKABLE) << i;
             }
-            ASSERT_EQ(c->color, color[i]) << i;
-            ASSERT_EQ(c->flags & CELL_WALKABLE, rock[i] ? 0u : (unsigned)CELL_WALKABLE) << i;
-        }
-        if (level_index == 0) {
-            const struct cell *c = cell_at(level, first_x, first_y);
-            ASSERT_GE(c->entity, 0);
-            EXPECT_EQ(level->entities[c->entity].kind, ENTITY_ALTAR);
-        } else {
-            EXPECT_EQ(level->up_x, first_x);
-            EXPECT_EQ(level->up_y, first_y);
+            ASSERT_EQ(level->entity_count, (int)r.entities.size());
+            for (int e = 0; e < level->entity_count; e++) {
+                SCOPED_TRACE(testing::Message() << "entity " << e);
+                EXPECT_EQ(level->entities[e].kind, r.entities[e].kind);
+                EXPECT_EQ(level->entities[e].x, r.entities[e].x);
+                EXPECT_EQ(level->entities[e].y, r.entities[e].y);
+            }
+            for (const placed &st : r.stairs) {
+                EXPECT_EQ(st.x, st.kind == PLACE_UP ? level->up_x : level->down_x);
+                EXPECT_EQ(st.y, st.kind == PLACE_UP ? level->up_y : level->down_y);
+            }
+            // Nothing is drawn after the last creature.
+            const int next_draw = rand();
+            replay_level(level_index, seed, &r);
+            EXPECT_EQ(next_draw, rand());
         }
     }
 }
@@ -524,7 +588,24 @@ TEST(LevelGen, AGoodOneTileTemplateStillBuilds) {
     std::string path = write_png(dir, "good.png", image, w, h);
     srand(1);
     generate_level(0, path.c_str());
-    EXPECT_EQ(game_state()->levels[0].entity_count >= 29, true);
+    // The one tile is all floor: every cell inside the edge is floor of its colour, the edge is
+    // rock of the template's three rock colours, and every placement found its cell.
+    const struct level *level = &game_state()->levels[0];
+    for (int y = 0; y < MAP_HEIGHT; y++)
+        for (int x = 0; x < MAP_WIDTH; x++) {
+            const struct cell *c = cell_at(level, x, y);
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            if (on_edge(x, y)) {
+                ASSERT_EQ(c->flags, 0u);
+                ASSERT_TRUE(c->color == 0x101010 || c->color == 0x202020 || c->color == 0x303030);
+            } else {
+                ASSERT_TRUE(c->flags & CELL_WALKABLE);
+                if (!(c->flags & CELL_STAIRS_DOWN)) { ASSERT_EQ(c->color, 0x40A040u); }
+            }
+        }
+    EXPECT_TRUE(level->entity_count == 29 || level->entity_count == 30) << level->entity_count;
+    EXPECT_TRUE(cell_at(level, level->down_x, level->down_y)->flags & CELL_STAIRS_DOWN);
+    EXPECT_EQ(level->entities[0].kind, ENTITY_ALTAR);
 }
 
 // Every level of many games: one walkable region, and the placements the rules promise.
@@ -557,10 +638,6 @@ region_check flood(const struct level *level, int x, int y, int directions) {
         walkable += (c.flags & CELL_WALKABLE) != 0;
     return {walkable, reached == walkable};
 }
-
-struct kind_count {
-    int kind, count;
-};
 
 // clang-format off
 const std::vector<kind_count> expected_kinds[LEVEL_COUNT] = {

@@ -17,9 +17,9 @@ namespace {
 
 // Runs fatal_error in a child with no display (so its box cannot be shown and returns at once)
 // and stderr in a file of a private folder; gives back what it wrote.
-std::string fatal_error_output(const std::string &text) {
-    scratch_dir dir;
-    const std::string path = dir.file("stderr.txt");
+std::string fatal_error_output(const std::string &text, const char *name) {
+    const std::string path = death_test_file(name);
+    unlink(path.c_str());
     EXPECT_EXIT(
         {
             unsetenv("DISPLAY");
@@ -33,12 +33,12 @@ std::string fatal_error_output(const std::string &text) {
 
 TEST(ShellDeathTest, FatalErrorWritesItsTextToStderrAndEndsWithStatus1) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EQ("Level template: can't fopen\n", fatal_error_output("can't fopen"));
+    EXPECT_EQ("Level template: can't fopen\n", fatal_error_output("can't fopen", "short.txt"));
 }
 
 TEST(ShellDeathTest, FatalErrorCutsItsTextAt1023Characters) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string written = fatal_error_output(std::string(2000, 'x'));
+    const std::string written = fatal_error_output(std::string(2000, 'x'), "long.txt");
     EXPECT_EQ("Level template: " + std::string(1023 - 16, 'x') + "\n", written);
 }
 
