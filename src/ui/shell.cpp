@@ -68,19 +68,23 @@ void set_up_gl_state(void) {
     set_pixel_projection();
 }
 
-void draw_frame(void) {
+void draw_frame_at(uint32_t now) {
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram_(font_program);
-    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)SDL_GetTicks());
+    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)now);
     glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS);
-    draw_messages();
+    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
+    draw_messages_at(now);
     draw_side_panel();
 
     // The modal screens draw light grey glyphs whatever the panel left bound.
     glColor3f(0.9f, 0.9f, 0.9f);
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
+}
+
+void draw_frame(void) {
+    draw_frame_at(SDL_GetTicks());
 }
 
 void handle_frame_event(const SDL_Event *event) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <SDL2/SDL_events.h>
+#include <stdint.h>
 
 inline constexpr const char *window_title = "Curse of Ash Moors";
 // The glyph atlas, in the data folder beside the program.
@@ -17,5 +18,7 @@ int run_game(const struct start_options *options);
 void set_up_gl_state(void);
 // A frame's drawing: the map, the log and the panel, then the modal screens' colour and atlas.
 void draw_frame(void);
+// The same, as at SDL tick `now` (the map's shake and flash, the log's expiry).
+void draw_frame_at(uint32_t now);
 // A frame's event: to the modal screens and, when no box is up after them, to play.
 void handle_frame_event(const SDL_Event *event);

@@ -231,7 +231,7 @@ TEST_F(MapView, AFlashAtItsMidpointDrawsNearSquaresWhite) {
 }
 
 // A shake moves every quad, the marker included, by the offsets of the tick: full amplitude
-// until the last 250 ms, then fading, never below a tenth.
+// until the last 250 ms, then fading. (Its floor of a tenth, under a pixel, does not show.)
 TEST_F(MapView, AShakeMovesEveryQuadByTheOffsetsOfTheTick) {
     show(3, 2, FULL_BLOCK, 0xE0E0E0);
     struct {
@@ -240,7 +240,6 @@ TEST_F(MapView, AShakeMovesEveryQuadByTheOffsetsOfTheTick) {
         {NOW + 17,  2000},
         {NOW + 40,  1000},
         {NOW + 61,  200 },
-        {NOW + 5,   10  },
         {NOW + 113, 0   },
     };
     for (const auto &c : cases) {

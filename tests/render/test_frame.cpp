@@ -1,0 +1,124 @@
+// The whole frame as the loop draws it: draw_frame at a chosen tick, then a box of the modal
+// screens, against the same picture that the test composes from the parts itself.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/message_log.h"
+#include "gl_harness.h"
+#include "ui/gl_api.h"
+#include "ui/layout.h"
+#include "ui/log_view.h"
+#include "ui/map_view.h"
+#include "ui/render.h"
+#include "ui/screens.h"
+#include "ui/shell.h"
+#include "ui/side_panel.h"
+#include "world/level_gen.h"
+
+namespace {
+
+const uint32_t T = 500000; // far from the real tick, which a frame must not read
+
+std::vector<uint32_t> window_pixels(void) {
+    std::vector<uint32_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT);
+    read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, pixels.data());
+    return pixels;
+}
+
+// The modal screens draw over the frame, as the loop's event handling does right after it.
+void draw_the_box(void) {
+    SDL_Event idle;
+    memset(&idle, 0, sizeof idle);
+    EXPECT_EQ(handle_modal_input(&idle), 1);
+}
+
+// A game seen all over, the hero in the middle rows so that every row of the view shows the
+// level, a shake running at T, one log line expired by T and two that last past it, and the
+// inventory box up.
+void set_the_scene(void) {
+    srand(7);
+    new_game();
+    struct game *g = game_state();
+    snprintf(g->player_name, sizeof g->player_name, "Ada");
+    struct level *level = current_level();
+    for (struct cell &c : level->cells)
+        c.flags |= CELL_SEEN;
+    bool placed = false;
+    for (int y = MAP_VIEW_ROWS / 2; y < MAP_HEIGHT - MAP_VIEW_ROWS / 2 && !placed; y++)
+        for (int x = 20; x < 40 && !placed; x++) {
+            const struct cell *c = cell_at(level, x, y);
+            if (c->flags & CELL_WALKABLE && c->entity == -1) {
+                g->player_x = x;
+                g->player_y = y;
+                placed = true;
+            }
+        }
+    ASSERT_TRUE(placed);
+    shake_until = T + 200;
+    for (auto &entry : message_log) {
+        free(entry.text);
+        entry.text = nullptr;
+    }
+    log_push("A line whose time is up.");
+    log_push("The moor is quiet.");
+    log_push("You pick up the Mace.");
+    for (auto &entry : message_log)
+        if (entry.text) entry.expires_at = T + 1000;
+    message_log[0].expires_at = T - 1; // removed by the frame at T, before it is drawn
+    ui_mode = UI_INVENTORY;
+}
+
+TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
+    ASSERT_TRUE(harness_start());
+    set_the_scene();
+    if (HasFatalFailure()) return;
+
+    glColor3f(1.0f, 0.0f, 0.0f); // whatever the last frame left
+    draw_frame_at(T);
+    draw_the_box();
+    const std::vector<uint32_t> frame = window_pixels();
+
+    // The reference: each part at T, in the loop's order, and the boxes' light grey.
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
+    draw_messages_at(T);
+    draw_side_panel();
+    glColor3f(0.9f, 0.9f, 0.9f);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_the_box();
+    const std::vector<uint32_t> reference = window_pixels();
+
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < frame.size(); i++)
+        if (frame[i] != reference[i]) {
+            differ++;
+            if (first < 0) first = (int)i;
+        }
+    if (differ) {
+        ADD_FAILURE() << differ << " pixels differ, the first at (" << first % WINDOW_WIDTH << ", "
+                      << first / WINDOW_WIDTH << "): " << std::hex << frame[first] << " drawn, "
+                      << reference[first] << " expected";
+    }
+
+    // The picture is not empty where a frame could lose a part: the bottom row of the map view
+    // and the panel both show something.
+    auto drawn_in = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; y++)
+            for (int x = x0; x < x0 + w; x++)
+                if (frame[y * WINDOW_WIDTH + x] != BACKGROUND_PIXEL) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn_in(MAP_VIEW_X, MAP_VIEW_Y + CELL_SIZE * (MAP_VIEW_ROWS - 1),
+                         CELL_SIZE * MAP_VIEW_COLUMNS, CELL_SIZE));
+    EXPECT_TRUE(drawn_in(PANEL_X, 0, WINDOW_WIDTH - PANEL_X, CELL_SIZE));
+    ui_mode = UI_PLAY;
+}
+
+} // namespace
