@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child.h"
 #include "gl_window.h"
 
 static long rss_kib(pid_t pid) {
@@ -24,17 +25,10 @@ static long rss_kib(pid_t pid) {
 // resident set and ends it.
 // Its first line of standard output goes into `first_line`.
 static long rss_of_run(const char *program, const char *argument, char *first_line, int size) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[1], 1);
-        close(pipe_fds[0]);
-        execl(program, program, argument, (char *)nullptr);
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    FILE *out = fdopen(pipe_fds[0], "r");
+    int out_fd;
+    pid_t pid = start_child(program, argument, &out_fd);
+    if (pid < 0) return -1;
+    FILE *out = fdopen(out_fd, "r");
     if (!out || !fgets(first_line, size, out)) first_line[0] = 0;
     first_line[strcspn(first_line, "\n")] = 0;
     sleep(3);
@@ -56,11 +50,8 @@ int main(int argc, char **argv) {
         }
     }
     choose_video_driver(); // inherited by both runs
-    char self[1024];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = 0;
-    char game[1100];
+    char self[PATH_MAX], game[PATH_MAX + 16];
+    if (!own_program_path(self, sizeof self)) return 1;
     snprintf(game, sizeof game, "%.*s/ash-moors", (int)(strrchr(self, '/') - self), self);
     if (access(game, X_OK) != 0) {
         fprintf(stderr, "bench_memory: no %s\n", game);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "child.h"
 #include "gl_window.h"
 #include "world/level_gen.h"
 
@@ -103,19 +104,12 @@ static char renderer[200] = "unknown";
 
 // Runs this program again as `mode` and reads the seconds it prints, and the renderer.
 static double child_seconds(const char *self, const char *mode) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) exit(1);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[1], 1);
-        close(pipe_fds[0]);
-        execl(self, self, mode, (char *)nullptr);
-        _exit(127);
-    }
-    close(pipe_fds[1]);
+    int out_fd;
+    pid_t pid = start_child(self, mode, &out_fd);
+    if (pid < 0) exit(1);
     char text[256] = {0};
-    ssize_t got = read(pipe_fds[0], text, sizeof text - 1);
-    close(pipe_fds[0]);
+    ssize_t got = read(out_fd, text, sizeof text - 1);
+    close(out_fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -134,10 +128,8 @@ int main(int argc, char **argv) {
         fflush(stdout);
         _exit(0); // no SDL_Quit: the process ends here, as the timing did
     }
-    char self[1024];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = 0;
+    char self[PATH_MAX];
+    if (!own_program_path(self, sizeof self)) return 1;
     double game[RUNS], libraries[RUNS];
     for (int r = 0; r < RUNS; r++) {
         game[r] = child_seconds(self, "game");

@@ -185,3 +185,13 @@ testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t colo
     }
     return testing::AssertionSuccess();
 }
+
+unsigned int upload_texture(const unsigned char *rgba, int w, int h, int internal_format) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}

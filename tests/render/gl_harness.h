@@ -50,5 +50,9 @@ testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t colo
 // True when every pixel of the w x h block at (x, y) is `color` (within tolerance per channel).
 testing::AssertionResult block_is(int x, int y, int w, int h, uint32_t color, int tolerance = 2);
 
+// A texture of w x h RGBA texels, sampled GL_NEAREST and stored as `internal_format` (GL_R8
+// keeps the red channel, as the atlas does); left bound. The caller deletes it.
+unsigned int upload_texture(const unsigned char *rgba, int w, int h, int internal_format);
+
 // Writes the whole window as an RGB PNG, for looking at a failing test.
 bool save_screenshot(const char *path);

@@ -124,13 +124,7 @@ GLuint numbered_atlas(void) {
             top[3] = bottom[3] = 255;
         }
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
-    return texture;
+    return upload_texture(grey, 128, 128, GL_R8);
 }
 
 // Reads back the code that the numbered atlas shows in the 16-pixel cell at (x, y).
@@ -195,12 +189,7 @@ TEST_F(Render, PartialCoverageIsTheColourTimesCoverageSquaredOverTheBackground) 
         rgba[i * 4] = (unsigned char)levels[i];
         rgba[i * 4 + 3] = 255;
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 5, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLuint texture = upload_texture(rgba, 5, 1, GL_R8);
     const uint32_t colors[] = {0xFFFFFF, 0xFF8000, 0x2060C0};
     for (uint32_t color : colors) {
         set_color(color);

@@ -23,13 +23,7 @@ int row_y(int row) {
 GLuint solid_texture(uint32_t rgba) {
     unsigned char texel[4] = {(unsigned char)(rgba >> 24), (unsigned char)(rgba >> 16),
                               (unsigned char)(rgba >> 8), (unsigned char)rgba};
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    return name;
+    return upload_texture(texel, 1, 1, GL_RGBA);
 }
 
 GLint bound_texture(void) {
