@@ -26,7 +26,7 @@ static int quads_per_frame(void) {
     for (int j = 0; j < 45; j++)
         for (int i = 0; i < 64; i++) {
             int x = g->player_x - 32 + i, y = g->player_y - 22 + j;
-            if (x < 0 || y < 0 || x >= level->width || y >= level->height) continue;
+            if (!on_map(level, x, y)) continue;
             quads += (cell_at(level, x, y)->flags & CELL_SEEN) != 0;
         }
     quads += 1 + 45 * 16 + 1;

@@ -72,7 +72,7 @@ static_assert(sizeof loot_tables / sizeof loot_tables[0] == ENTITY_KIND_COUNT,
 void spawn_entity(struct level *level, int kind, int x, int y) {
     if (level->entity_count >= ENTITY_LIVE_LIMIT) return;
     if (kind < 0 || kind >= ENTITY_KIND_COUNT) return;
-    if (x < 0 || x >= level->width || y < 0 || y >= level->height) return;
+    if (!on_map(level, x, y)) return;
     struct cell *c = cell_at(level, x, y);
     if (c->entity != -1) return;
     int i = level->entity_count;

@@ -23,7 +23,7 @@ struct level *current_level(void) {
     return &the_game.levels[the_game.current_level];
 }
 
-static bool on_map(const struct level *level, int x, int y) {
+bool on_map(const struct level *level, int x, int y) {
     return x >= 0 && x < level->width && y >= 0 && y < level->height;
 }
 

@@ -142,6 +142,8 @@ extern const struct cell outside_cell;
 
 struct game *game_state(void);
 struct level *current_level(void);
+// True when (x, y) is a cell of the level, not beyond its edge.
+bool on_map(const struct level *level, int x, int y);
 const struct cell *cell_at(const struct level *level, int x, int y);
 struct cell *cell_at(struct level *level, int x, int y); // off the map: outside_cell, never written
 bool is_blocked(const struct level *level, int x, int y);

@@ -60,7 +60,7 @@ void make_item(int kind, struct item *out) {
 }
 
 void drop_item_at(struct level *level, int kind, int x, int y) {
-    if (x < 0 || x >= level->width || y < 0 || y >= level->height) return;
+    if (!on_map(level, x, y)) return;
     struct cell *c = cell_at(level, x, y);
     if (c->item_count >= CELL_ITEM_CAPACITY) return;
     make_item(kind, &c->items[c->item_count]);

@@ -229,7 +229,7 @@ static void carve_arena(struct level *level) {
     for (int y = cy - ARENA_HALF; y < cy + ARENA_HALF; y++) {
         for (int x = cx - ARENA_HALF; x < cx + ARENA_HALF; x++) {
             int dx = x - cx, dy = y - cy;
-            if (x < 0 || y < 0 || x >= level->width || y >= level->height) continue;
+            if (!on_map(level, x, y)) continue;
             if (dx * dx + dy * dy > ARENA_RADIUS_SQUARED) continue;
             struct cell *c = cell_at(level, x, y);
             c->glyph = '.';

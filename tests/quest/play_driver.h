@@ -100,7 +100,7 @@ inline bool plan_first_step(const struct level *level, int gx, int gy, bool thro
         int ax = at % MAP_WIDTH, ay = at / MAP_WIDTH;
         for (int d = 0; d < 9; d++) {
             int nx = ax + d % 3 - 1, ny = ay + d / 3 - 1;
-            if (nx < 0 || ny < 0 || nx >= MAP_WIDTH || ny >= MAP_HEIGHT) continue;
+            if (!on_map(level, nx, ny)) continue;
             int n = nx + ny * MAP_WIDTH;
             if (parent[n] != -1) continue;
             const struct cell *c = cell_at(level, nx, ny);
