@@ -1,0 +1,81 @@
+# Installing the game and its Debian package.
+#
+# The program and its data go where Debian keeps games (<prefix>/games,
+# <prefix>/share/games/ash-moors); ASH_INSTALL_BINDIR and ASH_INSTALL_DATADIR move them (for the
+# GNU places: -DASH_INSTALL_BINDIR=bin -DASH_INSTALL_DATADIR=share/ash-moors). The desktop
+# entry, the icons, the AppStream metadata, the manual page and the documents go to the GNU
+# install directories. `cpack -G DEB` in the build folder makes the Debian package.
+include(GNUInstallDirs)
+set(ASH_INSTALL_BINDIR games CACHE STRING "Folder of the installed program, under the prefix")
+set(ASH_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ash-moors
+  CACHE STRING "Folder of the installed game data, under the prefix")
+set(ASH_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ash-moors)
+
+# The program looks for its data beside itself, then relative to itself where it was installed,
+# then in the data folder of the prefix it was built for.
+foreach(dir BINDIR DATADIR)
+  if(IS_ABSOLUTE "${ASH_INSTALL_${dir}}")
+    set(ash_full_${dir} "${ASH_INSTALL_${dir}}")
+  else()
+    set(ash_full_${dir} "${CMAKE_INSTALL_PREFIX}/${ASH_INSTALL_${dir}}")
+  endif()
+endforeach()
+file(RELATIVE_PATH ash_data_from_program "${ash_full_BINDIR}" "${ash_full_DATADIR}")
+target_compile_definitions(ash_core PRIVATE ASH_INSTALLED_DATA="${ash_data_from_program}/"
+  ASH_BUILT_FOR_DATA="${ash_full_DATADIR}/")
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS ash-moors RUNTIME DESTINATION ${ASH_INSTALL_BINDIR})
+file(GLOB ASH_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png)
+install(FILES ${ASH_DATA_FILES} DESTINATION ${ASH_INSTALL_DATADIR})
+
+install(FILES dist/ash-moors.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 48 64 128 256)
+  install(FILES data/icons/ash-moors-${size}.png RENAME ash-moors.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The home page and the address of the pictures in the AppStream metadata (docs/ under it).
+set(ASH_HOMEPAGE "https://ash-moors.c-seed-903e6721.example/"
+  CACHE STRING "The game's home page, with a trailing slash")
+
+# The version goes into the metadata and the manual page; the manual page and the change log
+# are installed compressed, as Debian keeps them.
+configure_file(dist/ash-moors.metainfo.xml ash-moors.metainfo.xml @ONLY)
+configure_file(dist/ash-moors.6 ash-moors.6 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/ash-moors.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(doc ash-moors.6 changelog)
+  if(doc STREQUAL changelog)
+    set(doc_source ${CMAKE_SOURCE_DIR}/dist/changelog)
+  else()
+    set(doc_source ${CMAKE_BINARY_DIR}/${doc})
+  endif()
+  add_custom_command(OUTPUT ${doc}.gz COMMAND gzip -9nc ${doc_source} > ${doc}.gz
+    DEPENDS ${doc_source} VERBATIM)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ash-moors.6.gz changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/ash-moors.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz dist/copyright DESTINATION ${ASH_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ash-moors)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based dungeon game drawn in coloured glyphs")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+  "Curse of Ash Moors developers <maintainers@users.noreply.c-seed-903e6721.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ASH_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+ Curse of Ash Moors is a single-player, turn-based dungeon game drawn as
+ code page 437 glyphs in one window. The hero walks three generated levels,
+ fights by walking into creatures, slays the demon Baphomet and carries its
+ heart back up to the Altar of Sol.")
+include(CPack)
