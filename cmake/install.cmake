@@ -45,7 +45,8 @@ set(ASH_HOMEPAGE "https://ash-moors.c-seed-903e6721.example/"
 # are installed compressed, as Debian keeps them.
 configure_file(dist/ash-moors.metainfo.xml ash-moors.metainfo.xml @ONLY)
 configure_file(dist/ash-moors.6 ash-moors.6 @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/ash-moors.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_BINARY_DIR}/ash-moors.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  RENAME example.c_seed_903e6721.ash_moors.metainfo.xml)
 foreach(doc ash-moors.6 changelog)
   if(doc STREQUAL changelog)
     set(doc_source ${CMAKE_SOURCE_DIR}/dist/changelog)
@@ -73,9 +74,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ASH_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Curse of Ash Moors is a single-player, turn-based dungeon game drawn as
- code page 437 glyphs in one window. The hero walks three generated levels,
- fights by walking into creatures, slays the demon Baphomet and carries its
- heart back up to the Altar of Sol.")
+# CPack puts the summary on the first line and this text below it.
+set(CPACK_PACKAGE_DESCRIPTION "Curse of Ash Moors is a single-player, turn-based dungeon game drawn as
+code page 437 glyphs in one window. The hero walks three generated levels,
+fights by walking into creatures, slays the demon Baphomet and carries its
+heart back up to the Altar of Sol.")
 include(CPack)

@@ -4,7 +4,7 @@
 # test is skipped).
 foreach(check dist install deb)
   add_test(NAME package_${check} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/${check}.sh
-    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${ash_full_DATADIR})
   set_tests_properties(package_${check} PROPERTIES LABELS package TIMEOUT 300
     SKIP_RETURN_CODE 77)
 endforeach()

@@ -4,6 +4,8 @@
 
 RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri zlib1g-dev"
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
+# The package checks: the Debian package built and linted, the desktop files validated.
+TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream groff dpkg-dev file"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"
