@@ -39,7 +39,7 @@ if command -v man >/dev/null; then
 fi
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
 # Every long option the program's option table has, and those the page promises.
-options=$(sed -n 's/.*{"\([a-z][a-z-]*\)", *\(no_argument\|required_argument\|optional_argument\).*/\1/p' \
+options=$(sed -n 's/.*{ *"\([a-z][a-z-]*\)", *\(no_argument\|required_argument\|optional_argument\).*/\1/p' \
     "$src"/src/*.cpp "$src"/src/*/*.cpp | sort -u)
 for word in $options seed new records help version; do
     echo "$text" | grep -qE -- "--$word\b" || fail "the manual page does not name --$word"
