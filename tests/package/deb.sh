@@ -12,6 +12,10 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing a package needs root"
     exit 77
 fi
+# The dpkg database is the machine's: two copies of this test (two checkouts tested at once)
+# take turns, and a package that someone installed here is not touched.
+exec 9>/run/lock/ash-moors-package-test.lock
+flock -w 240 9 || { echo "another package test held the lock for 4 minutes"; exit 1; }
 if dpkg-query -W -f='${Status}' ash-moors 2>/dev/null | grep -q "installed"; then
     echo "skipped: ash-moors is installed on this machine already and is left alone"
     exit 77
@@ -42,7 +46,7 @@ sed 's/^/  lintian: /' "$work/lintian.out"
 grep -q '^E:' "$work/lintian.out" && fail "lintian reports errors" ||
     pass "lintian: no error ($(grep -c '^W:' "$work/lintian.out") warnings)"
 
-apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get install"; exit 1; }
 installed=1
 files=$(dpkg -L ash-moors)
@@ -68,7 +72,7 @@ wait_exit 10
 [ "$status" = 0 ] && pass "the installed program opened its window and ended with 0 when it was closed" ||
     fail "the installed program: status $status, stderr $(cat "$work/err")"
 
-apt-get remove --purge -y -qq ash-moors >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove"; }
+apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=120 ash-moors >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove"; }
 installed=0
 dpkg -L ash-moors >/dev/null 2>&1 && fail "dpkg -L still knows ash-moors" ||
     pass "dpkg -L finds nothing of ash-moors"
