@@ -57,7 +57,7 @@ pass "apt-get installed it: $(echo "$files" | wc -l) paths"
 if grep -qE '\{ *"version"' "$src"/src/main.cpp "$src"/src/*/*.cpp 2>/dev/null; then
     out=$(env -u DISPLAY /usr/games/ash-moors --version 2>&1)
     status=$?
-    [ "$status" = 0 ] && echo "$out" | grep -qF "$version" && pass "--version: $out" ||
+    [ "$status" = 0 ] && [ "$out" = "ash-moors $version" ] && pass "--version: $out" ||
         fail "--version: status $status, $out"
 else
     echo "note: the program has no --version option yet; not asked"
