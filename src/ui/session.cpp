@@ -50,6 +50,7 @@ static void catch_exit_signals(void) {
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int s : signals)
         sigaction(s, &action, nullptr);
+    signal(SIGXFSZ, SIG_IGN); // a file-size limit fails the write (EFBIG) instead of the program
 }
 
 static bool copy_path(char *to, const char *name) {

@@ -1,0 +1,424 @@
+// The game's life across runs, each case in a child process with a player's folder of its own:
+// resume, the saves on the way, the end of a game, the options that touch the save, and saves
+// that fail on a full, read-only or missing folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../quest/play_driver.h"
+#include "fixtures.h"
+#include "game/message_log.h"
+#include "game/records.h"
+#include "game/save.h"
+#include "ui/session.h"
+
+namespace {
+
+const struct start_options PLAIN = {false, 0, false};
+
+struct child_run {
+    int status;      // the child's exit status, or -1 when it did not exit
+    std::string out; // what it printed: the reasons of its failed checks
+    std::string err; // its standard error
+};
+
+// Runs `body` in a child whose XDG_DATA_HOME is `home`; the child's status is body's result.
+child_run in_child(const std::string &home, const std::function<int()> &body) {
+    char scratch[] = "/tmp/ash-session-out.XXXXXX";
+    EXPECT_NE(mkdtemp(scratch), nullptr);
+    const std::string out = std::string(scratch) + "/out", err = std::string(scratch) + "/err";
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(99);
+        int status = body();
+        fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    child_run run = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+    std::string rm = std::string("rm -rf ") + scratch;
+    EXPECT_EQ(system(rm.c_str()), 0);
+    return run;
+}
+
+std::string new_home(void) {
+    char folder[] = "/tmp/ash-session.XXXXXX";
+    EXPECT_NE(mkdtemp(folder), nullptr);
+    return folder;
+}
+
+void remove_home(const std::string &home) {
+    std::string rm = "rm -rf " + home;
+    EXPECT_EQ(system(rm.c_str()), 0);
+}
+
+// A failed check in the child: printed, and counted in the status.
+int failures;
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            printf("line %d: %s\n", __LINE__, #cond);                                              \
+            failures++;                                                                            \
+        }                                                                                          \
+    } while (0)
+
+bool log_has(const char *prefix) {
+    for (int k = 0; k < message_log_count(); k++)
+        if (strncmp(message_log[k].text, prefix, strlen(prefix)) == 0) return true;
+    return false;
+}
+
+int log_lines_starting(const char *prefix) {
+    int n = 0;
+    for (int k = 0; k < message_log_count(); k++)
+        n += strncmp(message_log[k].text, prefix, strlen(prefix)) == 0;
+    return n;
+}
+
+// A session begun and named: the hero in play, as after the name entry.
+void begin_named(const char *name, const struct start_options *options = &PLAIN) {
+    if (prepare_session(options) >= 0) printf("prepare_session refused\n");
+    start_session(options);
+    snprintf(game_state()->player_name, sizeof game_state()->player_name, "%s", name);
+    ui_mode = UI_PLAY;
+    watch_session();
+}
+
+// Plays driver keys, with the session watching after each, until `turns` more turns passed.
+void play_turns(uint32_t turns, uint32_t seed = 5) {
+    struct quest_driver d;
+    driver_init(&d, seed, true);
+    const uint32_t until = game_state()->turn + turns;
+    while (game_state()->turn < until && d.keys < 20000 && ui_mode != UI_GAME_OVER) {
+        long before = d.keys;
+        driver_act(&d);
+        if (d.keys != before) watch_session();
+    }
+}
+
+// Waits `turns` turns with the session watching; the hero's health is kept up meanwhile.
+void wait_turns(uint32_t turns) {
+    for (uint32_t k = 0; k < turns; k++) {
+        game_state()->hp = game_state()->max_hp;
+        press(SDLK_PERIOD);
+        watch_session();
+    }
+}
+
+// The records file's lines, read back; a line that is no record counts as a failure.
+std::vector<struct finished_game> records_in(const std::string &path) {
+    std::vector<struct finished_game> rows;
+    std::string text = read_file(path);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        struct finished_game f;
+        if (parse_record_line(text.substr(at, end - at).c_str(), &f))
+            rows.push_back(f);
+        else
+            failures++;
+        at = end + 1;
+    }
+    return rows;
+}
+
+std::string save_of(const std::string &home) {
+    return home + "/ash-moors/save";
+}
+
+// The turn of the game saved at `path`, or -1 when it does not load.
+long saved_turn(const std::string &path) {
+    static struct game scratch;
+    std::string bytes = read_file(path);
+    int32_t mode;
+    char why[SAVE_PROBLEM_SIZE];
+    if (!decode_save(bytes.data(), bytes.size(), &scratch, &mode, why)) return -1;
+    return scratch.turn;
+}
+
+TEST(Session, AGameIsResumedWhereItWasLeft) {
+    const std::string home = new_home();
+    child_run first = in_child(home, [] {
+        begin_named("Bob");
+        play_turns(30);
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    });
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    static struct game left;
+    int32_t mode;
+    char why[SAVE_PROBLEM_SIZE];
+    std::string bytes = read_file(save_of(home));
+    ASSERT_TRUE(decode_save(bytes.data(), bytes.size(), &left, &mode, why)) << why;
+    EXPECT_EQ(mode, UI_PLAY);
+    EXPECT_GE(left.turn, 30u);
+
+    child_run second = in_child(home, [] {
+        prepare_session(&PLAIN);
+        start_session(&PLAIN);
+        CHECK(strcmp(message_log[message_log_count() - 1].text, "Welcome back, Bob.") == 0);
+        CHECK(ui_mode == UI_PLAY);
+        CHECK(memcmp(game_state(), &left, sizeof left) == 0);
+        return failures;
+    });
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    remove_home(home);
+}
+
+TEST(Session, SavesOnTheStairsAndEveryHundredTurns) {
+    const std::string home = new_home();
+    child_run run = in_child(home, [] {
+        const std::string save = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/save";
+        begin_named("Cy");
+        CHECK(access(save.c_str(), F_OK) != 0); // nothing played yet
+        wait_turns(99);
+        CHECK(access(save.c_str(), F_OK) != 0);
+        wait_turns(1);
+        CHECK(saved_turn(save) == 100);
+        wait_turns(99);
+        CHECK(saved_turn(save) == 100);
+        wait_turns(1);
+        CHECK(saved_turn(save) == 200);
+        // A staircase: the hero put on level 0's down stairs, then Shift+<.
+        struct game *g = game_state();
+        ui_mode = UI_PLAY;
+        g->player_x = g->levels[0].down_x;
+        g->player_y = g->levels[0].down_y;
+        g->current_level = 0;
+        watch_session();
+        press(SDLK_LESS, true);
+        watch_session();
+        CHECK(g->current_level == 1);
+        CHECK(saved_turn(save) == (long)g->turn);
+        CHECK(g->deepest_level == 1);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    remove_home(home);
+}
+
+TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
+    const std::string home = new_home();
+    child_run run = in_child(home, [] {
+        const std::string folder = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/";
+        const std::string save = folder + "save", records = folder + "records";
+        begin_named("Dee");
+        play_turns(120);
+        CHECK(access(save.c_str(), F_OK) == 0);
+        // The hero falls: the game-over notice appears.
+        game_state()->hp = 0;
+        ui_mode = UI_GAME_OVER;
+        watch_session();
+        CHECK(access(save.c_str(), F_OK) != 0);
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        CHECK(access(save.c_str(), F_OK) != 0); // a dead hero stays dead
+        std::vector<struct finished_game> rows = records_in(records);
+        CHECK(rows.size() == 1);
+        CHECK(rows.size() == 1 && strcmp(rows[0].name, "Dee") == 0 && rows[0].won == 0 &&
+              rows[0].turns == game_state()->turn &&
+              rows[0].slain == game_state()->creatures_slain);
+
+        // Return: a new game. The next one is won.
+        new_game();
+        watch_session();
+        begin_named("Eve");
+        play_turns(10, 9);
+        ui_mode = UI_VICTORY;
+        watch_session();
+        CHECK(game_state()->recorded == 1);
+        CHECK(access(save.c_str(), F_OK) == 0); // kept: Escape goes on in the won game
+        ui_mode = UI_PLAY;
+        watch_session();
+        ui_mode = UI_VICTORY; // the altar touched again
+        watch_session();
+        rows = records_in(records);
+        CHECK(rows.size() == 2);
+        CHECK(rows.size() == 2 && rows[1].won == 1 && strcmp(rows[1].name, "Eve") == 0);
+        new_game(); // Return on the notice
+        watch_session();
+        CHECK(access(save.c_str(), F_OK) != 0);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    remove_home(home);
+}
+
+TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
+    const std::string home = new_home();
+    auto save_one = [] {
+        begin_named("Fay");
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    };
+    ASSERT_EQ(in_child(home, save_one).status, 0);
+    child_run seeded = in_child(home, [] {
+        const struct start_options seed = {true, 7, false};
+        return prepare_session(&seed);
+    });
+    EXPECT_EQ(seeded.status, 2);
+    EXPECT_NE(seeded.err.find("Fay"), std::string::npos) << seeded.err;
+    EXPECT_NE(seeded.err.find(save_of(home)), std::string::npos) << seeded.err;
+    EXPECT_NE(seeded.err.find("--new"), std::string::npos) << seeded.err;
+    EXPECT_EQ(saved_turn(save_of(home)), 0); // untouched
+
+    for (const char *name : {"save.abandoned", "save.abandoned.2"}) {
+        SCOPED_TRACE(name);
+        const std::string kept = read_file(save_of(home));
+        child_run fresh = in_child(home, [] {
+            const struct start_options fresh = {true, 7, true};
+            CHECK(prepare_session(&fresh) == -1);
+            start_session(&fresh);
+            CHECK(ui_mode == UI_NAME_ENTRY);
+            CHECK(log_has("The saved game was set aside as save.abandoned"));
+            snprintf(game_state()->player_name, 16, "Fay");
+            ui_mode = UI_PLAY;
+            quit_requested = 1;
+            CHECK(end_session() == 1);
+            return failures;
+        });
+        EXPECT_EQ(fresh.status, 0) << fresh.out << fresh.err;
+        EXPECT_TRUE(read_file(home + "/ash-moors/" + name) == kept) << "not kept byte for byte";
+    }
+    remove_home(home);
+}
+
+// The same seed gives the same game.
+TEST(Session, TheSameSeedGivesTheSameGame) {
+    const std::string home = new_home();
+    for (int run = 0; run < 2; run++) {
+        child_run r = in_child(home, [] {
+            const struct start_options seed = {true, 7, false};
+            CHECK(prepare_session(&seed) == -1);
+            start_session(&seed);
+            FILE *f = fopen((std::string(getenv("XDG_DATA_HOME")) + "/game").c_str(), "ab");
+            fwrite(game_state(), sizeof(struct game), 1, f);
+            fclose(f);
+            return failures;
+        });
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    const std::string both = read_file(home + "/game");
+    ASSERT_EQ(both.size(), 2 * sizeof(struct game));
+    EXPECT_EQ(both.substr(0, sizeof(struct game)), both.substr(sizeof(struct game)));
+    remove_home(home);
+}
+
+// Saves that fail: the old file stays, the player is told, and quitting asks again.
+void expect_failed_saves_keep_the_old_file(const std::string &home, const char *reason,
+                                           const std::function<void()> &break_the_folder) {
+    child_run run = in_child(home, [&] {
+        const std::string save = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/save";
+        begin_named("Gus");
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        const std::string old = read_file(save);
+        quit_requested = 0;
+        play_turns(20);
+        break_the_folder();
+        clear_message_log();
+        quit_requested = 1;
+        CHECK(end_session() == 0); // not saved: the question comes back
+        CHECK(quit_requested == 0);
+        CHECK(ui_mode == UI_QUIT_CONFIRM);
+        CHECK(quit_question_names_failed_save());
+        CHECK(log_has("The game could not be saved: "));
+        CHECK(read_file(save) == old);
+        CHECK(access((save + ".new").c_str(), F_OK) != 0);
+        // n: back to play; the autosave fails the same way and says so.
+        press(SDLK_n);
+        CHECK(ui_mode == UI_PLAY && !quit_question_names_failed_save());
+        play_turns(120); // an autosave on the way fails the same way
+        // q y, then y to "Quit anyway".
+        press(SDLK_q);
+        press(SDLK_y);
+        CHECK(end_session() == 0);
+        press(SDLK_y);
+        CHECK(quit_requested == 1);
+        CHECK(end_session() == 1);
+        CHECK(read_file(save) == old);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    size_t told = 0;
+    for (size_t at = 0;
+         (at = run.err.find("The game could not be saved: ", at)) != std::string::npos; at++)
+        told++;
+    EXPECT_GE(told, 3u) << "on quitting, on the way and on quitting again:\n" << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+}
+
+TEST(Session, AFullDiskKeepsTheOldSave) {
+    const std::string home = new_home();
+    expect_failed_saves_keep_the_old_file(home, strerror(EFBIG), [] {
+        struct rlimit limit = {4096, 4096}; // files may not grow beyond 4 KiB
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    remove_home(home);
+}
+
+// A tiny tmpfs needs root; as another user this case says why it did not run.
+TEST(Session, AFullAndThenReadOnlyTmpfsKeepsTheOldSave) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string home = new_home();
+    // Room for one save and a little more, never for two.
+    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=100k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << strerror(errno);
+    expect_failed_saves_keep_the_old_file(home, strerror(ENOSPC), [] {});
+    umount2(home.c_str(), MNT_DETACH);
+    // Room enough, until the folder turns read-only.
+    ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=4m,mode=0700"), 0);
+    expect_failed_saves_keep_the_old_file(home, strerror(EROFS), [] {
+        mount("tmpfs", getenv("XDG_DATA_HOME"), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    });
+    umount2(home.c_str(), MNT_DETACH);
+    remove_home(home);
+}
+
+TEST(Session, WithoutAFolderTheGameRunsAndSaysSoOnce) {
+    const std::string home = new_home();
+    const std::string not_a_folder = home + "/file";
+    FILE *f = fopen(not_a_folder.c_str(), "w");
+    fclose(f);
+    child_run run = in_child(not_a_folder, [] {
+        begin_named("Hal");
+        CHECK(log_lines_starting("Games will not be kept: ") == 1);
+        clear_message_log();
+        play_turns(230);
+        ui_mode = UI_GAME_OVER;
+        watch_session();
+        new_game();
+        watch_session();
+        CHECK(message_log_count() == 0 || !log_has("Games will not be kept"));
+        CHECK(!log_has("The game could not be saved"));
+        ui_mode = UI_PLAY;
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const size_t first = run.err.find("Games will not be kept: ");
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Games will not be kept: ", first + 1), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("could not be saved"), std::string::npos) << run.err;
+    remove_home(home);
+}
+
+} // namespace
