@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The command line: --help, --version and --records answer and exit 0 without opening a
+# window; a bad option or a bad seed prints the usage on standard error and exits 2; --seed
+# while a game is saved refuses (2) naming the hero, the file and --new; --new sets the saved
+# game aside. No display is needed: none of these opens a window.
+# Usage: options.sh <path-to-ash-moors> <source-dir>
+set -u
+game=$(realpath "$1")
+src=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/home" # the player's folder of this test alone
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+run() { # run ARGS...: sets status, and out and err to the program's two outputs
+    "$game" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+run --help
+[ "$status" = 0 ] && pass "--help exits 0" || fail "--help: status $status"
+for want in "Usage: ash-moors" "--seed N" "--new" "--records" "--version" "Keys:" "h j k l" \
+    "i   " "quit"; do
+    grep -qF -- "$want" "$work/out" || fail "--help does not mention '$want'"
+done
+[ -z "$err" ] && pass "--help writes only to standard output" || fail "--help on stderr: $err"
+
+version=$(sed -n 's/^project(ash_moors VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")
+run --version
+[ "$status" = 0 ] && [ "$out" = "ash-moors $version" ] && pass "--version prints $out" ||
+    fail "--version: status $status, '$out' (the project's version is '$version')"
+
+run --records
+[ "$status" = 0 ] && pass "--records without records exits 0" || fail "--records: status $status"
+case "$out" in "No finished games yet"*) pass "and says so" ;; *) fail "--records: '$out'" ;; esac
+mkdir -p "$XDG_DATA_HOME/ash-moors"
+printf '%s\n' "2026-01-02 10:00	Ann	death	2	900	14" "2026-01-03 11:00	Bo	victory	3	2100	60" \
+    "a line that is no record" "2026-01-04 12:00	Cy	victory	3	1500	41" \
+    "2026-01-05 13:00	Di	death	3	300	9" "2026-01-06 14:00	Ed	death	2	1200	20" \
+    >"$XDG_DATA_HOME/ash-moors/records"
+run --records
+[ "$status" = 0 ] && pass "--records exits 0" || fail "--records with records: status $status"
+order=$(echo "$out" | awk 'NR > 1 { print $4 }' | tr '\n' ' ')
+[ "$order" = "Cy Bo Di Ed Ann " ] && pass "best first: victories by fewest turns, then deaths by depth and turns" ||
+    fail "--records order: '$order' in:
+$out"
+grep -q "1 lines of .* are no records" "$work/err" && pass "a broken line is skipped and counted" ||
+    fail "--records stderr: '$err'"
+
+for bad in "--bogus" "-x" "--seed" "--seed=seven" "--seed=-1" "--seed=99999999999" "stray"; do
+    run $bad
+    if [ "$status" = 2 ] && grep -q "^Usage: ash-moors" "$work/err" && [ -z "$out" ]; then
+        pass "'$bad': usage on standard error, status 2"
+    else
+        fail "'$bad': status $status, stdout '$out', stderr '$err'"
+    fi
+done
+
+# A saved game: --seed refuses, --new sets it aside (both before any window would open).
+brink="$(dirname "$game")/brink_save"
+"$brink" >/dev/null || fail "brink_save could not write a save"
+run --seed 7
+[ "$status" = 2 ] && pass "--seed while a game is saved exits 2" || fail "--seed with a save: $status"
+for want in "Doomed" "$XDG_DATA_HOME/ash-moors/save" "--new --seed 7"; do
+    grep -qF -- "$want" "$work/err" || fail "the refusal does not name '$want': $err"
+done
+[ -s "$XDG_DATA_HOME/ash-moors/save" ] && pass "the refused --seed leaves the save" ||
+    fail "the save is gone after a refused --seed"
+kept=$(md5sum <"$XDG_DATA_HOME/ash-moors/save")
+# --new gets as far as the display, which is missing here: the save is set aside by then.
+run --new
+[ "$status" = 1 ] && grep -q "No display available" "$work/err" ||
+    fail "--new without a display: status $status, '$err'"
+[ -e "$XDG_DATA_HOME/ash-moors/save" ] && fail "--new left the save in place" ||
+    pass "--new moves the saved game away"
+[ "$(md5sum <"$XDG_DATA_HOME/ash-moors/save.abandoned")" = "$kept" ] &&
+    pass "--new keeps it whole as save.abandoned" || fail "no save.abandoned of the saved game"
+
+[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+echo "all checks passed"
