@@ -38,51 +38,83 @@ TEST(Invariants, EachBrokenRuleIsNamed) {
         void (*spoil)(void);
         const char *words; // part of the description
     } cases[] = {
-        {"id differs from the index",     [] { here()->entities[1].id = 0; },                  "has id"                   },
-        {"cell forgets its entity",       [] { cell_at(here(), 3, 1)->entity = -1; },          "holds entity -1"          },
-        {"cell names the wrong entity",   [] { cell_at(here(), 3, 1)->entity = 1; },           "entity 0"                 },
-        {"a stray reference",             [] { cell_at(here(), 4, 1)->entity = 0; },           "cell (4, 1)"              },
-        {"a reference past the table",    [] { cell_at(here(), 4, 1)->entity = 2; },           "stale"                    },
+        {"id differs from the index",     [] { here()->entities[1].id = 0; },                            "has id"                   },
+        {"cell forgets its entity",       [] { cell_at(here(), 3, 1)->entity = -1; },                    "holds entity -1"          },
+        {"cell names the wrong entity",   [] { cell_at(here(), 3, 1)->entity = 1; },                     "entity 0"                 },
+        {"a stray reference",             [] { cell_at(here(), 4, 1)->entity = 0; },                     "cell (4, 1)"              },
+        {"a reference past the table",    [] { cell_at(here(), 4, 1)->entity = 2; },                     "stale"                    },
         {"a deeper level is checked too",
-         [] { cell_at(&game_state()->levels[1], 2, 1)->entity = 5; },                          "level 1"                  },
-        {"too many entities",             [] { here()->entity_count = 70; },                   "entity_count 70"          },
-        {"negative entity count",         [] { here()->entity_count = -1; },                   "entity_count -1"          },
+         [] { cell_at(&game_state()->levels[1], 2, 1)->entity = 5; },                                    "level 1"                  },
+        {"too many entities",             [] { here()->entity_count = 70; },                             "entity_count 70"          },
+        {"negative entity count",         [] { here()->entity_count = -1; },                             "entity_count -1"          },
         {"entity in the rock",
          [] {
              struct entity *boar = &here()->entities[0];
              cell_at(here(), 3, 1)->entity = -1;
              boar->y = 0;
              cell_at(here(), 3, 0)->entity = 0;
-         },                                                                                    "unwalkable"               },
-        {"dead but live",                 [] { here()->entities[0].hp = 0; },                  "hp 0"                     },
-        {"stack too tall",                [] { cell_at(here(), 1, 2)->item_count = 7; },       "item_count 7"             },
-        {"stack below zero",              [] { cell_at(here(), 1, 2)->item_count = -1; },      "item_count -1"            },
-        {"empty record in a stack",       [] { cell_at(here(), 1, 2)->items[1].kind = 0; },    "kind 0"                   },
-        {"unknown kind in a stack",       [] { cell_at(here(), 1, 2)->items[0].kind = 20; },   "kind 20"                  },
-        {"unknown kind carried",          [] { game_state()->inventory[5].kind = -3; },        "slot 5"                   },
-        {"worn slot is free",             [] { game_state()->inventory[1].kind = ITEM_NONE; }, "free slot 1"              },
-        {"worn slot off the inventory",   [] { game_state()->equipped[SLOT_WEAPON] = 8; },     "8"                        },
-        {"weapon in the body slot",       [] { game_state()->equipped[SLOT_BODY] = 0; },       "class 1"                  },
+         },                                                                                              "unwalkable"               },
+        {"dead but live",                 [] { here()->entities[0].hp = 0; },                            "hp 0"                     },
+        {"stack too tall",                [] { cell_at(here(), 1, 2)->item_count = 7; },                 "item_count 7"             },
+        {"stack below zero",              [] { cell_at(here(), 1, 2)->item_count = -1; },                "item_count -1"            },
+        {"empty record in a stack",       [] { cell_at(here(), 1, 2)->items[1].kind = 0; },              "kind 0"                   },
+        {"unknown kind in a stack",       [] { cell_at(here(), 1, 2)->items[0].kind = 20; },             "kind 20"                  },
+        {"unknown kind carried",          [] { game_state()->inventory[5].kind = -3; },                  "slot 5"                   },
+        {"worn slot is free",             [] { game_state()->inventory[1].kind = ITEM_NONE; },           "free slot 1"              },
+        {"worn slot off the inventory",   [] { game_state()->equipped[SLOT_WEAPON] = 8; },               "8"                        },
+        {"weapon in the body slot",       [] { game_state()->equipped[SLOT_BODY] = 0; },                 "class 1"                  },
         {"bonus not added",
          [] {
              struct game *g = game_state();
              make_item(ITEM_CUIRASS, &g->inventory[1]);
              g->inventory[1].hp = 17;
-         },                                                                                    "max_hp is 40"             },
+         },                                                                                              "max_hp is 40"             },
         {"bonus kept after unequip",
          [] {
              game_state()->max_hp = 45;
              game_state()->equipped[SLOT_BODY] = -1;
-         },                                                                                    "max_hp is 45"             },
-        {"level out of range",            [] { game_state()->current_level = 3; },             "current_level is 3"       },
-        {"target beyond the table",       [] { game_state()->target = 2; },                    "target 2"                 },
-        {"hero in the rock",              [] { game_state()->player_y = 0; },                  "hero stands on unwalkable"},
+         },                                                                                              "max_hp is 45"             },
+        {"level out of range",            [] { game_state()->current_level = 3; },                       "current_level is 3"       },
+        {"target beyond the table",       [] { game_state()->target = 2; },                              "target 2"                 },
+        {"hero in the rock",              [] { game_state()->player_y = 0; },                            "hero stands on unwalkable"},
+        {"a stacked item of no class",    [] { cell_at(here(), 1, 2)->items[0].slot_class = 2; },
+         "slot_class 2"                                                                                                             },
+        {"a carried item of no class",    [] { game_state()->inventory[0].slot_class = -1; },
+         "slot 0 has slot_class -1"                                                                                                 },
+        {"an unterminated item name",     [] { memset(cell_at(here(), 1, 2)->items[1].name, 'x', 27); },
+         "unterminated"                                                                                                             },
+        {"an unterminated creature name", [] { memset(here()->entities[1].name, 'x', 16); },
+         "entity 1 has an unterminated"                                                                                             },
+        {"a creature past all limits",    [] { here()->entities[0].hp = 2000000000; },
+         "hp 2000000000"                                                                                                            },
+        {"a negative blow",               [] { here()->entities[0].damage = -5; },                       "damage -5"                },
+        {"an item past all limits",       [] { game_state()->inventory[0].damage = 1 << 30; },
+         "slot 0 has damage"                                                                                                        },
+        {"health past all limits",        [] { game_state()->hp = -2000000000; },                        "hp is -2000000000"        },
+        {"sight beyond the map",          [] { game_state()->sight_radius = 61; },                       "sight_radius is 61"       },
+        {"a name of 13 letters",          [] { strcpy(game_state()->player_name, "Abcdefghijklm"); },
+         "longer than 12"                                                                                                           },
+        {"an unterminated name",          [] { memset(game_state()->player_name, 'a', 16); },
+         "longer than 12"                                                                                                           },
+        {"a staircase off the map",       [] { here()->down_x = 60; },                                   "off the map"              },
+        {"the way down arrives in rock",  [] { game_state()->levels[1].up_x = 0; },
+         "arrives on unwalkable (0, 1)"                                                                                             },
+        {"the way up arrives in rock",
+         [] {
+             here()->down_x = 0;
+             here()->down_y = 0;
+         },                                                                                              "level 1 has a way up"     },
+        {"deepest level out of range",    [] { game_state()->deepest_level = 3; },
+         "deepest_level is 3"                                                                                                       },
+        {"a negative count of the slain", [] { game_state()->creatures_slain = -1; },
+         "creatures_slain is -1"                                                                                                    },
+        {"a recorded flag of 2",          [] { game_state()->recorded = 2; },                            "recorded is 2"            },
         {"hero shares a floor cell",
          [] {
              cell_at(here(), 3, 1)->entity = -1;
              here()->entities[0].x = 1;
              cell_at(here(), 1, 1)->entity = 0;
-         },                                                                                    "hero shares"              },
+         },                                                                                              "hero shares"              },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

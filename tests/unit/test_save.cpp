@@ -1,0 +1,272 @@
+// The save format and the files under it: each check of a loaded file names what is wrong, the
+// game is untouched until a file passed all of them, and files are replaced, appended to and
+// set aside without ever losing the old one.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "fixtures.h"
+#include "game/items.h"
+#include "game/save.h"
+
+namespace {
+
+struct temp_folder {
+    std::string path;
+    temp_folder() {
+        char name[] = "/tmp/ash-save-test.XXXXXX";
+        EXPECT_NE(mkdtemp(name), nullptr);
+        path = name;
+    }
+    ~temp_folder() {
+        std::string rm = "rm -rf " + path;
+        EXPECT_EQ(system(rm.c_str()), 0);
+    }
+    std::string operator/(const char *name) const { return path + "/" + name; }
+};
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// A sound little game in play: the invariants' fixture level with a named hero.
+void small_game(void) {
+    load_fixture({"######", "#@.b.#", "#.d.>#", "######"});
+    load_fixture_level(1, {"#####", "#<..#", "#####"});
+    strcpy(game_state()->player_name, "Bob");
+    drop_item_at(current_level(), ITEM_MACE, 1, 2);
+    ui_mode = UI_PLAY;
+}
+
+std::vector<unsigned char> save_bytes(int32_t mode = UI_PLAY) {
+    size_t size;
+    char why[SAVE_PROBLEM_SIZE];
+    const unsigned char *bytes = encode_save(game_state(), mode, &size, why);
+    EXPECT_NE(bytes, nullptr) << why;
+    return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+void put_u32(std::vector<unsigned char> &b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; k++)
+        b[at + k] = (unsigned char)(v >> (8 * k));
+}
+
+void reseal(std::vector<unsigned char> &b) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, b.data(), 24);
+    crc = crc32(crc, b.data() + SAVE_HEADER_SIZE, (uInt)(b.size() - SAVE_HEADER_SIZE));
+    put_u32(b, 24, (uint32_t)crc);
+}
+
+struct game decoded;
+
+std::string refusal(const std::vector<unsigned char> &b) {
+    int32_t mode;
+    char why[SAVE_PROBLEM_SIZE] = "";
+    if (decode_save(b.data(), b.size(), &decoded, &mode, why)) return "";
+    return why;
+}
+
+} // namespace
+
+TEST(SaveFormat, AGameReadsBackWithItsMode) {
+    small_game();
+    for (int32_t mode : {UI_PLAY, UI_PICKUP, UI_DROP, UI_INVENTORY, UI_BOSS_SLAIN, UI_VICTORY}) {
+        SCOPED_TRACE(mode);
+        std::vector<unsigned char> b = save_bytes(mode);
+        int32_t read_mode = -1;
+        char why[SAVE_PROBLEM_SIZE];
+        ASSERT_TRUE(decode_save(b.data(), b.size(), &decoded, &read_mode, why)) << why;
+        EXPECT_EQ(read_mode, mode);
+        EXPECT_EQ(memcmp(&decoded, game_state(), sizeof decoded), 0);
+    }
+    // The quit question is not kept: the game goes on in play.
+    std::vector<unsigned char> b = save_bytes(UI_QUIT_CONFIRM);
+    int32_t read_mode = -1;
+    char why[SAVE_PROBLEM_SIZE];
+    ASSERT_TRUE(decode_save(b.data(), b.size(), &decoded, &read_mode, why)) << why;
+    EXPECT_EQ(read_mode, UI_PLAY);
+    // The header as documented.
+    EXPECT_EQ(memcmp(b.data(), "ASHMOORS", 8), 0);
+    EXPECT_EQ(b[8], SAVE_FORMAT_VERSION);
+    EXPECT_EQ(b[12] | b[13] << 8 | b[14] << 16 | b[15] << 24, (int)sizeof(struct game));
+    EXPECT_LT(b.size(), sizeof(struct game) / 10) << "the record is mostly empty slots";
+}
+
+TEST(SaveFormat, EachFaultOfAFileIsNamed) {
+    struct {
+        const char *name;
+        void (*spoil)(std::vector<unsigned char> &b);
+        const char *words;
+    } cases[] = {
+        {"empty",                [](std::vector<unsigned char> &b) { b.clear(); },              "0 bytes long"       },
+        {"cut in the header",    [](std::vector<unsigned char> &b) { b.resize(27); },
+         "shorter than the header"                                                                                   },
+        {"another file",         [](std::vector<unsigned char> &b) { b[0] = 'P'; },             "no saved game"      },
+        {"a later version",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 8, 2);
+             reseal(b);
+         },                                                                                     "format version 2"   },
+        {"another record size",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 12, 100);
+             reseal(b);
+         },                                                                                     "record is 100 bytes"},
+        {"cut in the record",    [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, "but"                },
+        {"bytes after the end",  [](std::vector<unsigned char> &b) { b.push_back(0); },         "but"                },
+        {"a flipped bit",        [](std::vector<unsigned char> &b) { b[b.size() / 2] ^= 4; },   "checksum"           },
+        {"a flipped mode",       [](std::vector<unsigned char> &b) { b[16] ^= 1; },             "checksum"           },
+        {"no zlib stream",
+         [](std::vector<unsigned char> &b) {
+             b[SAVE_HEADER_SIZE] = 0;
+             reseal(b);
+         },                                                                                     "does not decompress"},
+        {"the name entry",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 16, UI_NAME_ENTRY);
+             reseal(b);
+         },                                                                                     "interface mode"     },
+        {"the game-over notice",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 16, UI_GAME_OVER);
+             reseal(b);
+         },                                                                                     "interface mode"     },
+        {"a mode out of range",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 16, 9);
+             reseal(b);
+         },                                                                                     "interface mode"     },
+    };
+    small_game();
+    const std::vector<unsigned char> sound = save_bytes();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> b = sound;
+        c.spoil(b);
+        const std::string why = refusal(b);
+        ASSERT_NE(why, "");
+        EXPECT_NE(why.find(c.words), std::string::npos) << why;
+    }
+}
+
+TEST(SaveFormat, ARecordIsCheckedBeforeItIsTaken) {
+    struct {
+        const char *name;
+        void (*spoil)(void);
+        const char *words;
+    } cases[] = {
+        {"an entity index past the table", [] { cell_at(current_level(), 4, 1)->entity = 40; },
+         "stale entity 40"                                                                                     },
+        {"a dead hero",                    [] { game_state()->hp = 0; },                        "dead"         },
+        {"a name with a digit",            [] { strcpy(game_state()->player_name, "B0b"); },    "letters"      },
+        {"a level out of range",           [] { game_state()->current_level = -1; },            "current_level"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        small_game();
+        c.spoil();
+        const std::string why = refusal(save_bytes());
+        EXPECT_NE(why.find(c.words), std::string::npos) << why;
+    }
+}
+
+TEST(SaveFile, ALoadTouchesTheGameOnlyWhenEverythingHolds) {
+    temp_folder dir;
+    small_game();
+    char why[SAVE_PROBLEM_SIZE];
+    ASSERT_TRUE(write_save((dir / "save").c_str(), why)) << why;
+    static struct game kept;
+    memcpy(&kept, game_state(), sizeof kept);
+
+    small_game();
+    game_state()->turn = 77;
+    ui_mode = UI_INVENTORY;
+    static struct game before;
+    memcpy(&before, game_state(), sizeof before);
+    EXPECT_EQ(load_save((dir / "missing").c_str(), why), SAVE_MISSING);
+    std::string bytes = read_file(dir / "save");
+    write_bytes(dir / "broken", bytes.substr(0, bytes.size() - 9));
+    EXPECT_EQ(load_save((dir / "broken").c_str(), why), SAVE_BROKEN);
+    EXPECT_NE(strstr(why, "but"), nullptr) << why;
+    EXPECT_EQ(mkdir((dir / "a folder").c_str(), 0700), 0);
+    EXPECT_EQ(load_save((dir / "a folder").c_str(), why), SAVE_BROKEN);
+    EXPECT_EQ(memcmp(game_state(), &before, sizeof before), 0);
+    EXPECT_EQ(ui_mode, UI_INVENTORY);
+
+    ASSERT_EQ(load_save((dir / "save").c_str(), why), SAVE_LOADED) << why;
+    EXPECT_EQ(memcmp(game_state(), &kept, sizeof kept), 0);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    char name[16];
+    ASSERT_TRUE(saved_hero_name((dir / "save").c_str(), name, sizeof name, why)) << why;
+    EXPECT_STREQ(name, "Bob");
+    EXPECT_FALSE(saved_hero_name((dir / "broken").c_str(), name, sizeof name, why));
+}
+
+TEST(AtomicFile, AReplaceThatFailsLeavesTheOldFile) {
+    temp_folder dir;
+    char why[FILE_PROBLEM_SIZE];
+    const std::string path = dir / "file";
+    ASSERT_TRUE(write_file_atomically(path.c_str(), "old", 3, why)) << why;
+    ASSERT_TRUE(write_file_atomically(path.c_str(), "newer", 5, why)) << why;
+    EXPECT_EQ(read_file(path), "newer");
+    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+
+    // A folder in the way of the rename: refused, nothing left behind.
+    ASSERT_EQ(mkdir((dir / "taken").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir / "taken/inside").c_str(), 0700), 0);
+    EXPECT_FALSE(write_file_atomically((dir / "taken").c_str(), "x", 1, why));
+    EXPECT_NE(strstr(why, "Could not replace"), nullptr) << why;
+    EXPECT_NE(access((dir / "taken.new").c_str(), F_OK), 0);
+    // No folder at all.
+    EXPECT_FALSE(write_file_atomically((dir / "none/file").c_str(), "x", 1, why));
+    EXPECT_NE(strstr(why, strerror(ENOENT)), nullptr) << why;
+    EXPECT_NE(strstr(why, "none/file.new"), nullptr) << why;
+}
+
+TEST(AtomicFile, ReadsAreBoundedAndAppendsWhole) {
+    temp_folder dir;
+    char why[FILE_PROBLEM_SIZE];
+    const std::string path = dir / "lines";
+    ASSERT_TRUE(append_line(path.c_str(), "one", why)) << why;
+    ASSERT_TRUE(append_line(path.c_str(), "two", why)) << why;
+    EXPECT_EQ(read_file(path), "one\ntwo\n");
+    std::string long_line(2000, 'x');
+    EXPECT_FALSE(append_line(path.c_str(), long_line.c_str(), why));
+    EXPECT_EQ(read_file(path), "one\ntwo\n");
+
+    char buffer[8];
+    EXPECT_EQ(read_whole_file(path.c_str(), buffer, 8, why), 8);
+    EXPECT_EQ(read_whole_file(path.c_str(), buffer, 7, why), -1);
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(read_whole_file((dir / "missing").c_str(), buffer, 8, why), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_NE(strstr(why, "missing"), nullptr) << why;
+}
+
+TEST(AtomicFile, ASetAsideFileNeverReplacesAnother) {
+    temp_folder dir;
+    char why[FILE_PROBLEM_SIZE], kept_as[FILE_PROBLEM_SIZE];
+    const std::string path = dir / "save";
+    for (const char *expected : {"save.bad", "save.bad.2", "save.bad.3"}) {
+        write_bytes(path, expected);
+        ASSERT_TRUE(move_aside(path.c_str(), "bad", kept_as, why)) << why;
+        EXPECT_EQ(std::string(kept_as), dir / expected);
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+    }
+    EXPECT_EQ(read_file(dir / "save.bad"), "save.bad");
+    EXPECT_EQ(read_file(dir / "save.bad.2"), "save.bad.2");
+    EXPECT_FALSE(move_aside(path.c_str(), "bad", kept_as, why)); // nothing there to move
+    EXPECT_NE(strstr(why, strerror(ENOENT)), nullptr) << why;
+}
