@@ -53,7 +53,9 @@ static bool on_level(const struct level *level, int x, int y) {
     return x >= 0 && x < level->width && y >= 0 && y < level->height;
 }
 
-static const char *check_level(const struct level *level, int index) {
+// Also gathers the flags of all its cells into *flags.
+static const char *check_level(const struct level *level, int index, uint32_t *flags) {
+    *flags = 0;
     if (level->width != MAP_WIDTH || level->height != MAP_HEIGHT)
         return report("level %d: size %d x %d", index, level->width, level->height);
     if (level->entity_count < 0 || level->entity_count > ENTITY_LIVE_LIMIT)
@@ -81,6 +83,7 @@ static const char *check_level(const struct level *level, int index) {
     for (int y = 0; y < MAP_HEIGHT; y++) {
         for (int x = 0; x < MAP_WIDTH; x++) {
             const struct cell *c = &level->cells[x + y * MAP_WIDTH];
+            *flags |= c->flags;
             if (c->entity != -1) {
                 if (c->entity < 0 || c->entity >= level->entity_count)
                     return report("level %d: cell (%d, %d) holds stale entity %d", index, x, y,
@@ -108,21 +111,15 @@ static const char *check_level(const struct level *level, int index) {
     return nullptr;
 }
 
-static bool has_cell_flag(const struct level *level, uint32_t flag) {
-    for (const struct cell &c : level->cells)
-        if (c.flags & flag) return true;
-    return false;
-}
-
 // Taking a staircase puts the hero on the arrival square of the next level without a test.
-static const char *check_arrivals(const struct game *g) {
+static const char *check_arrivals(const struct game *g, const uint32_t *flags) {
     for (int i = 0; i + 1 < LEVEL_COUNT; i++) {
         const struct level *upper = &g->levels[i], *lower = &g->levels[i + 1];
-        if (has_cell_flag(upper, CELL_STAIRS_DOWN) &&
+        if ((flags[i] & CELL_STAIRS_DOWN) &&
             !(cell_at(lower, lower->up_x, lower->up_y)->flags & CELL_WALKABLE))
             return report("level %d has a way down, but level %d arrives on unwalkable (%d, %d)", i,
                           i + 1, lower->up_x, lower->up_y);
-        if (has_cell_flag(lower, CELL_STAIRS_UP) &&
+        if ((flags[i + 1] & CELL_STAIRS_UP) &&
             !(cell_at(upper, upper->down_x, upper->down_y)->flags & CELL_WALKABLE))
             return report("level %d has a way up, but level %d arrives on unwalkable (%d, %d)",
                           i + 1, i, upper->down_x, upper->down_y);
@@ -182,11 +179,12 @@ static const char *check_hero(const struct game *g) {
 const char *check_record(const struct game *g) {
     if (g->current_level < 0 || g->current_level >= LEVEL_COUNT)
         return report("current_level is %d", g->current_level);
+    uint32_t flags[LEVEL_COUNT];
     for (int i = 0; i < LEVEL_COUNT; i++) {
-        const char *fault = check_level(&g->levels[i], i);
+        const char *fault = check_level(&g->levels[i], i, &flags[i]);
         if (fault) return fault;
     }
-    if (const char *fault = check_arrivals(g)) return fault;
+    if (const char *fault = check_arrivals(g, flags)) return fault;
     return check_hero(g);
 }
 
