@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "fixtures.h"
 #include "core/atomic_file.h"
+#include "fixtures.h"
 #include "game/combat.h"
 #include "game/records.h"
 #include "game/turns.h"
