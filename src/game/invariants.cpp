@@ -153,14 +153,16 @@ static const char *check_hero(const struct game *g) {
 
     if (!within(g->hp, -ENTITY_CAPACITY * VALUE_LIMIT, BASE_MAX_HP + VALUE_LIMIT))
         return report("hp is %d", g->hp);
-    if (!within(g->sight_radius, 0, MAP_WIDTH))
+    if (!within(g->sight_radius, 1, MAP_WIDTH))
         return report("sight_radius is %d", g->sight_radius);
     if (!terminated(g->player_name, sizeof g->player_name) ||
         strlen(g->player_name) > PLAYER_NAME_LENGTH)
         return report("the name is longer than %d letters", PLAYER_NAME_LENGTH);
     if (!within(g->deepest_level, 0, LEVEL_COUNT - 1))
         return report("deepest_level is %d", g->deepest_level);
-    if (g->creatures_slain < 0) return report("creatures_slain is %d", g->creatures_slain);
+    // Nothing spawns during play: no game has more creatures than its levels began with.
+    if (!within(g->creatures_slain, 0, LEVEL_COUNT * ENTITY_CAPACITY))
+        return report("creatures_slain is %d", g->creatures_slain);
     if (g->recorded != 0 && g->recorded != 1) return report("recorded is %d", g->recorded);
 
     const struct level *level = &g->levels[g->current_level];

@@ -108,6 +108,9 @@ TEST(Invariants, EachBrokenRuleIsNamed) {
          "deepest_level is 3"                                                                                                       },
         {"a negative count of the slain", [] { game_state()->creatures_slain = -1; },
          "creatures_slain is -1"                                                                                                    },
+        {"more slain than ever lived",    [] { game_state()->creatures_slain = 211; },
+         "creatures_slain is 211"                                                                                                   },
+        {"no sight at all",               [] { game_state()->sight_radius = 0; },                        "sight_radius is 0"        },
         {"a recorded flag of 2",          [] { game_state()->recorded = 2; },                            "recorded is 2"            },
         {"hero shares a floor cell",
          [] {
