@@ -82,8 +82,9 @@ enum {
 // Wide enough for six 26-character names with any number, or eight inventory rows.
 enum { BOX_TEXT_SIZE = 1024 };
 
-// The failed save's question, wrapped at blanks to rows within the window's 80 columns.
-enum { FAILED_SAVE_X = 16, FAILED_SAVE_COLUMNS = 78, FAILED_SAVE_TEXT_SIZE = 4600 };
+// The failed save's question, wrapped at blanks to rows within the map view's 64 columns; when
+// it takes more than one row, the question itself starts a row of its own.
+enum { FAILED_SAVE_X = 16, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
 static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
 
 void ask_quit_after_failed_save(const char *why) {
@@ -100,8 +101,10 @@ static void draw_failed_save_question(void) {
     size_t used = 0;
     int rows = 0;
     const char *at = failed_save_text;
+    const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
+    if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
     while (*at && used + FAILED_SAVE_COLUMNS + 2 < sizeof text) {
-        size_t n = strlen(at);
+        size_t n = question && at < question ? (size_t)(question - at) : strlen(at);
         if (n > FAILED_SAVE_COLUMNS) {
             n = FAILED_SAVE_COLUMNS;
             while (n > 0 && at[n] != ' ')

@@ -105,10 +105,11 @@ start_game "$work/limited.sh"
 wait_window
 expect_resumed "q, y" "$left"
 keys Right Right period q y
-question=$(shot question text:16,328,78 text:16,344,78 text:16,360,78 text:16,376,78 |
+question=$(shot question text:16,312,62 text:16,328,62 text:16,344,62 text:16,360,62 \
+    text:16,376,62 text:16,392,62 text:16,408,62 |
     sed -n 's/^text:[^|]*|\(.*\)|$/\1/p' | sed 's/ *$//' | tr '\n' ' ')
 case "$question" in
-*"The game could not be saved: Could not write "*"File too large  Quit anyway [y/n]?"*)
+*"The game could not be saved: Could not write "*"save.new: File too large "*" Quit anyway [y/n]? "*)
     pass "a failed save brings the quit question back, saying why" ;;
 *) fail "after a failed save the screen reads: '$question'" ;;
 esac
@@ -116,8 +117,10 @@ kill -0 "$game_pid" 2>/dev/null && pass "the game stays open" || fail "the game 
 grep -q "The game could not be saved: .*File too large" "$work/err" &&
     pass "standard error says why" || fail "standard error: $(cat "$work/err")"
 keys n
-[ "$(read_text 16 344 30)" != "The game could not be saved: " ] && pass "n goes back to play" ||
-    fail "n left the question up"
+case "$(shot gone text:16,328,62 text:16,344,62 text:16,360,62)" in
+*"Quit anyway"*) fail "n left the question up" ;;
+*) pass "n goes back to play" ;;
+esac
 keys q y y
 wait_exit 10
 [ "$status" = 0 ] && pass "y to \"Quit anyway\" ends with status 0" || fail "quit anyway: $status"
