@@ -73,6 +73,7 @@ enum ui_mode_value {
     UI_BOSS_SLAIN,
     UI_VICTORY,
     UI_GAME_OVER,
+    UI_HELP, // the help box; no turn passes while it is up
 };
 
 struct item {

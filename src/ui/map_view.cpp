@@ -5,27 +5,29 @@
 #include <math.h>
 
 #include "game/game_state.h"
+#include "ui/palette.h"
 #include "ui/render.h"
 
 static const float SHAKE_AMPLITUDE = 8.0f;
 static const float SHAKE_FADE_MS = 250.0f;
 static const float FLASH_MS = 3000.0f;
-static const float DESATURATION_CAP = 0.75f;
-static const float DARKENING = 0.5f;
 static const float PI = 3.14159265358979f;
 static const unsigned char HERO_GLYPH = 64;
 
-// What a seen square shows: its occupant, else its first item, else its terrain.
-// Beyond the sight radius only terrain is remembered, except the altar.
+// What a seen square shows: its occupant, else its first item, else its terrain; `kind` is
+// the occupant's kind, -1 for the rest. Beyond the sight radius only terrain is remembered,
+// except the altar.
 static void square_look(const struct level *level, const struct cell *c, bool in_light,
-                        unsigned char *glyph, uint32_t *color) {
+                        unsigned char *glyph, uint32_t *color, int *kind) {
     *glyph = c->glyph;
     *color = c->color;
+    *kind = -1;
     if (c->entity >= 0 && c->entity < level->entity_count) {
         const struct entity *e = &level->entities[c->entity];
         if (in_light || e->kind == ENTITY_ALTAR) {
             *glyph = e->glyph;
             *color = e->color;
+            *kind = e->kind;
         }
     } else if (c->item_count > 0 && in_light) {
         *glyph = c->items[0].glyph;
@@ -36,6 +38,7 @@ static void square_look(const struct level *level, const struct cell *c, bool in
 void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t now) {
     const struct game *g = game_state();
     const struct level *level = current_level();
+    const struct lighting *light = look_lighting();
 
     float sx = 0.0f, sy = 0.0f;
     if (shake_until > now) {
@@ -66,10 +69,13 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
             float d2 = dx * dx + dy * dy;
             unsigned char glyph;
             uint32_t color;
-            square_look(level, c, d2 <= r2, &glyph, &color);
+            int kind;
+            square_look(level, c, d2 <= r2, &glyph, &color, &kind);
 
-            float ch[3] = {(float)((color >> 16) & 0xFF) / 255.0f,
-                           (float)((color >> 8) & 0xFF) / 255.0f, (float)(color & 0xFF) / 255.0f};
+            struct rgb lit, remembered;
+            glyph_colors(color, kind, &lit, &remembered);
+            struct rgb own = d2 <= r2 ? lit : remembered;
+            float ch[3] = {own.r, own.g, own.b};
             if (f > 0.0f)
                 for (float &v : ch)
                     v = v + f * (1.0f - v);
@@ -77,8 +83,8 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
             float u = r2 > 0.0f ? d2 / r2 : (d2 > 0.0f ? 1.0f : 0.0f);
             if (u > 1.0f) u = 1.0f;
             float w = u * u * u;
-            float s = w > DESATURATION_CAP ? DESATURATION_CAP : w;
-            float k = 1.0f - DARKENING * w;
+            float s = w > light->desaturation ? light->desaturation : w;
+            float k = 1.0f - light->darkening * w;
             float avg = (ch[0] + ch[1] + ch[2]) / 3.0f;
             for (float &v : ch)
                 v = (v + (avg - v) * s) * k;
@@ -89,7 +95,7 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
         }
     }
 
-    glColor4f(1.0f, 0.3f, 0.3f, 1.0f);
+    set_role_color(ROLE_HERO_MARKER);
     draw_glyph((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
                (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
 }

@@ -65,6 +65,44 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
                                        "|                               |\n"
                                        "+-------------------------------+";
 
+// The help box; glyph 10, the healing orb, is the newline code and is drawn apart.
+static const char help_box[] =
+    "+------------------------------- Help ------------------------------+\n"
+    "|                                                                   |\n"
+    "| In play                                                           |\n"
+    "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |\n"
+    "|   keypad 1 3 7 9                    step diagonally               |\n"
+    "|   walk into a creature              attack it                     |\n"
+    "|   . or keypad 5                     wait a turn                   |\n"
+    "|   < or >                            take the stairs up or down    |\n"
+    "|   ,                                 pick up what lies here        |\n"
+    "|   d                                 drop                          |\n"
+    "|   i                                 use, wear or take off an item |\n"
+    "|   q or Escape                       quit                          |\n"
+    "|   ? or F1                           this help                     |\n"
+    "|   F2                                high contrast on or off       |\n"
+    "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
+    "|                                                                   |\n"
+    "| In the boxes                                                      |\n"
+    "|   1 to 8                            take the numbered line        |\n"
+    "|   Escape                            close the box                 |\n"
+    "|   Return                            close a notice                |\n"
+    "|                                                                   |\n"
+    "| On the map                                                        |\n"
+    "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
+    "|   /  weapons         \xcf  armour                 healing orb        |\n"
+    "|   \x03  the heart       \xbd  treasury chest                            |\n"
+    "|   letters  creatures: b boar, d deer, c corpse, w sandworm,       |\n"
+    "|            s scarab warrior, k black knight, B Baphomet           |\n"
+    "|                                                                   |\n"
+    "| The goal                                                          |\n"
+    "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
+    "|   back to the surface and destroy it on the altar of Sol.         |\n"
+    "|                                                                   |\n"
+    "|            Escape, Return, ? or F1 closes this help.              |\n"
+    "+-------------------------------------------------------------------+\n";
+enum { HELP_ORB_COLUMN = 46, HELP_ORB_ROW = 23 };
+
 // Where each box stands, in pixels.
 enum {
     QUIT_X = 432,
@@ -77,6 +115,8 @@ enum {
     LIST_Y = 280,
     NOTICE_X = 256,
     NOTICE_Y = 280,
+    HELP_X = 80,
+    HELP_Y = 80,
 };
 
 // Wide enough for six 26-character names with any number, or eight inventory rows.
@@ -170,6 +210,22 @@ static void edit_name(struct game *g, SDL_Keycode key) {
     }
 }
 
+static void draw_help_box(void) {
+    draw_text(HELP_X, HELP_Y, 16, help_box);
+    draw_glyph(HELP_X + 16 * HELP_ORB_COLUMN, HELP_Y + 16 * HELP_ORB_ROW, 16, 10);
+}
+
+// '?' as the keyboard types it: Shift with the slash key on a US layout, its own key elsewhere.
+static bool help_key(const SDL_Event *event) {
+    if (!event || event->type != SDL_KEYDOWN) return false;
+    SDL_Keycode key = event->key.keysym.sym;
+    if (key == SDLK_F1 || key == SDLK_QUESTION) return true;
+    return key == SDLK_SLASH && (SDL_GetModState() & KMOD_SHIFT);
+}
+
+// The mode the help box returns to when it closes.
+static int32_t mode_before_help = UI_PLAY;
+
 static void play_keys(SDL_Keycode key) {
     if (key == SDLK_COMMA) {
         // Shift with the comma key is '<', the up staircase: that belongs to play.
@@ -195,7 +251,13 @@ int handle_modal_input(const SDL_Event *event) {
     if (event && event->type == SDL_KEYDOWN) key = event->key.keysym.sym;
 
     if (ui_mode != UI_QUIT_CONFIRM) failed_save_text[0] = '\0';
-    if (key == SDLK_ESCAPE && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER) {
+    if ((ui_mode == UI_PLAY || ui_mode == UI_NAME_ENTRY) && help_key(event)) {
+        mode_before_help = ui_mode;
+        ui_mode = UI_HELP;
+        return 1;
+    }
+
+    if (key == SDLK_ESCAPE && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER && ui_mode != UI_HELP) {
         ui_mode = UI_PLAY;
         key = SDLK_UNKNOWN;
     }
@@ -254,6 +316,11 @@ int handle_modal_input(const SDL_Event *event) {
             ui_mode = UI_PLAY;
             new_game();
         }
+        break;
+    case UI_HELP:
+        draw_help_box();
+        if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER || help_key(event))
+            ui_mode = mode_before_help;
         break;
     default:
         break;

@@ -10,13 +10,17 @@
 #include "core/paths.h"
 #include "game/game_state.h"
 #include "game/turns.h"
+#include "ui/display.h"
+#include "ui/frame_clock.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/map_view.h"
+#include "ui/palette.h"
 #include "ui/render.h"
 #include "ui/screens.h"
 #include "ui/session.h"
+#include "ui/settings.h"
 #include "ui/side_panel.h"
 #include "world/level_gen.h"
 
@@ -40,17 +44,19 @@ static SDL_Window *start_up(const struct start_options *options) {
         fatal_error("SDL could not start: %s", why);
     }
     require_display();
-    SDL_Window *window =
-        SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL);
+    SDL_Window *window = SDL_CreateWindow(
+        window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH, WINDOW_HEIGHT,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) fatal_error("The window could not be opened: %s", SDL_GetError());
+    SDL_SetWindowMinimumSize(window, WINDOW_WIDTH / 4, WINDOW_HEIGHT / 4);
     if (!SDL_GL_CreateContext(window))
         fatal_error("No OpenGL context could be had: %s", SDL_GetError());
-    SDL_GL_SetSwapInterval(0); // refused under some X servers; frames are uncapped either way
     if (const char *missing = load_gl_functions())
         fatal_error("OpenGL 2.0 is needed, but %s is missing: %s", missing, SDL_GetError());
+    load_framebuffer_functions(); // without them a scaled window is drawn through the viewport
 
     set_up_gl_state();
+    load_settings();
 
     start_session(options);
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
@@ -77,8 +83,8 @@ void draw_frame_at(uint32_t now) {
     draw_messages_at(now);
     draw_side_panel();
 
-    // The modal screens draw light grey glyphs whatever the panel left bound.
-    glColor3f(0.9f, 0.9f, 0.9f);
+    // The modal screens draw their glyphs in the box colour whatever the panel left bound.
+    set_role_color(ROLE_BOX_TEXT);
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
 }
@@ -87,11 +93,36 @@ void draw_frame(void) {
     draw_frame_at(SDL_GetTicks());
 }
 
+static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
+
+// The keys of the look and the window work in every mode and pass no turn: F2, F11, Alt+Enter.
+static bool view_key(const SDL_Event *event) {
+    if (!event || event->type != SDL_KEYDOWN) return false;
+    SDL_Keycode key = event->key.keysym.sym;
+    bool alt = (event->key.keysym.mod & KMOD_ALT) != 0;
+    if (key == SDLK_F2) {
+        toggle_high_contrast();
+        return true;
+    }
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (shell_window) toggle_fullscreen(shell_window);
+        return true;
+    }
+    return false;
+}
+
 void handle_frame_event(const SDL_Event *event) {
+    SDL_Event none;
+    if (view_key(event)) {
+        memset(&none, 0, sizeof none); // the boxes are still drawn this frame
+        event = &none;
+    }
     if (handle_modal_input(event) == 0) handle_play_input(event);
 }
 
-static void run_frame(SDL_Window *window) {
+// Today's loop, kept to measure the resting loop against (bench/idle): draws without pause and
+// takes whatever event comes, one a frame.
+void run_busy_iteration(SDL_Window *window) {
     draw_frame();
     SDL_Event event;
     memset(&event, 0, sizeof event);
@@ -101,17 +132,88 @@ static void run_frame(SDL_Window *window) {
     SDL_GL_SwapWindow(window);
 }
 
+void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
+    memset(loop, 0, sizeof *loop);
+    loop->window = window;
+    shell_window = window;
+    // The display's pace: vsync where the driver offers it, and never faster than its refresh.
+    SDL_GL_SetSwapInterval(1);
+    SDL_DisplayMode mode;
+    int hz = 0;
+    if (SDL_GetWindowDisplayMode(window, &mode) == 0) hz = mode.refresh_rate;
+    loop->clock.frame_ms = hz >= 30 && hz <= 1000 ? (uint32_t)(1000 / hz) : (uint32_t)DEFAULT_FRAME_MS;
+}
+
+// Takes events off the queue until one a frame uses; what only asks for a new picture is noted
+// on the clock, the rest is dropped. False when the queue holds no event for a frame.
+static bool take_event(struct frame_loop *loop) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        enum event_use use = event_use(&event);
+        if (use == EVENT_REDRAW) loop->clock.redraw = true;
+        if (use != EVENT_FOR_FRAME) continue;
+        loop->event = event;
+        return true;
+    }
+    return false;
+}
+
+// One frame, as today's loop draws it: the picture at `now`, then the event (or none) to the
+// boxes and to play, then the picture onto the window.
+static void run_frame(struct frame_loop *loop, uint32_t now) {
+    int w, h;
+    drawable_size(loop->window, &w, &h);
+    begin_picture(w, h);
+    draw_frame_at(now);
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    if (loop->have_event) event = loop->event;
+    if (event.type == SDL_QUIT) quit_requested = 1;
+    handle_frame_event(&event);
+    watch_session();
+    show_picture(0, w, h);
+    SDL_GL_SwapWindow(loop->window);
+    note_frame(&loop->clock, now, loop->have_event);
+    loop->have_event = false;
+}
+
+void run_loop_iteration(struct frame_loop *loop) {
+    if (exit_signal_caught()) {
+        quit_requested = 1; // SIGTERM, SIGINT, SIGHUP: a quit
+        return;
+    }
+    if (!loop->have_event) loop->have_event = take_event(loop);
+    uint32_t now = SDL_GetTicks();
+    uint32_t rest = rest_ms(&loop->clock, loop->have_event, now);
+    if (rest == 0) {
+        run_frame(loop, now);
+        return;
+    }
+    if (loop->have_event) { // a key waits only for the display's pace
+        SDL_Delay(rest);
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, (int)rest)) {
+        enum event_use use = event_use(&event);
+        if (use == EVENT_REDRAW) loop->clock.redraw = true;
+        if (use == EVENT_FOR_FRAME) {
+            loop->event = event;
+            loop->have_event = true;
+        }
+    }
+}
+
 int run_game(const struct start_options *options) {
     const int refused = prepare_session(options);
     if (refused >= 0) return refused;
     SDL_Window *window = start_up(options);
+    struct frame_loop loop;
+    start_frame_loop(&loop, window);
     do {
-        while (!quit_requested) {
-            if (exit_signal_caught())
-                quit_requested = 1; // SIGTERM, SIGINT, SIGHUP: a quit
-            else
-                run_frame(window);
-        }
+        while (!quit_requested)
+            run_loop_iteration(&loop);
+        loop.clock.redraw = true; // the quit question may be up again
     } while (!end_session()); // a failed save asks again whether to quit
     SDL_Quit();
     return 0;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_video.h>
 #include <stdint.h>
+
+#include "ui/frame_clock.h"
 
 inline constexpr const char *window_title = "Curse of Ash Moors";
 // The glyph atlas, in the data folder beside the program.
@@ -20,5 +23,22 @@ void set_up_gl_state(void);
 void draw_frame(void);
 // The same, as at SDL tick `now` (the map's shake and flash, the log's expiry).
 void draw_frame_at(uint32_t now);
-// A frame's event: to the modal screens and, when no box is up after them, to play.
+// A frame's event: F2, F11 and Alt+Enter change the look or the window; any other goes to the
+// modal screens and, when no box is up after them, to play.
 void handle_frame_event(const SDL_Event *event);
+
+// The frame loop between its turns.
+struct frame_loop {
+    SDL_Window *window;
+    struct frame_clock clock;
+    bool have_event; // `event` waits for the next frame
+    SDL_Event event;
+};
+// Sets the swap interval to the display's and the clock's pace to its refresh rate.
+void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
+// One turn of the loop: a frame when one is due (with at most one event), else a rest until the
+// next is due or an event comes, never longer than REST_LIMIT_MS. A web build calls this from
+// its own main loop.
+void run_loop_iteration(struct frame_loop *loop);
+// Today's loop's turn, which draws without pause; kept for the idle benchmark.
+void run_busy_iteration(SDL_Window *window);

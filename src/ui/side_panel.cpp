@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
+#include "ui/palette.h"
 #include "ui/render.h"
 
 static const int CREATURE_PORTRAITS = ENTITY_TREASURY_CHEST; // kinds 0 to 7
@@ -82,7 +83,7 @@ static const char panel_format[] = "\x0f--------------\x0f\n"
                                    "| .) wait      |\n"
                                    "| d) drop      |\n"
                                    "| q) quit      |\n"
-                                   "| h) help      |\n"
+                                   "| ?) help      |\n"
                                    "|              |\n"
                                    "\x0f--------------\x0f\n";
 
@@ -128,7 +129,7 @@ void draw_side_panel(void) {
     char text[PANEL_TEXT_SIZE];
     snprintf(text, sizeof text, panel_format, place, health, name, g->hp, g->max_hp,
              hero_damage(g));
-    glColor3f(0.35f, 0.35f, 0.35f);
+    set_role_color(ROLE_PANEL_TEXT);
     draw_text(PANEL_X, 0, CELL_SIZE, text);
 
     GLuint portrait = 0;

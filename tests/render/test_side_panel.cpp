@@ -71,7 +71,7 @@ TEST_F(SidePanel, ShowsEveryRowOfThePanelWithoutATarget) {
         "| HP  40/40    |",       "|              |", "| DAM  3       |", "|              |",
         "|              |",       "|              |", "|              |", "|              |",
         "|              |",       "| i) inventory |", "| ,) pickup    |", "| .) wait      |",
-        "| d) drop      |",       "| q) quit      |", "| h) help      |", "|              |",
+        "| d) drop      |",       "| q) quit      |", "| ?) help      |", "|              |",
         "\x0f--------------\x0f",
     };
     draw_panel();

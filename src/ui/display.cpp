@@ -1,0 +1,131 @@
+#include "ui/display.h"
+
+#include <stdio.h>
+
+#include "ui/layout.h"
+
+// The frame entry points of OpenGL 3.0 and ARB_framebuffer_object.
+static PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers_;
+static PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
+static PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
+static PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
+static PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
+
+// name | where the pointer goes
+static const struct {
+    const char *name;
+    void **pointer;
+} framebuffer_entry_points[] = {
+    {"glGenFramebuffers",        (void **)&glGenFramebuffers_       },
+    {"glBindFramebuffer",        (void **)&glBindFramebuffer_       },
+    {"glFramebufferTexture2D",   (void **)&glFramebufferTexture2D_  },
+    {"glCheckFramebufferStatus", (void **)&glCheckFramebufferStatus_},
+    {"glBlitFramebuffer",        (void **)&glBlitFramebuffer_       },
+};
+
+static bool have_framebuffers;
+static GLuint picture_framebuffer; // 0 until the first scaled frame
+static GLuint picture_texture;
+static bool picture_broken;    // the driver refused the offscreen picture
+static bool drawing_offscreen; // this frame goes to the offscreen picture
+
+bool load_framebuffer_functions(void) {
+    have_framebuffers = true;
+    for (const auto &entry : framebuffer_entry_points) {
+        *entry.pointer = SDL_GL_GetProcAddress(entry.name);
+        if (!*entry.pointer) have_framebuffers = false;
+    }
+    return have_framebuffers;
+}
+
+struct picture_place fit_picture(int drawable_w, int drawable_h) {
+    struct picture_place p;
+    // The larger of the two scales that fits, in whole pixels: compare w / 1280 with h / 720.
+    if ((long)drawable_w * WINDOW_HEIGHT <= (long)drawable_h * WINDOW_WIDTH) {
+        p.w = drawable_w;
+        p.h = (int)(((long)drawable_w * WINDOW_HEIGHT + WINDOW_WIDTH / 2) / WINDOW_WIDTH);
+    } else {
+        p.h = drawable_h;
+        p.w = (int)(((long)drawable_h * WINDOW_WIDTH + WINDOW_HEIGHT / 2) / WINDOW_HEIGHT);
+    }
+    p.x = (drawable_w - p.w) / 2;
+    p.y = (drawable_h - p.h) / 2;
+    return p;
+}
+
+static bool make_picture(void) {
+    glGenTextures(1, &picture_texture);
+    glBindTexture(GL_TEXTURE_2D, picture_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WINDOW_WIDTH, WINDOW_HEIGHT, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers_(1, &picture_framebuffer);
+    glBindFramebuffer_(GL_FRAMEBUFFER, picture_framebuffer);
+    glFramebufferTexture2D_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_texture,
+                            0);
+    bool complete = glCheckFramebufferStatus_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer_(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void begin_picture(int drawable_w, int drawable_h) {
+    drawing_offscreen = false;
+    if (drawable_w == WINDOW_WIDTH && drawable_h == WINDOW_HEIGHT) {
+        if (have_framebuffers) glBindFramebuffer_(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        return;
+    }
+    if (have_framebuffers && !picture_framebuffer && !picture_broken)
+        picture_broken = !make_picture();
+    if (have_framebuffers && !picture_broken) {
+        glBindFramebuffer_(GL_FRAMEBUFFER, picture_framebuffer);
+        glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        drawing_offscreen = true;
+        return;
+    }
+    // Without an offscreen picture the frame is drawn scaled through the viewport: the glyphs
+    // stay nearest-sampled, only the picture's edges may differ by a pixel.
+    struct picture_place p = fit_picture(drawable_w, drawable_h);
+    glViewport(0, 0, drawable_w, drawable_h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(p.x, p.y, p.w, p.h);
+    glViewport(p.x, p.y, p.w, p.h);
+}
+
+void show_picture(GLuint target, int drawable_w, int drawable_h) {
+    if (!drawing_offscreen) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    struct picture_place p = fit_picture(drawable_w, drawable_h);
+    glBindFramebuffer_(GL_READ_FRAMEBUFFER, picture_framebuffer);
+    glBindFramebuffer_(GL_DRAW_FRAMEBUFFER, target);
+    glViewport(0, 0, drawable_w, drawable_h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
+    glBlitFramebuffer_(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, p.x, p.y, p.x + p.w, p.y + p.h,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer_(GL_FRAMEBUFFER, target);
+    drawing_offscreen = false;
+}
+
+void drawable_size(SDL_Window *window, int *w, int *h) {
+    SDL_GL_GetDrawableSize(window, w, h);
+    if (*w <= 0 || *h <= 0) {
+        *w = WINDOW_WIDTH;
+        *h = WINDOW_HEIGHT;
+    }
+}
+
+void toggle_fullscreen(SDL_Window *window) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        fprintf(stderr, "Fullscreen could not be %s: %s\n", full ? "left" : "entered",
+                SDL_GetError());
+}

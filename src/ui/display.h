@@ -1,0 +1,29 @@
+// The window on the screen: its size, fullscreen, and the 1280 x 720 picture shown in it as
+// large as fits, its aspect kept, centred on black and sampled nearest.
+#pragma once
+
+#include <SDL2/SDL_opengl.h>
+#include <SDL2/SDL_video.h>
+
+// Where the picture stands in a drawable of w x h pixels, from its bottom-left corner as GL
+// counts: the largest rectangle of the picture's aspect that fits, centred.
+struct picture_place {
+    int x, y, w, h;
+};
+struct picture_place fit_picture(int drawable_w, int drawable_h);
+
+// The frame entry points for an offscreen picture, fetched through SDL; false when the driver
+// has none (then a scaled window is drawn into directly, through the viewport).
+bool load_framebuffer_functions(void);
+
+// Before a frame's drawing, for a drawable of w x h pixels: at 1280 x 720 the frame is drawn
+// straight into the window as ever; at any other size into the offscreen picture.
+void begin_picture(int drawable_w, int drawable_h);
+// After it: the offscreen picture onto framebuffer `target` (0 is the window) of w x h pixels,
+// scaled and centred on black. Nothing to do when the frame went straight into the window.
+void show_picture(GLuint target, int drawable_w, int drawable_h);
+
+// The window's drawable size in pixels (larger than its size on high-density screens).
+void drawable_size(SDL_Window *window, int *w, int *h);
+// F11 and Alt+Enter: desktop fullscreen on or off.
+void toggle_fullscreen(SDL_Window *window);

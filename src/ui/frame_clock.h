@@ -1,0 +1,32 @@
+// When the frame loop draws and when it rests, decided on the SDL tick alone so that the
+// decisions can be tried at any time without waiting for it.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+#include <stdint.h>
+
+enum {
+    REST_LIMIT_MS = 250,   // the longest the loop sleeps between two turns of it
+    DEFAULT_FRAME_MS = 16, // the pace without a known refresh rate: near 60 frames a second
+};
+
+struct frame_clock {
+    bool drawn;          // a frame has been drawn
+    uint32_t last_frame; // the tick it was drawn at
+    bool redraw;         // it handled an event, or the window has asked to be drawn again since
+    uint32_t frame_ms;   // the display's pace: the least time between two frames
+};
+
+// Milliseconds from `now` until the next frame is due: 0 or less when one is due now, INT32_MAX
+// when nothing on screen can change until an event. A frame is due for the first picture, for an
+// event waiting (`have_event`), after an event, while a shake or flash runs and once after it
+// ends, and when the oldest log line expires; never sooner than frame_ms after the last one.
+int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now);
+// How long the loop may sleep at `now`: ms_until_frame held to 0 .. REST_LIMIT_MS.
+uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now);
+void note_frame(struct frame_clock *clock, uint32_t now, bool handled_event);
+
+// What an event means to the loop: taken by a frame (keys, quit), a reason to draw again (the
+// window shown, exposed or resized), or nothing at all (mouse, focus, key releases, text).
+enum event_use { EVENT_UNUSED = 0, EVENT_FOR_FRAME, EVENT_REDRAW };
+enum event_use event_use(const SDL_Event *event);
