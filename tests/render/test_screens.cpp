@@ -70,6 +70,18 @@ void start_in(int mode) {
     ui_mode = mode;
 }
 
+void open_help_from(int mode) {
+    ui_mode = mode;
+    SDL_Event f1 = key_event(SDLK_F1);
+    handle_modal_input(&f1);
+}
+void open_help_from_play(void) {
+    open_help_from(UI_PLAY);
+}
+void open_help_from_name_entry(void) {
+    open_help_from(UI_NAME_ENTRY);
+}
+
 class Screens : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(harness_start()); }
@@ -164,6 +176,22 @@ TEST_F(Screens, TheModeMachine) {
          nullptr,UI_GAME_OVER,[] { return strcmp(game_state()->player_name, "Bob") == 0; }},
         {"other keys keep the game-over notice",    UI_GAME_OVER, SDLK_SPACE,                  KMOD_NONE,                                                                     nullptr,
          UI_GAME_OVER},
+        {"shift and slash, the ? of a US keyboard, opens the help", UI_PLAY, SDLK_SLASH, KMOD_LSHIFT, nullptr, UI_HELP},
+        {"the ? key of other layouts opens the help", UI_PLAY, SDLK_QUESTION, KMOD_NONE, nullptr, UI_HELP},
+        {"F1 opens the help", UI_PLAY, SDLK_F1, KMOD_NONE, nullptr, UI_HELP},
+        {"slash alone is no help", UI_PLAY, SDLK_SLASH, KMOD_NONE, nullptr, UI_PLAY},
+        {"F1 opens the help over the name entry", UI_NAME_ENTRY, SDLK_F1, KMOD_NONE, nullptr, UI_HELP,
+         [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"escape closes the help", UI_HELP, SDLK_ESCAPE, KMOD_NONE, open_help_from_play, UI_PLAY},
+        {"return closes the help", UI_HELP, SDLK_RETURN, KMOD_NONE, open_help_from_play, UI_PLAY},
+        {"? closes the help", UI_HELP, SDLK_SLASH, KMOD_RSHIFT, open_help_from_play, UI_PLAY},
+        {"F1 closes the help", UI_HELP, SDLK_F1, KMOD_NONE, open_help_from_play, UI_PLAY},
+        {"escape goes back to the name entry", UI_HELP, SDLK_ESCAPE, KMOD_NONE, open_help_from_name_entry, UI_NAME_ENTRY},
+        {"return goes back to the name entry without starting play", UI_HELP, SDLK_RETURN, KMOD_NONE, open_help_from_name_entry, UI_NAME_ENTRY},
+        {"other keys keep the help", UI_HELP, SDLK_q, KMOD_NONE, open_help_from_play, UI_HELP,
+         [] { return quit_requested == 0; }},
+        {"digits keep the help", UI_HELP, SDLK_1, KMOD_NONE, open_help_from_play, UI_HELP,
+         [] { return game_state()->equipped[SLOT_WEAPON] == 0; }},
     };
     for (const auto &c : cases) {
         start_in(c.mode);
@@ -325,4 +353,69 @@ TEST_F(Screens, TheDropAndUseListsNumberBySlotAndMarkWhatIsWorn) {
                                "+-------------------------------------------------------+"}))
             << "mode " << mode;
     }
+}
+
+// Through the frame's whole handling: while the help is up, the keys of play do nothing.
+TEST_F(Screens, NoTurnPassesWhileTheHelpIsUp) {
+    start_in(UI_PLAY);
+    struct game *g = game_state();
+    SDL_Event f1 = key_event(SDLK_F1);
+    handle_frame_event(&f1);
+    ASSERT_EQ(ui_mode, UI_HELP);
+    for (SDL_Keycode key : {SDLK_h, SDLK_l, SDLK_PERIOD, SDLK_KP_5, SDLK_COMMA, SDLK_d, SDLK_i}) {
+        SDL_Event event = key_event(key);
+        handle_frame_event(&event);
+        EXPECT_EQ(ui_mode, UI_HELP) << key;
+    }
+    EXPECT_EQ(g->turn, 0u);
+    EXPECT_EQ(g->player_x, 2);
+    SDL_Event escape = key_event(SDLK_ESCAPE), right = key_event(SDLK_LEFT);
+    handle_frame_event(&escape);
+    handle_frame_event(&right);
+    EXPECT_EQ(g->turn, 1u) << "play goes on after the help";
+    EXPECT_EQ(g->player_x, 1);
+}
+
+TEST_F(Screens, TheHelpShowsAtItsPlace) {
+    start_in(UI_PLAY);
+    open_help_from_play();
+    press(NO_KEY);
+    EXPECT_TRUE(box_shows(
+        80, 80,
+        {"+------------------------------- Help ------------------------------+",
+         "|                                                                   |",
+         "| In play                                                           |",
+         "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |",
+         "|   keypad 1 3 7 9                    step diagonally               |",
+         "|   walk into a creature              attack it                     |",
+         "|   . or keypad 5                     wait a turn                   |",
+         "|   < or >                            take the stairs up or down    |",
+         "|   ,                                 pick up what lies here        |",
+         "|   d                                 drop                          |",
+         "|   i                                 use, wear or take off an item |",
+         "|   q or Escape                       quit                          |",
+         "|   ? or F1                           this help                     |",
+         "|   F2                                high contrast on or off       |",
+         "|   F11 or Alt+Enter                  fullscreen on or off          |",
+         "|                                                                   |",
+         "| In the boxes                                                      |",
+         "|   1 to 8                            take the numbered line        |",
+         "|   Escape                            close the box                 |",
+         "|   Return                            close a notice                |",
+         "|                                                                   |",
+         "| On the map                                                        |",
+         "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |",
+         "|   /  weapons         \xcf  armour              \x0a  healing orb        |",
+         "|   \x03  the heart       \xbd  treasury chest                            |",
+         "|   letters  creatures: b boar, d deer, c corpse, w sandworm,       |",
+         "|            s scarab warrior, k black knight, B Baphomet           |",
+         "|                                                                   |",
+         "| The goal                                                          |",
+         "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |",
+         "|   back to the surface and destroy it on the altar of Sol.         |",
+         "|                                                                   |",
+         "|            Escape, Return, ? or F1 closes this help.              |",
+         "+-------------------------------------------------------------------+"}));
+    EXPECT_TRUE(block_is(80, 80 + 34 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
+    EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
 }
