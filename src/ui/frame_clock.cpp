@@ -3,22 +3,17 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 
-// Ticks wrap after 49 days: compare them by their difference.
-static int32_t ticks_after(uint32_t a, uint32_t b) {
-    return (int32_t)(a - b);
-}
-
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now) {
     if (!clock->drawn) return 0;
-    int32_t paced = ticks_after(clock->last_frame + clock->frame_ms, now);
+    int32_t paced = (int32_t)(clock->last_frame + clock->frame_ms - now);
     if (have_event || clock->redraw) return paced;
     // A shake or flash that ran at the last frame moves every frame, and ends with one more.
-    if (ticks_after(shake_until, clock->last_frame) > 0 ||
-        ticks_after(flash_until, clock->last_frame) > 0)
-        return paced;
+    // Compared as the map compares them.
+    if (shake_until > clock->last_frame || flash_until > clock->last_frame) return paced;
     if (message_log[0].text) {
-        // The line goes at the first frame after its expiry tick.
-        int32_t expiry = ticks_after(message_log[0].expires_at + 1, now);
+        // The line goes at the first frame after its expiry tick, as the log compares it.
+        if (message_log[0].expires_at < now) return paced;
+        int32_t expiry = (int32_t)(message_log[0].expires_at + 1 - now);
         return expiry > paced ? expiry : paced;
     }
     return INT32_MAX;

@@ -11,11 +11,11 @@ enum look current_look = LOOK_DEFAULT;
 static const struct rgb palette[ROLE_COUNT][LOOK_COUNT] = {
   /* log text    */ {{0.3f, 0.3f, 0.3f},    {0.8f, 0.8f, 0.8f} },
  /* panel text  */
-   {{0.35f, 0.35f, 0.35f}, {0.8f, 0.8f, 0.8f} },
+    {{0.35f, 0.35f, 0.35f}, {0.8f, 0.8f, 0.8f} },
  /* box text    */
-   {{0.9f, 0.9f, 0.9f},    {1.0f, 1.0f, 1.0f} },
+    {{0.9f, 0.9f, 0.9f},    {1.0f, 1.0f, 1.0f} },
  /* hero marker */
-   {{1.0f, 0.3f, 0.3f},    {0.25f, 1.0f, 1.0f}}, // cyan: no creature's
+    {{1.0f, 0.3f, 0.3f},    {0.25f, 1.0f, 1.0f}}, // cyan: no creature's
 };
 static_assert(sizeof palette / sizeof palette[0] == ROLE_COUNT, "one row per role");
 
@@ -23,7 +23,7 @@ static_assert(sizeof palette / sizeof palette[0] == ROLE_COUNT, "one row per rol
 static const struct lighting lightings[LOOK_COUNT] = {
   /* default       */ {0.5f, 0.75f, 0.0f, 0.0f},
  /* high contrast */
-   {0.0f, 0.0f,  7.0f, 3.0f},
+    {0.0f, 0.0f,  7.0f, 3.0f},
 };
 
 // Creature colours of the high-contrast look, by entity_kind: each kind its own hue, all well

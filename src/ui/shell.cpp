@@ -120,6 +120,12 @@ void handle_frame_event(const SDL_Event *event) {
     if (handle_modal_input(event) == 0) handle_play_input(event);
 }
 
+void run_frame_at(uint32_t now, const SDL_Event *event) {
+    draw_frame_at(now);
+    if (event->type == SDL_QUIT) quit_requested = 1;
+    handle_frame_event(event);
+}
+
 // Today's loop, kept to measure the resting loop against (bench/idle): draws without pause and
 // takes whatever event comes, one a frame.
 void run_busy_iteration(SDL_Window *window) {
@@ -141,7 +147,8 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
     SDL_DisplayMode mode;
     int hz = 0;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0) hz = mode.refresh_rate;
-    loop->clock.frame_ms = hz >= 30 && hz <= 1000 ? (uint32_t)(1000 / hz) : (uint32_t)DEFAULT_FRAME_MS;
+    loop->clock.frame_ms =
+        hz >= 30 && hz <= 1000 ? (uint32_t)(1000 / hz) : (uint32_t)DEFAULT_FRAME_MS;
 }
 
 // Takes events off the queue until one a frame uses; what only asks for a new picture is noted
@@ -164,12 +171,9 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
     int w, h;
     drawable_size(loop->window, &w, &h);
     begin_picture(w, h);
-    draw_frame_at(now);
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    if (loop->have_event) event = loop->event;
-    if (event.type == SDL_QUIT) quit_requested = 1;
-    handle_frame_event(&event);
+    SDL_Event none;
+    memset(&none, 0, sizeof none);
+    run_frame_at(now, loop->have_event ? &loop->event : &none);
     watch_session();
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);

@@ -26,6 +26,8 @@ void draw_frame_at(uint32_t now);
 // A frame's event: F2, F11 and Alt+Enter change the look or the window; any other goes to the
 // modal screens and, when no box is up after them, to play.
 void handle_frame_event(const SDL_Event *event);
+// A frame's work before the swap: the picture at `now`, then `event` (type 0 for none).
+void run_frame_at(uint32_t now, const SDL_Event *event);
 
 // The frame loop between its turns.
 struct frame_loop {
