@@ -34,8 +34,8 @@ static const uint32_t creature_high_contrast[ENTITY_KIND_COUNT] = {
     0,        // ENTITY_CORPSE
     0xB8A4A4, // ENTITY_BURNT_CORPSE
     0,        // ENTITY_SANDWORM
-    0xFF70D0, // ENTITY_SCARAB_WARRIOR: pink, apart from Baphomet's red
-    0x9CA8FF, // ENTITY_BLACK_KNIGHT: steel blue, seen on the tomb floor
+    0xFF60FF, // ENTITY_SCARAB_WARRIOR: magenta, apart from Baphomet's red
+    0xB4A0E0, // ENTITY_BLACK_KNIGHT: lavender steel, seen on the tomb floor
     0xFF5A3A, // ENTITY_BAPHOMET
     0,        // ENTITY_TREASURY_CHEST
     0,        // ENTITY_ALTAR
