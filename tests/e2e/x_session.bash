@@ -11,11 +11,13 @@ fresh_player_folder() {
 }
 fresh_player_folder
 xvfb_pid=""
+wm_pid=""
 game_pid=""
 failures=0
 
 cleanup() {
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -30,9 +32,9 @@ fail() {
 pass() { echo "ok: $*"; }
 
 # A server of its own, on the first free display number (-displayfd picks it atomically, so
-# tests running side by side never collide).
+# tests running side by side never collide); its screen is XVFB_SCREEN (default 1600x900x24).
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1600x900x24}" -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
@@ -42,6 +44,14 @@ start_x() {
     done
     [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# A window manager, for what only one does: fullscreen. Openbox, without a session manager.
+start_wm() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1 # it claims the screen within a few hundred milliseconds; no property tells when
+    kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/wm.log" >&2; exit 1; }
 }
 
 # xshot is built beside the game.

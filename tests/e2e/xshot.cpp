@@ -3,6 +3,10 @@
 //
 //   xshot WINDOW_ID OUT.png [--atlas ATLAS.png] [x,y,w,h | text:x,y,n ...]
 //   xshot --close WINDOW_ID     asks the window to close, as a window manager's close button
+//   xshot --scaled SMALL.png BIG.png
+//                               BIG as SMALL shown N times as large (N = BIG's width over
+//                               SMALL's): prints "scaled N DIFFERING" with the number of BIG's
+//                               pixels that are not the SMALL pixel they stand for
 //
 // With plan:CODE it reads the map view (64 by 45 cells of 16 pixels, the hero at the centre)
 // and prints "plan FOUND STEPS DX DY ...": a shortest walk of STEPS steps to the nearest cell
@@ -184,7 +188,29 @@ static void plan(const std::vector<unsigned char> &rgb, int w, int target) {
     printf("\n");
 }
 
+static int compare_scaled(const char *small_path, const char *big_path) {
+    int sw, sh, bw, bh, n;
+    unsigned char *small = stbi_load(small_path, &sw, &sh, &n, 3);
+    unsigned char *big = stbi_load(big_path, &bw, &bh, &n, 3);
+    if (!small || !big || sw <= 0 || bw % sw || bh * sw != sh * bw) {
+        fprintf(stderr, "xshot: %s and %s are not one picture at two whole scales\n", small_path,
+                big_path);
+        return 1;
+    }
+    int scale = bw / sw;
+    long differing = 0;
+    for (int y = 0; y < bh; y++)
+        for (int x = 0; x < bw; x++)
+            differing += memcmp(&big[((size_t)y * bw + x) * 3],
+                                &small[((size_t)(y / scale) * sw + x / scale) * 3], 3) != 0;
+    printf("scaled %d %ld\n", scale, differing);
+    stbi_image_free(small);
+    stbi_image_free(big);
+    return 0;
+}
+
 int main(int argc, char **argv) {
+    if (argc == 4 && strcmp(argv[1], "--scaled") == 0) return compare_scaled(argv[2], argv[3]);
     if (argc == 3 && strcmp(argv[1], "--close") == 0) {
         Display *display = XOpenDisplay(nullptr);
         if (!display) return 1;
