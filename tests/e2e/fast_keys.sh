@@ -31,7 +31,7 @@ started=$(date +%s%N)
 xdotool key --delay 0 "${typed[@]}"
 wait "$mouse_pid"
 
-want="| Enter your name: Zyxwvuts      |"
+want=$(printf '| Enter your name: %-12s  |' Zyxwvuts)
 got=""
 for i in $(seq 100); do
     got=$(read_text 288 376 34)

@@ -53,7 +53,7 @@ for toggle in F11 alt+Return; do
         fail "$toggle again: ${differing:-?} pixels differ from the windowed picture"
 done
 # The toggles passed no key to the name entry: Return there would have started play.
-[ "$(read_text 288 376 34)" = "| Enter your name: Bob           |" ] &&
+[ "$(read_text 288 376 34)" = "$(printf '| Enter your name: %-12s  |' Bob)" ] &&
     pass "the name entry kept its name through the toggles" ||
     fail "the name entry reads '$(read_text 288 376 34)'"
 
