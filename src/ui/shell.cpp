@@ -178,6 +178,7 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
     note_frame(&loop->clock, now, loop->have_event);
+    loop->frames++;
     loop->have_event = false;
 }
 

@@ -34,6 +34,7 @@ struct frame_loop {
     SDL_Window *window;
     struct frame_clock clock;
     bool have_event; // `event` waits for the next frame
+    uint32_t frames; // frames drawn, for the idle benchmark
     SDL_Event event;
 };
 // Sets the swap interval to the display's and the clock's pace to its refresh rate.
