@@ -7,7 +7,7 @@ TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev 
 # The package checks: the Debian package built and linted, the desktop files validated.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream groff dpkg-dev file"
 # A window manager, for the fullscreen test.
-TEST_PACKAGES="$TEST_PACKAGES openbox"
+TEST_PACKAGES="$TEST_PACKAGES evilwm"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"

@@ -151,18 +151,22 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
         hz >= 30 && hz <= 1000 ? (uint32_t)(1000 / hz) : (uint32_t)DEFAULT_FRAME_MS;
 }
 
-// Takes events off the queue until one a frame uses; what only asks for a new picture is noted
-// on the clock, the rest is dropped. False when the queue holds no event for a frame.
-static bool take_event(struct frame_loop *loop) {
+// Keeps an event a frame uses for the next frame; notes on the clock one that only asks for a
+// new picture; drops the rest. True when the event was kept.
+static bool note_event(struct frame_loop *loop, const SDL_Event *event) {
+    enum event_use use = event_use(event);
+    if (use == EVENT_REDRAW) loop->clock.redraw = true;
+    if (use != EVENT_FOR_FRAME) return false;
+    loop->event = *event;
+    loop->have_event = true;
+    return true;
+}
+
+// Takes events off the queue until one a frame uses, or the queue is empty.
+static void take_event(struct frame_loop *loop) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        enum event_use use = event_use(&event);
-        if (use == EVENT_REDRAW) loop->clock.redraw = true;
-        if (use != EVENT_FOR_FRAME) continue;
-        loop->event = event;
-        return true;
-    }
-    return false;
+    while (SDL_PollEvent(&event))
+        if (note_event(loop, &event)) return;
 }
 
 // One frame, as today's loop draws it: the picture at `now`, then the event (or none) to the
@@ -187,7 +191,7 @@ void run_loop_iteration(struct frame_loop *loop) {
         quit_requested = 1; // SIGTERM, SIGINT, SIGHUP: a quit
         return;
     }
-    if (!loop->have_event) loop->have_event = take_event(loop);
+    if (!loop->have_event) take_event(loop);
     uint32_t now = SDL_GetTicks();
     uint32_t rest = rest_ms(&loop->clock, loop->have_event, now);
     if (rest == 0) {
@@ -199,14 +203,7 @@ void run_loop_iteration(struct frame_loop *loop) {
         return;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, (int)rest)) {
-        enum event_use use = event_use(&event);
-        if (use == EVENT_REDRAW) loop->clock.redraw = true;
-        if (use == EVENT_FOR_FRAME) {
-            loop->event = event;
-            loop->have_event = true;
-        }
-    }
+    if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
 }
 
 int run_game(const struct start_options *options) {

@@ -46,12 +46,13 @@ start_x() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# A window manager, for what only one does: fullscreen. Openbox, without a session manager.
+# A window manager, for what only one does: fullscreen. evilwm, small and needing no fonts
+# beyond the server's built-in "fixed" (more fonts would change how SDL's error box behaves).
 start_wm() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    evilwm -fn fixed >"$work/wm.log" 2>&1 &
     wm_pid=$!
     sleep 1 # it claims the screen within a few hundred milliseconds; no property tells when
-    kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start" >&2; cat "$work/wm.log" >&2; exit 1; }
+    kill -0 "$wm_pid" 2>/dev/null || { echo "the window manager did not start" >&2; cat "$work/wm.log" >&2; exit 1; }
 }
 
 # xshot is built beside the game.
