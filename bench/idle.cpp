@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_window.h"
-#include "ui/display.h"
+#include "ui/gl_api.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
 

@@ -2,41 +2,13 @@
 
 #include <stdio.h>
 
+#include "ui/gl_api.h"
 #include "ui/layout.h"
 
-// The frame entry points of OpenGL 3.0 and ARB_framebuffer_object.
-static PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers_;
-static PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
-static PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
-static PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
-static PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
-
-// name | where the pointer goes
-static const struct {
-    const char *name;
-    void **pointer;
-} framebuffer_entry_points[] = {
-    {"glGenFramebuffers",        (void **)&glGenFramebuffers_       },
-    {"glBindFramebuffer",        (void **)&glBindFramebuffer_       },
-    {"glFramebufferTexture2D",   (void **)&glFramebufferTexture2D_  },
-    {"glCheckFramebufferStatus", (void **)&glCheckFramebufferStatus_},
-    {"glBlitFramebuffer",        (void **)&glBlitFramebuffer_       },
-};
-
-static bool have_framebuffers;
 static GLuint picture_framebuffer; // 0 until the first scaled frame
 static GLuint picture_texture;
 static bool picture_broken;    // the driver refused the offscreen picture
 static bool drawing_offscreen; // this frame goes to the offscreen picture
-
-bool load_framebuffer_functions(void) {
-    have_framebuffers = true;
-    for (const auto &entry : framebuffer_entry_points) {
-        *entry.pointer = SDL_GL_GetProcAddress(entry.name);
-        if (!*entry.pointer) have_framebuffers = false;
-    }
-    return have_framebuffers;
-}
 
 struct picture_place fit_picture(int drawable_w, int drawable_h) {
     struct picture_place p;
@@ -73,13 +45,13 @@ static bool make_picture(void) {
 void begin_picture(int drawable_w, int drawable_h) {
     drawing_offscreen = false;
     if (drawable_w == WINDOW_WIDTH && drawable_h == WINDOW_HEIGHT) {
-        if (have_framebuffers) glBindFramebuffer_(GL_FRAMEBUFFER, 0);
+        if (have_framebuffer_functions) glBindFramebuffer_(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
         return;
     }
-    if (have_framebuffers && !picture_framebuffer && !picture_broken)
+    if (have_framebuffer_functions && !picture_framebuffer && !picture_broken)
         picture_broken = !make_picture();
-    if (have_framebuffers && !picture_broken) {
+    if (have_framebuffer_functions && !picture_broken) {
         glBindFramebuffer_(GL_FRAMEBUFFER, picture_framebuffer);
         glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
         drawing_offscreen = true;

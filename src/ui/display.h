@@ -12,12 +12,9 @@ struct picture_place {
 };
 struct picture_place fit_picture(int drawable_w, int drawable_h);
 
-// The frame entry points for an offscreen picture, fetched through SDL; false when the driver
-// has none (then a scaled window is drawn into directly, through the viewport).
-bool load_framebuffer_functions(void);
-
 // Before a frame's drawing, for a drawable of w x h pixels: at 1280 x 720 the frame is drawn
-// straight into the window as ever; at any other size into the offscreen picture.
+// straight into the window as ever; at any other size into an offscreen picture (without the
+// framebuffer entry points, straight into the window through a scaled viewport).
 void begin_picture(int drawable_w, int drawable_h);
 // After it: the offscreen picture onto framebuffer `target` (0 is the window) of w x h pixels,
 // scaled and centred on black. Nothing to do when the frame went straight into the window.

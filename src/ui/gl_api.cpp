@@ -45,3 +45,31 @@ const char *load_gl_functions(void) {
     }
     return missing;
 }
+
+PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers_;
+PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
+PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
+PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
+bool have_framebuffer_functions;
+
+// name | where the pointer goes
+static const struct {
+    const char *name;
+    void **pointer;
+} framebuffer_entry_points[] = {
+    {"glGenFramebuffers",        (void **)&glGenFramebuffers_       },
+    {"glBindFramebuffer",        (void **)&glBindFramebuffer_       },
+    {"glFramebufferTexture2D",   (void **)&glFramebufferTexture2D_  },
+    {"glCheckFramebufferStatus", (void **)&glCheckFramebufferStatus_},
+    {"glBlitFramebuffer",        (void **)&glBlitFramebuffer_       },
+};
+
+bool load_framebuffer_functions(void) {
+    have_framebuffer_functions = true;
+    for (const auto &entry : framebuffer_entry_points) {
+        *entry.pointer = SDL_GL_GetProcAddress(entry.name);
+        if (!*entry.pointer) have_framebuffer_functions = false;
+    }
+    return have_framebuffer_functions;
+}

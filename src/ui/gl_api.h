@@ -19,3 +19,14 @@ extern PFNGLUNIFORM1IPROC glUniform1i_;
 
 // Returns the name of the first entry point that could not be had, or nullptr.
 const char *load_gl_functions(void);
+
+// The framebuffer entry points of OpenGL 3.0 and ARB_framebuffer_object, for the scaled
+// picture; the game runs without them.
+extern PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers_;
+extern PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
+extern PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
+extern PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
+extern PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
+extern bool have_framebuffer_functions;
+// Fetches them; false (and have_framebuffer_functions false) when any is missing.
+bool load_framebuffer_functions(void);

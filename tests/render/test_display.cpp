@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "gl_harness.h"
 #include "ui/display.h"
+#include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/render.h"
 #include "ui/shell.h"
@@ -212,4 +213,30 @@ TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
                 EXPECT_EQ(shown[(size_t)corner_y * c.w + corner_x], CORNER)
                     << c.w << "x" << c.h << " at (" << corner_x << ", " << corner_y << ")";
     }
+}
+
+// A driver without framebuffer objects: the frame is drawn scaled through the viewport into
+// the window. The glyphs stay nearest-sampled (only the portrait, filtered, may differ), the
+// bars stay black and the corners in place.
+TEST_F(Display, WithoutFramebuffersTheFrameIsDrawnThroughAScaledViewport) {
+    std::vector<uint32_t> frame = frame_at_its_own_size();
+    have_framebuffer_functions = false;
+    std::vector<uint32_t> big = frame_shown_at(2 * WINDOW_WIDTH, 2 * WINDOW_HEIGHT);
+    std::vector<uint32_t> small = frame_shown_at(800, 600);
+    have_framebuffer_functions = true;
+    int wrong = 0;
+    for (int y = 0; y < 2 * WINDOW_HEIGHT; y++)
+        for (int x = 0; x < 2 * PANEL_X; x++)
+            wrong += big[(size_t)y * 2 * WINDOW_WIDTH + x] !=
+                     frame[(size_t)(y / 2) * WINDOW_WIDTH + x / 2];
+    EXPECT_EQ(wrong, 0) << "pixels of the map and log that are not their 1280x720 pixel";
+    int lit_bars = 0;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            if (y < 75 || y >= 525) lit_bars += small[(size_t)y * 800 + x] != 0;
+    EXPECT_EQ(lit_bars, 0);
+    for (int corner_y : {75, 524})
+        for (int corner_x : {0, 799})
+            EXPECT_EQ(small[(size_t)corner_y * 800 + corner_x], CORNER)
+                << "(" << corner_x << ", " << corner_y << ")";
 }
