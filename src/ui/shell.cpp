@@ -216,7 +216,7 @@ int run_game(const struct start_options *options) {
         while (!quit_requested)
             run_loop_iteration(&loop);
         loop.clock.redraw = true; // the quit question may be up again
-    } while (!end_session()); // a failed save asks again whether to quit
+    } while (!end_session());     // a failed save asks again whether to quit
     SDL_Quit();
     return 0;
 }
