@@ -226,6 +226,10 @@ static bool help_key(const SDL_Event *event) {
 // The mode the help box returns to when it closes.
 static int32_t mode_before_help = UI_PLAY;
 
+void close_help(void) {
+    if (ui_mode == UI_HELP) ui_mode = mode_before_help;
+}
+
 static void play_keys(SDL_Keycode key) {
     if (key == SDLK_COMMA) {
         // Shift with the comma key is '<', the up staircase: that belongs to play.
@@ -320,7 +324,7 @@ int handle_modal_input(const SDL_Event *event) {
     case UI_HELP:
         draw_help_box();
         if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER || help_key(event))
-            ui_mode = mode_before_help;
+            close_help();
         break;
     default:
         break;

@@ -215,6 +215,7 @@ int run_game(const struct start_options *options) {
     do {
         while (!quit_requested)
             run_loop_iteration(&loop);
+        close_help(); // a window closed or a signal while the help is up: save the game under it
         loop.clock.redraw = true; // the quit question may be up again
     } while (!end_session());     // a failed save asks again whether to quit
     SDL_Quit();

@@ -376,6 +376,19 @@ TEST_F(Screens, NoTurnPassesWhileTheHelpIsUp) {
     EXPECT_EQ(g->player_x, 1);
 }
 
+// The program ending while the help is up (a closed window, a signal) keeps the game under it.
+TEST_F(Screens, ClosingTheHelpFromOutsideGoesBackToTheModeUnderIt) {
+    for (int mode : {UI_PLAY, UI_NAME_ENTRY}) {
+        start_in(mode);
+        open_help_from(mode);
+        ASSERT_EQ(ui_mode, UI_HELP);
+        close_help();
+        EXPECT_EQ(ui_mode, mode);
+        close_help();
+        EXPECT_EQ(ui_mode, mode) << "nothing to close";
+    }
+}
+
 TEST_F(Screens, TheHelpShowsAtItsPlace) {
     start_in(UI_PLAY);
     open_help_from_play();
