@@ -51,7 +51,9 @@ std::vector<uint32_t> chosen_times(void) {
     return times;
 }
 
+// The same game for both loops: the creatures' dice too.
 void set_up_scene(void) {
+    srand(5);
     load_fixture({
         "##########",
         "#........#",
