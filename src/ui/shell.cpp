@@ -177,7 +177,14 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
     begin_picture(w, h);
     SDL_Event none;
     memset(&none, 0, sizeof none);
+    // The rules read the modifiers from SDL's keyboard state, which is already past the key
+    // when keys come quickly (Shift released before its '>' is taken): for the key's frame they
+    // are the ones it was pressed with.
+    const SDL_Keymod held = SDL_GetModState();
+    const bool key = loop->have_event && loop->event.type == SDL_KEYDOWN;
+    if (key) SDL_SetModState((SDL_Keymod)loop->event.key.keysym.mod);
     run_frame_at(now, loop->have_event ? &loop->event : &none);
+    if (key) SDL_SetModState(held);
     watch_session();
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
