@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The help box of the real program: '?' as a US keyboard types it (Shift and slash) and F1 open
-# it, no key of play passes a turn while it is up, Escape closes it; and a window closed while it
-# is up keeps the game under it for the next run.
+# it, also typed quickly; no key of play passes a turn while it is up; Escape closes it; and a
+# window closed while it is up keeps the game under it for the next run.
 # Usage: help.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -34,6 +34,18 @@ keys h j k l period Return
 after=$(shot map 0,0,1024,720 | awk '{print $2}')
 [ "$before" = "$after" ] && pass "no step or wait while the help was up" ||
     fail "the map changed under the help: $before lit pixels before, $after after"
+
+# Typed with no delay, each '?' still has its Shift: were one taken as '/', the Escape after it
+# would ask to quit.
+pairs=()
+for i in $(seq 20); do pairs+=(question Escape); done
+xdotool key --delay 0 "${pairs[@]}"
+sleep 1.5
+quit_row=$(read_text 432 360 11)
+[ "$quit_row" != "Quit [y/n]?" ] && [ "$(title)" != "$help_title" ] &&
+    pass "20 quick '?' and Escape pairs each opened and closed the help" ||
+    fail "after 20 quick '?' and Escape pairs: '$quit_row', '$(title)'"
+[ "$quit_row" = "Quit [y/n]?" ] && keys n
 
 # Closed while the help is up: the game under it is kept.
 keys F1
