@@ -30,7 +30,9 @@ round_of_play() {
     esac
     sleep 0.5
 }
-start_game "$game"
+# A fixed seed: the same keys then always give the same game, one the hero lives through, so
+# the closing q, y always meets the play screen and never a game-over notice or a name entry.
+start_game "$game" "$work" --seed "${MEMORY_SEED:-1}"
 wait_window
 keys m e m Return
 rounds=${MEMORY_ROUNDS:-30}

@@ -60,11 +60,12 @@ build_xshot() {
     cp "$(dirname "$game")/xshot" "$work/xshot" || { echo "no xshot beside $game" >&2; exit 1; }
 }
 
-# start_game PROGRAM [DIR]: runs PROGRAM in the background from DIR (default: $work), with
-# its standard output and error in $work/out and $work/err.
+# start_game PROGRAM [DIR [ARGS...]]: runs PROGRAM with ARGS in the background from DIR
+# (default: $work), with its standard output and error in $work/out and $work/err.
 start_game() {
     local program="$1" dir="${2:-$work}"
-    (cd "$dir" && exec "$program" >"$work/out" 2>"$work/err") &
+    shift $(($# < 2 ? $# : 2))
+    (cd "$dir" && exec "$program" "$@" >"$work/out" 2>"$work/err") &
     game_pid=$!
 }
 
