@@ -1,6 +1,6 @@
 # Shared by ./play and ./run-tests: install what is missing, then configure and build.
 # Usage: setup_build <build-dir> [extra cmake arguments...]; set NEED_TEST_PACKAGES=1 first
-# to add the packages that the tests use, and BUILD_TARGET to build one target, not all.
+# to add the packages that the tests use, and BUILD_TARGET to build only these targets, not all.
 
 RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri zlib1g-dev"
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
@@ -41,5 +41,6 @@ setup_build() {
     shift
     install_packages
     cmake -S . -B "$dir" "$@" >/dev/null || exit 1
-    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"} || exit 1
+    # shellcheck disable=SC2086 # BUILD_TARGET may name several targets
+    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET} || exit 1
 }
