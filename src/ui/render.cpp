@@ -13,7 +13,15 @@ GLuint font_program;
 GLuint image_program;
 GLuint font_texture;
 
-const char *const vertex_source = "#version 110\n"
+// The web's emulation of the fixed pipeline writes its declarations above the source, where the
+// version line may not follow them; WebGL's GLSL ES 1.00 matches GLSL 1.10 without it.
+#ifdef __EMSCRIPTEN__
+#define GLSL_VERSION ""
+#else
+#define GLSL_VERSION "#version 110\n"
+#endif
+
+const char *const vertex_source = GLSL_VERSION
                                   "void main() {\n"
                                   "\tgl_FrontColor = gl_Color;\n"
                                   "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
@@ -21,7 +29,7 @@ const char *const vertex_source = "#version 110\n"
                                   "}";
 
 // Coverage k in the red channel: colour * k^2 over a 0.03 grey background.
-const char *const glyph_fragment_source = "#version 110\n"
+const char *const glyph_fragment_source = GLSL_VERSION
                                           "uniform sampler2D u_texture;\n"
                                           "uniform int u_time;\n"
                                           "void main() {\n"
@@ -33,7 +41,7 @@ const char *const glyph_fragment_source = "#version 110\n"
                                           "\tgl_FragColor = color;\n"
                                           "}";
 
-const char *const image_fragment_source = "#version 110\n"
+const char *const image_fragment_source = GLSL_VERSION
                                           "uniform sampler2D u_texture;\n"
                                           "uniform int u_time;\n"
                                           "void main() {\n"
@@ -79,6 +87,13 @@ GLuint load_texture(const char *path, GLint internal_format, GLint filter) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+#ifdef __EMSCRIPTEN__
+    // WebGL 1 has no one-channel GL_R8 (the glyph shader reads red from RGBA just as well),
+    // and samples textures whose sides are not powers of two only when clamped.
+    if (internal_format == GL_R8) internal_format = GL_RGBA;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#endif
     glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -1,0 +1,50 @@
+# The web build, shared by ./play-web and ./run-tests: Debian's emscripten and chromium, SDL2
+# compiled from Debian's libsdl2 source package, the game compiled into build-web/site/.
+# Usage: setup_web_build (after sourcing scripts/setup.sh).
+
+WEB_PACKAGES="emscripten chromium python3-websocket dpkg-dev"
+WEB_DIR=build-web
+# Debian's node may sit beside another one on PATH; emcc needs Debian's acorn either way.
+export NODE_PATH=/usr/share/nodejs
+
+# apt-get source needs a deb-src line for the Debian archive the machine already uses.
+enable_debian_sources() {
+    apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Debian's source packages are not enabled; as root, add a deb-src entry for the" >&2
+        echo "Debian archive to /etc/apt/sources.list.d/ and run apt-get update." >&2
+        exit 1
+    fi
+    local list=/etc/apt/sources.list.d/debian-src.sources
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list"
+    elif [ -f /etc/apt/sources.list ]; then
+        list=/etc/apt/sources.list.d/debian-src.list
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list >"$list"
+    fi
+    echo "Enabled Debian's source packages in $list"
+    apt-get update -qq || exit 1
+}
+
+# Unpacks Debian's libsdl2 source once into build-web/sdl2/ and prints the folder.
+fetch_sdl2_source() {
+    local found
+    found=$(ls -d "$WEB_DIR"/sdl2/libsdl2-*/ 2>/dev/null | head -n 1)
+    if [ -z "$found" ]; then
+        enable_debian_sources >&2
+        rm -rf "$WEB_DIR/sdl2" && mkdir -p "$WEB_DIR/sdl2" || exit 1
+        (cd "$WEB_DIR/sdl2" && apt-get source -qq libsdl2 >/dev/null 2>&1) ||
+            { echo "apt-get source libsdl2 failed" >&2; exit 1; }
+        found=$(ls -d "$WEB_DIR"/sdl2/libsdl2-*/ 2>/dev/null | head -n 1)
+        [ -n "$found" ] || { echo "no libsdl2 source in $WEB_DIR/sdl2" >&2; exit 1; }
+    fi
+    (cd "$found" && pwd)
+}
+
+setup_web_build() {
+    RUNTIME_PACKAGES="$RUNTIME_PACKAGES $WEB_PACKAGES" install_packages
+    local sdl2
+    sdl2=$(fetch_sdl2_source) || exit 1
+    emcmake cmake -S web -B "$WEB_DIR" -DASH_SDL2_SOURCE="$sdl2" >/dev/null || exit 1
+    cmake --build "$WEB_DIR" -j "$(nproc)" || exit 1
+}
