@@ -21,33 +21,32 @@ GLuint font_texture;
 #define GLSL_VERSION "#version 110\n"
 #endif
 
-const char *const vertex_source = GLSL_VERSION
-                                  "void main() {\n"
-                                  "\tgl_FrontColor = gl_Color;\n"
-                                  "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
-                                  "\tgl_Position = ftransform();\n"
-                                  "}";
+const char *const vertex_source = GLSL_VERSION "void main() {\n"
+                                               "\tgl_FrontColor = gl_Color;\n"
+                                               "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                               "\tgl_Position = ftransform();\n"
+                                               "}";
 
 // Coverage k in the red channel: colour * k^2 over a 0.03 grey background.
-const char *const glyph_fragment_source = GLSL_VERSION
-                                          "uniform sampler2D u_texture;\n"
-                                          "uniform int u_time;\n"
-                                          "void main() {\n"
-                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
-                                          "\tfloat c = texture2D(u_texture, uv).r;\n"
-                                          "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
-                                          "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
-                                          "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
-                                          "\tgl_FragColor = color;\n"
-                                          "}";
+const char *const glyph_fragment_source =
+    GLSL_VERSION "uniform sampler2D u_texture;\n"
+                 "uniform int u_time;\n"
+                 "void main() {\n"
+                 "\tvec2 uv = gl_TexCoord[0].st;\n"
+                 "\tfloat c = texture2D(u_texture, uv).r;\n"
+                 "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
+                 "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
+                 "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
+                 "\tgl_FragColor = color;\n"
+                 "}";
 
-const char *const image_fragment_source = GLSL_VERSION
-                                          "uniform sampler2D u_texture;\n"
-                                          "uniform int u_time;\n"
-                                          "void main() {\n"
-                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
-                                          "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
-                                          "}";
+const char *const image_fragment_source =
+    GLSL_VERSION "uniform sampler2D u_texture;\n"
+                 "uniform int u_time;\n"
+                 "void main() {\n"
+                 "\tvec2 uv = gl_TexCoord[0].st;\n"
+                 "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
+                 "}";
 
 // A shader that does not compile ends the program with its log.
 static GLuint compile_shader(GLenum type, const char *source, const char *error_title) {

@@ -21,21 +21,23 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser, Failure, read_ppm  # noqa: E402
 
-# Per channel: most pixels of the two renderers agree within a step or two of rounding; a wrong
-# glyph, colour or place differs by far more than this in many pixels.
-TOLERANCE = 12
-ALLOWED_OFF = 0.002  # share of a region's pixels that may differ by more than TOLERANCE
+# Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
+# here, and a wrong glyph, colour or place differs by far more.
+TOLERANCE = 4
 
 NOTICE_SHOWN = ('(notice => notice !== null && getComputedStyle(notice).display !== "none")'
                 '(document.getElementById("notice"))')
 
 
-def compare(shot, reference, region, name):
-    """None when the browser's block matches the reference's block, else what differs."""
+def compare(shot, reference, region, name, masked=()):
+    """None when the browser's block matches the reference's block outside the masked
+    rectangles, else what differs."""
     x, y, w, h = region
     off, worst, first = 0, 0, None
     for j in range(h):
         for i in range(w):
+            if any(mx <= x + i < mx + mw and my <= y + j < my + mh for mx, my, mw, mh in masked):
+                continue
             a, b = shot.pixel(i, j), reference.pixel(x + i, y + j)
             d = max(abs(a[k] - b[k]) for k in range(3))
             worst = max(worst, d)
@@ -43,7 +45,7 @@ def compare(shot, reference, region, name):
                 off += 1
                 if first is None:
                     first = (x + i, y + j, a, b)
-    if off <= ALLOWED_OFF * w * h:
+    if off == 0:
         return None
     return ('%s: %d of %d pixels differ by more than %d (worst %d); first at (%d, %d): browser '
             '%s, desktop %s' % (name, off, w * h, TOLERANCE, worst, *first))
@@ -57,7 +59,8 @@ class Run:
     def matches(self, frame, name):
         region = self.regions[(frame, name)]
         shot = self.page.screenshot(*region)
-        return compare(shot, self.references[frame], region, '%s in the %s frame' % (name, frame))
+        return compare(shot, self.references[frame], region, '%s in the %s frame' % (name, frame),
+                       self.regions.get((frame, 'masked'), ()))
 
     def expect_match(self, frame, name):
         problem = self.matches(frame, name)
@@ -81,7 +84,11 @@ def load_references(program, folder):
         if line.startswith('#') or not line.strip():
             continue
         frame, name, *numbers = line.split()
-        regions[(frame, name)] = tuple(int(n) for n in numbers)
+        rectangle = tuple(int(n) for n in numbers)
+        if name == 'masked':  # the cells of the rolled values, many a frame
+            regions.setdefault((frame, name), []).append(rectangle)
+        else:
+            regions[(frame, name)] = rectangle
         frames.add(frame)
     return {f: read_ppm(os.path.join(folder, f + '.ppm')) for f in frames}, regions
 

@@ -4,7 +4,7 @@
         page = browser.page
         page.call('Page.navigate', url=url)
         page.wait_for('Module.frames > 10')
-        picture = page.screenshot()          # a Picture, 1280 x 720
+        picture = page.screenshot()          # the next frame, a Picture of 1280 x 720
         page.press('a')
 
 Needs Debian's chromium and python3-websocket; run with /usr/bin/python3.
@@ -13,14 +13,12 @@ import base64
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.request
-import zlib
 
 import websocket
 
@@ -64,52 +62,24 @@ def read_ppm(path):
     return Picture(width, height, bytearray(fields[4][:3 * width * height]))
 
 
-def decode_png(data):
-    """An 8-bit RGB or RGBA, non-interlaced PNG (what Chromium's screenshots are) as a Picture."""
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise Failure('not a PNG')
-    pos, idat, width = 8, [], None
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, color, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            if depth != 8 or color not in (2, 6) or interlace:
-                raise Failure('unexpected PNG format (depth %d, colour %d)' % (depth, color))
-            channels = 3 if color == 2 else 4
-        elif kind == b'IDAT':
-            idat.append(body)
-        pos += 12 + length
-    raw = zlib.decompress(b''.join(idat))
-    stride = width * channels
-    out = bytearray(width * height * 3)
-    previous = bytearray(stride)
-    for y in range(height):
-        filter_type = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = row[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if filter_type == 1:
-                row[i] = (row[i] + a) & 255
-            elif filter_type == 2:
-                row[i] = (row[i] + b) & 255
-            elif filter_type == 3:
-                row[i] = (row[i] + (a + b) // 2) & 255
-            elif filter_type == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        if channels == 4:
-            rgb = bytearray(row)
-            del rgb[3::4]
-        else:
-            rgb = row
-        out[y * width * 3:(y + 1) * width * 3] = rgb
-        previous = row
-    return Picture(width, height, out)
-
+# Reads a block after the next frame: bottom-up RGBA as GL gives it, returned top-down RGB.
+GRAB = '''new Promise(resolve => {
+  const [x, y, w, h] = [%d, %d, %d, %d], previous = Module.postMainLoop;
+  Module.postMainLoop = function () {
+    previous();
+    Module.postMainLoop = previous;
+    const gl = Module.ctx, rgba = new Uint8Array(w * h * 4), rgb = new Uint8Array(w * h * 3);
+    gl.readPixels(x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    for (let j = 0; j < h; j++)
+      for (let i = 0; i < w; i++)
+        for (let k = 0; k < 3; k++)
+          rgb[3 * ((h - 1 - j) * w + i) + k] = rgba[4 * (j * w + i) + k];
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 8192)
+      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    resolve(btoa(text));
+  };
+})'''
 
 TOOLCHAIN_NOTICE = 'WARNING: using emscripten GL '
 
@@ -190,10 +160,10 @@ class Page:
                       '%d frames (the game stopped drawing?)' % count)
 
     def screenshot(self, x=0, y=0, w=WIDTH, h=HEIGHT):
-        """The page's pixels in a block (the whole 1280 x 720 view by default)."""
-        data = self.call('Page.captureScreenshot', format='png',
-                         clip={'x': x, 'y': y, 'width': w, 'height': h, 'scale': 1})
-        return decode_png(base64.b64decode(data['data']))
+        """A block of the game's next frame (the whole 1280 x 720 picture by default), read from
+        its GL context right after the frame is drawn, before the page composites it."""
+        data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h), await_promise=True)
+        return Picture(w, h, bytearray(base64.b64decode(data)))
 
     def press(self, key, frames=5):
         """Key down and up, as a keyboard sends them, then the frames that take them in."""

@@ -1,7 +1,9 @@
 // The desktop renderer's pictures that the browser test holds the web build against: the
 // frames of a new game at its name entry, in play after a name, with the inventory open and
 // after a wait, each as a 1280 x 720 binary PPM, and regions.txt naming the parts of them that
-// do not depend on the level drawn by rand().
+// do not depend on the level drawn by rand(). Within those, the cells that show the starting
+// kit's rolled values are listed as masked: they are found by drawing the frame again with
+// other values and seeing which cells change.
 //
 // Usage: reference_frames OUT_FOLDER   (under SDL's offscreen driver, on Mesa's software GL)
 #include <SDL2/SDL.h>
@@ -41,6 +43,46 @@ static void frame(SDL_Keycode key, unsigned char (*into)[WINDOW_WIDTH][3], bool 
     glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rows);
     for (int y = 0; y < WINDOW_HEIGHT; y++)
         memcpy(into[y], rows[WINDOW_HEIGHT - 1 - y], sizeof into[y]);
+}
+
+// The rolled values of the starting kit, as drawn in the panel and the inventory.
+static const int variant_values[] = {1, 22, 88};
+
+static void set_kit_values(const int *damage, const int *hp) {
+    struct game *g = game_state();
+    for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
+        g->inventory[slot].damage = damage[slot];
+        g->inventory[slot].hp = hp[slot];
+    }
+}
+
+// Masks every 16-pixel cell whose pixels change when the kit's values do.
+static void mask_rolled_values(const char *frame_name) {
+    struct game *g = game_state();
+    int damage[INVENTORY_SLOTS], hp[INVENTORY_SLOTS];
+    for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
+        damage[slot] = g->inventory[slot].damage;
+        hp[slot] = g->inventory[slot].hp;
+    }
+    static bool masked[WINDOW_HEIGHT / CELL_SIZE][WINDOW_WIDTH / CELL_SIZE];
+    memset(masked, 0, sizeof masked);
+    for (int value : variant_values) {
+        int other[INVENTORY_SLOTS];
+        for (int &v : other)
+            v = value;
+        set_kit_values(other, other);
+        frame(SDLK_UNKNOWN, plain);
+        for (int y = 0; y < WINDOW_HEIGHT; y++)
+            for (int x = 0; x < WINDOW_WIDTH; x++)
+                if (memcmp(pixels[y][x], plain[y][x], 3) != 0)
+                    masked[y / CELL_SIZE][x / CELL_SIZE] = true;
+    }
+    set_kit_values(damage, hp);
+    for (int row = 0; row < WINDOW_HEIGHT / CELL_SIZE; row++)
+        for (int col = 0; col < WINDOW_WIDTH / CELL_SIZE; col++)
+            if (masked[row][col])
+                fprintf(regions, "%s masked %d %d %d %d\n", frame_name, col * CELL_SIZE,
+                        row * CELL_SIZE, CELL_SIZE, CELL_SIZE);
 }
 
 static void save(const char *name) {
@@ -120,6 +162,7 @@ int main(int argc, char **argv) {
     save("name_entry");
     box_region("name_entry", "name_box");
     panel_regions("name_entry");
+    mask_rolled_values("name_entry");
 
     static const SDL_Keycode name_keys[] = {SDLK_a, SDLK_s, SDLK_h, SDLK_RETURN};
     for (SDL_Keycode key : name_keys)
@@ -129,12 +172,14 @@ int main(int argc, char **argv) {
     region("play", "hero", MAP_VIEW_X + CELL_SIZE * (MAP_VIEW_COLUMNS / 2),
            MAP_VIEW_Y + CELL_SIZE * (MAP_VIEW_ROWS / 2), CELL_SIZE, CELL_SIZE);
     panel_regions("play");
+    mask_rolled_values("play");
 
     frame(SDLK_UNKNOWN, plain);
     frame(SDLK_i, pixels);
     frame(SDLK_UNKNOWN, pixels);
     save("inventory");
     box_region("inventory", "inventory_box");
+    mask_rolled_values("inventory");
 
     // The wait's line alone in the log, on its first row.
     frame(SDLK_ESCAPE, pixels);
