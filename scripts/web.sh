@@ -1,5 +1,6 @@
 # The web build, shared by ./play-web and ./run-tests: Debian's emscripten and chromium, SDL2
-# compiled from Debian's libsdl2 source package, the game compiled into build-web/site/.
+# and zlib compiled from Debian's source packages (unpacked once and kept in build-web/sources/),
+# the game compiled into build-web/site/.
 # Usage: setup_web_build (after sourcing scripts/setup.sh).
 
 WEB_PACKAGES="emscripten chromium python3-websocket dpkg-dev"
@@ -26,25 +27,31 @@ enable_debian_sources() {
     apt-get update -qq || exit 1
 }
 
-# Unpacks Debian's libsdl2 source once into build-web/sdl2/ and prints the folder.
-fetch_sdl2_source() {
-    local found
-    found=$(ls -d "$WEB_DIR"/sdl2/libsdl2-*/ 2>/dev/null | head -n 1)
+# Unpacks Debian's source package $1 once into build-web/sources/$1/ and prints its folder: the
+# version of the installed binary package $2 where the archive has it, else another it offers.
+fetch_debian_source() {
+    local package="$1" into="$WEB_DIR/sources/$1" found version
+    found=$(ls -d "$into"/*/ 2>/dev/null | head -n 1)
     if [ -z "$found" ]; then
         enable_debian_sources >&2
-        rm -rf "$WEB_DIR/sdl2" && mkdir -p "$WEB_DIR/sdl2" || exit 1
-        (cd "$WEB_DIR/sdl2" && apt-get source -qq libsdl2 >/dev/null 2>&1) ||
-            { echo "apt-get source libsdl2 failed" >&2; exit 1; }
-        found=$(ls -d "$WEB_DIR"/sdl2/libsdl2-*/ 2>/dev/null | head -n 1)
-        [ -n "$found" ] || { echo "no libsdl2 source in $WEB_DIR/sdl2" >&2; exit 1; }
+        rm -rf "$into" && mkdir -p "$into" || exit 1
+        for version in $(dpkg-query -W -f='${source:Version}' "$2" 2>/dev/null) \
+            $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p'); do
+            (cd "$into" && apt-get source -qq "$package=$version" >/dev/null 2>&1) && break
+            rm -rf "${into:?}"/*
+        done
+        found=$(ls -d "$into"/*/ 2>/dev/null | head -n 1)
+        [ -n "$found" ] || { echo "apt-get source $package found no version to fetch" >&2; exit 1; }
     fi
     (cd "$found" && pwd)
 }
 
 setup_web_build() {
     RUNTIME_PACKAGES="$RUNTIME_PACKAGES $WEB_PACKAGES" install_packages
-    local sdl2
-    sdl2=$(fetch_sdl2_source) || exit 1
-    emcmake cmake -S web -B "$WEB_DIR" -DASH_SDL2_SOURCE="$sdl2" >/dev/null || exit 1
+    local sdl2 zlib
+    sdl2=$(fetch_debian_source libsdl2 libsdl2-dev) || exit 1
+    zlib=$(fetch_debian_source zlib zlib1g-dev) || exit 1
+    emcmake cmake -S web -B "$WEB_DIR" -DASH_SDL2_SOURCE="$sdl2" -DASH_ZLIB_SOURCE="$zlib" \
+        >/dev/null || exit 1
     cmake --build "$WEB_DIR" -j "$(nproc)" || exit 1
 }

@@ -5,9 +5,9 @@ Usage: browser_test.py --site build-web/site --reference build/reference_frames
 
 Checks, in order: the name entry's box and the panel's fixed text match the desktop frames; a
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
-inventory box matches and Escape closes it; a wait writes its log line; a broken data file shows
-its error in the page; q y shows the ended state, whose button starts a new game. Any console
-error or exception fails the test. Exits 77 (skipped) when the web build is missing.
+inventory box matches and Escape closes it; a wait writes its log line; q y shows the ended
+state, whose button resumes the game kept in the browser's storage at the same place; a broken
+data file shows its error in the page. Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
 import argparse
 import os
@@ -155,6 +155,8 @@ def play(run, url):
     else:
         raise Failure('no log line reads "You wait.":\n  ' + '\n  '.join(problems))
 
+    # Quitting saves the game into the browser's storage; playing again resumes it.
+    view = page.screenshot(*around).rgb
     page.press('q')
     page.press('y', frames=0)  # the last frame
     page.wait_for(NOTICE_SHOWN, 10, 'the ended state after q y')
@@ -166,14 +168,21 @@ def play(run, url):
     if page.evaluate('Module.frames') != frames:
         raise Failure('the game still draws frames after quitting')
 
-    # Play again: a new game at its name entry.
     page.evaluate('document.getElementById("again").click()')
-    page.wait_for('typeof Module === "object" && Module.frames > 3', 60, 'the new game')
-    run.expect_match('name_entry', 'name_box')
+    page.wait_for('typeof Module === "object" && Module.frames > 3', 60, 'the resumed game')
+    if not run.matches('name_entry', 'name_box'):
+        raise Failure('playing again after quitting asks for a name: the game was not kept')
+    run.expect_match('play', 'hero')
+    run.expect_match('play', 'name_in_panel')
+    if page.screenshot(*around).rgb != view:
+        page.screenshot().save_ppm(os.path.join(run.artifacts, 'browser-resumed.ppm'))
+        raise Failure('the resumed game shows another place than the one left')
 
 
-def shows_fatal_error(run, url):
+def shows_fatal_error(run, origin, url):
     page = run.page
+    # A new game, which reads the level templates, not the game kept by the test before.
+    page.call('Storage.clearDataForOrigin', origin=origin, storageTypes='indexeddb')
     page.call('Page.navigate', url=url)
     page.wait_for(NOTICE_SHOWN, 60, 'the error in the page')
     title = page.evaluate('document.getElementById("notice-title").textContent')
@@ -207,7 +216,7 @@ def main():
             started = time.monotonic()
             try:
                 play(run, browser.url + 'game/')
-                shows_fatal_error(run, browser.url + 'broken/')
+                shows_fatal_error(run, browser.url.rstrip('/'), browser.url + 'broken/')
             except Failure:
                 print('The page\'s console:', file=sys.stderr)
                 for kind, text in browser.page.console[-40:]:

@@ -100,11 +100,12 @@ static void region(const char *frame_name, const char *name, int x, int y, int w
     fprintf(regions, "%s %s %d %d %d %d\n", frame_name, name, x, y, w, h);
 }
 
-// The box of a modal screen: where the frame differs from the same frame without the box.
-static void box_region(const char *frame_name, const char *name) {
+// Where the frame differs from `plain` at or right of x = `from`: a modal screen's box against
+// the same frame without it, or the panel's name against the panel before the name.
+static void box_region(const char *frame_name, const char *name, int from = 0) {
     int x0 = WINDOW_WIDTH, y0 = WINDOW_HEIGHT, x1 = -1, y1 = -1;
     for (int y = 0; y < WINDOW_HEIGHT; y++)
-        for (int x = 0; x < WINDOW_WIDTH; x++)
+        for (int x = from; x < WINDOW_WIDTH; x++)
             if (memcmp(pixels[y][x], plain[y][x], 3) != 0) {
                 if (x < x0) x0 = x;
                 if (x > x1) x1 = x;
@@ -163,12 +164,14 @@ int main(int argc, char **argv) {
     box_region("name_entry", "name_box");
     panel_regions("name_entry");
     mask_rolled_values("name_entry");
+    memcpy(plain, pixels, sizeof plain);
 
     static const SDL_Keycode name_keys[] = {SDLK_a, SDLK_s, SDLK_h, SDLK_RETURN};
     for (SDL_Keycode key : name_keys)
         frame(key, pixels);
     frame(SDLK_UNKNOWN, pixels);
     save("play");
+    box_region("play", "name_in_panel", PANEL_X);
     region("play", "hero", MAP_VIEW_X + CELL_SIZE * (MAP_VIEW_COLUMNS / 2),
            MAP_VIEW_Y + CELL_SIZE * (MAP_VIEW_ROWS / 2), CELL_SIZE, CELL_SIZE);
     panel_regions("play");
