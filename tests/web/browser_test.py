@@ -113,11 +113,33 @@ def start_page(run, url):
     page.wait_for('typeof Module === "object" && Module.frames > 3', 60, 'the first frames')
 
 
+CANVAS = ('(c => [c.getBoundingClientRect().width, c.getBoundingClientRect().height, c.width, '
+          'c.height, getComputedStyle(c).objectFit, getComputedStyle(c).imageRendering])'
+          '(document.getElementById("canvas"))')
+
+
+def expect_filled_window(page):
+    """In a window of another shape, the canvas fills it and shows the 1280 x 720 picture
+    whole (aspect kept) with sharp pixels."""
+    page.call('Emulation.setDeviceMetricsOverride', width=1000, height=900, deviceScaleFactor=1,
+              mobile=False)
+    try:
+        page.wait_frames(2)
+        found = page.evaluate(CANVAS)
+    finally:
+        page.call('Emulation.setDeviceMetricsOverride', width=1280, height=720,
+                  deviceScaleFactor=1, mobile=False)
+    if found != [1000, 900, 1280, 720, 'contain', 'pixelated']:
+        raise Failure('in a 1000 x 900 window the canvas is %s' % found)
+    page.wait_frames(2)
+
+
 def play(run, url):
     page = run.page
     start_page(run, url)
     run.expect_match('name_entry', 'name_box')
     run.expect_panel('name_entry')
+    expect_filled_window(page)
     # The keyboard reaches the game without a click on the page.
     for key in ('a', 's', 'h', 'Enter'):
         page.press(key)
