@@ -13,43 +13,42 @@ GLuint font_program;
 GLuint image_program;
 GLuint font_texture;
 
-// The web's emulation of the fixed pipeline writes its declarations above the source, where the
-// version line may not follow them; WebGL's GLSL ES 1.00 matches GLSL 1.10 without it.
-#ifdef __EMSCRIPTEN__
-#define GLSL_VERSION ""
-#else
-#define GLSL_VERSION "#version 110\n"
-#endif
-
-const char *const vertex_source = GLSL_VERSION "void main() {\n"
-                                               "\tgl_FrontColor = gl_Color;\n"
-                                               "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
-                                               "\tgl_Position = ftransform();\n"
-                                               "}";
+const char *const vertex_source = "#version 110\n"
+                                  "void main() {\n"
+                                  "\tgl_FrontColor = gl_Color;\n"
+                                  "\tgl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                  "\tgl_Position = ftransform();\n"
+                                  "}";
 
 // Coverage k in the red channel: colour * k^2 over a 0.03 grey background.
-const char *const glyph_fragment_source =
-    GLSL_VERSION "uniform sampler2D u_texture;\n"
-                 "uniform int u_time;\n"
-                 "void main() {\n"
-                 "\tvec2 uv = gl_TexCoord[0].st;\n"
-                 "\tfloat c = texture2D(u_texture, uv).r;\n"
-                 "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
-                 "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
-                 "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
-                 "\tgl_FragColor = color;\n"
-                 "}";
+const char *const glyph_fragment_source = "#version 110\n"
+                                          "uniform sampler2D u_texture;\n"
+                                          "uniform int u_time;\n"
+                                          "void main() {\n"
+                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
+                                          "\tfloat c = texture2D(u_texture, uv).r;\n"
+                                          "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
+                                          "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
+                                          "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
+                                          "\tgl_FragColor = color;\n"
+                                          "}";
 
-const char *const image_fragment_source =
-    GLSL_VERSION "uniform sampler2D u_texture;\n"
-                 "uniform int u_time;\n"
-                 "void main() {\n"
-                 "\tvec2 uv = gl_TexCoord[0].st;\n"
-                 "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
-                 "}";
+const char *const image_fragment_source = "#version 110\n"
+                                          "uniform sampler2D u_texture;\n"
+                                          "uniform int u_time;\n"
+                                          "void main() {\n"
+                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
+                                          "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
+                                          "}";
 
 // A shader that does not compile ends the program with its log.
 static GLuint compile_shader(GLenum type, const char *source, const char *error_title) {
+#ifdef __EMSCRIPTEN__
+    // The web's emulation of the fixed pipeline writes its declarations above the source, where
+    // the version line may not follow them; WebGL's GLSL ES 1.00 reads these shaders without it.
+    if (strncmp(source, "#version", 8) == 0 && strchr(source, '\n'))
+        source = strchr(source, '\n') + 1;
+#endif
     GLuint shader = glCreateShader_(type);
     GLint length = (GLint)strlen(source);
     glShaderSource_(shader, 1, &source, &length);
