@@ -10,9 +10,11 @@
 Needs Debian's chromium and python3-websocket; run with /usr/bin/python3.
 """
 import base64
+import ctypes
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -184,6 +186,11 @@ class Page:
             self.wait_frames(frames)
 
 
+def _die_with_parent():
+    """Chromium ends with this script, also when a test's time-out kills the script."""
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
 class Browser:
     """Serves `site` on a free port of 127.0.0.1 and opens headless Chromium on a fresh profile."""
 
@@ -202,13 +209,14 @@ class Browser:
                 '--enable-unsafe-swiftshader', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--disable-quic', '--no-default-browser-check', '--mute-audio',
+                '--disable-dev-shm-usage',  # containers often give /dev/shm only 64 MB
                 '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
                 '--user-data-dir=' + profile, '--window-size=%d,%d' % (WIDTH, HEIGHT)]
         if os.geteuid() == 0:
             args.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
         self.log = open(os.path.join(self.folder, 'chromium.log'), 'wb')
         self.process = subprocess.Popen(args + ['about:blank'], stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
         try:
             self.page = Page(self._page_socket(os.path.join(profile, 'DevToolsActivePort')))
             self.page.call('Runtime.enable')
