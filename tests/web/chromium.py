@@ -215,8 +215,14 @@ class Browser:
         if os.geteuid() == 0:
             args.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
         self.log = open(os.path.join(self.folder, 'chromium.log'), 'wb')
+        # Whatever Chromium keeps outside its profile goes to the same temporary folder.
+        home = os.path.join(self.folder, 'home')
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config'),
+                   XDG_CACHE_HOME=os.path.join(home, 'cache'),
+                   XDG_DATA_HOME=os.path.join(home, 'data'))
         self.process = subprocess.Popen(args + ['about:blank'], stdout=self.log,
-                                        stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+                                        stderr=subprocess.STDOUT, env=env,
+                                        preexec_fn=_die_with_parent)
         try:
             self.page = Page(self._page_socket(os.path.join(profile, 'DevToolsActivePort')))
             self.page.call('Runtime.enable')
