@@ -57,12 +57,12 @@ def main():
             first, rate = measure(browser, folder)
             results[name] = (download_size(os.path.join(build, folder)), first, rate)
     game, quad = results['game'], results['one quad']
-    print('%-28s %12s %12s %8s' % ('', 'game', 'one quad', 'ratio'))
-    print('%-28s %12d %12d %8.2f' % ('download, gzipped (bytes)', game[0], quad[0],
+    print('%-34s %12s %12s %8s' % ('', 'game', 'one quad', 'ratio'))
+    print('%-34s %12d %12d %8.2f' % ('download, gzipped (bytes)', game[0], quad[0],
                                      game[0] / quad[0]))
-    print('%-28s %12.0f %12.0f %8.2f' % ('first frame since navigation (ms)', game[1], quad[1],
+    print('%-34s %12.0f %12.0f %8.2f' % ('first frame since navigation (ms)', game[1], quad[1],
                                          game[1] / quad[1]))
-    print('%-28s %12.1f %12.1f %8.2f' % ('frames a second', game[2], quad[2], game[2] / quad[2]))
+    print('%-34s %12.1f %12.1f %8.2f' % ('frames a second', game[2], quad[2], game[2] / quad[2]))
     goal = 400 * 1024
     print('download goal: under %d bytes: %s' % (goal, 'met' if game[0] < goal else 'NOT met'))
     return 0
