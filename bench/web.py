@@ -34,8 +34,10 @@ def measure(browser, page_path):
     firsts = []
     for _ in range(LOADS):
         page.call('Storage.clearDataForOrigin', origin=origin, storageTypes='all')
+        page.evaluate('window.leftPage = true')  # so that the wait sees the new document
         page.call('Page.navigate', url=browser.url + page_path + '/')
-        page.wait_for('typeof Module === "object" && Module.frames > 0', 60, 'the first frame')
+        page.wait_for('!window.leftPage && typeof Module === "object" && Module.frames > 0', 60,
+                      'the first frame')
         firsts.append(page.evaluate('Module.firstFrameAt'))
     start_frames, start = page.evaluate('Module.frames'), time.monotonic()
     time.sleep(RATE_SECONDS)

@@ -107,10 +107,20 @@ def broken_copy(site, into):
         f.write(bytes(end - start))
 
 
+def navigate(page, url):
+    """Opens `url`; the waits that follow see the new document (see NEW_PAGE), not the old."""
+    page.evaluate('window.leftPage = true')
+    page.call('Page.navigate', url=url)
+
+
+NEW_PAGE = '!window.leftPage && '
+
+
 def start_page(run, url):
     page = run.page
-    page.call('Page.navigate', url=url)
-    page.wait_for('typeof Module === "object" && Module.frames > 3', 60, 'the first frames')
+    navigate(page, url)
+    page.wait_for(NEW_PAGE + 'typeof Module === "object" && Module.frames > 3', 60,
+                  'the first frames')
 
 
 CANVAS = ('(c => [c.getBoundingClientRect().width, c.getBoundingClientRect().height, c.width, '
@@ -190,8 +200,10 @@ def play(run, url):
     if page.evaluate('Module.frames') != frames:
         raise Failure('the game still draws frames after quitting')
 
-    page.evaluate('document.getElementById("again").click()')
-    page.wait_for('typeof Module === "object" && Module.frames > 3', 60, 'the resumed game')
+    # The button reloads the page: wait for a new document, not for the old one's frames.
+    page.evaluate('window.leftPage = true; document.getElementById("again").click()')
+    page.wait_for(NEW_PAGE + 'typeof Module === "object" && Module.frames > 3', 60,
+                  'the resumed game')
     if not run.matches('name_entry', 'name_box'):
         raise Failure('playing again after quitting asks for a name: the game was not kept')
     run.expect_match('play', 'hero')
@@ -205,8 +217,8 @@ def shows_fatal_error(run, origin, url):
     page = run.page
     # A new game, which reads the level templates, not the game kept by the test before.
     page.call('Storage.clearDataForOrigin', origin=origin, storageTypes='indexeddb')
-    page.call('Page.navigate', url=url)
-    page.wait_for(NOTICE_SHOWN, 60, 'the error in the page')
+    navigate(page, url)
+    page.wait_for(NEW_PAGE + NOTICE_SHOWN, 60, 'the error in the page')
     title = page.evaluate('document.getElementById("notice-title").textContent')
     text = page.evaluate('document.getElementById("notice-text").textContent')
     # The page shows the game's own message, the one it also wrote to standard error.
