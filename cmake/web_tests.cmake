@@ -6,4 +6,6 @@ target_link_libraries(reference_frames PRIVATE ashmoors)
 add_test(NAME web_browser
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
     --site ${CMAKE_SOURCE_DIR}/build-web/site --reference $<TARGET_FILE:reference_frames>)
-set_tests_properties(web_browser PROPERTIES LABELS web TIMEOUT 180 SKIP_RETURN_CODE 77)
+# Chromium keeps a renderer and a software GPU process busy: two of ctest's slots.
+set_tests_properties(web_browser PROPERTIES LABELS web TIMEOUT 180 SKIP_RETURN_CODE 77
+  PROCESSORS 2)
