@@ -139,7 +139,10 @@ def expect_filled_window(page):
     finally:
         page.call('Emulation.setDeviceMetricsOverride', width=1280, height=720,
                   deviceScaleFactor=1, mobile=False)
-    if found != [1000, 900, 1280, 720, 'contain', 'pixelated']:
+    # Either the page scales the 1280 x 720 canvas, or the canvas follows the window and the
+    # game scales its picture into it (as on the desktop); the pictures below are read at 1:1.
+    if found not in ([1000, 900, 1280, 720, 'contain', 'pixelated'],
+                     [1000, 900, 1000, 900, 'contain', 'pixelated']):
         raise Failure('in a 1000 x 900 window the canvas is %s' % found)
     page.wait_frames(2)
 
