@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "core/errors.h"
 #include "core/paths.h"
@@ -213,12 +216,37 @@ void run_loop_iteration(struct frame_loop *loop) {
     if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls this each time it paints, which is the display's pace: a frame each time,
+// with the first event the game uses (the others are dropped). Quitting saves, stops the calls
+// and tells the page.
+static void run_web_frame(void *data) {
+    struct frame_loop *loop = (struct frame_loop *)data;
+    if (!quit_requested) {
+        if (!loop->have_event) take_event(loop);
+        run_frame(loop, SDL_GetTicks());
+    }
+    if (!quit_requested) return;
+    close_help(); // the help's game is the one saved
+    loop->clock.redraw = true;
+    if (!end_session()) return; // a failed save asks again whether to quit
+    emscripten_cancel_main_loop();
+    SDL_Quit();
+    EM_ASM({ Module.gameEnded(); });
+}
+#endif
+
 int run_game(const struct start_options *options) {
     const int refused = prepare_session(options);
     if (refused >= 0) return refused;
     SDL_Window *window = start_up(options);
     struct frame_loop loop;
     start_frame_loop(&loop, window);
+#ifdef __EMSCRIPTEN__
+    static struct frame_loop web_loop; // outlives run_game, which the browser's loop leaves
+    web_loop = loop;
+    emscripten_set_main_loop_arg(run_web_frame, &web_loop, 0, 1); // does not return
+#endif
     do {
         while (!quit_requested)
             run_loop_iteration(&loop);

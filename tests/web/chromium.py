@@ -1,0 +1,271 @@
+"""Headless Chromium driven through its DevTools protocol, for the web build's test and benchmarks.
+
+    with Browser() as browser:
+        page = browser.page
+        page.call('Page.navigate', url=url)
+        page.wait_for('Module.frames > 10')
+        picture = page.screenshot()          # the next frame, a Picture of 1280 x 720
+        page.press('a')
+
+Needs Debian's chromium and python3-websocket; run with /usr/bin/python3.
+"""
+import base64
+import ctypes
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
+import serve  # noqa: E402  (the project's static server)
+
+WIDTH, HEIGHT = 1280, 720
+CHROMIUM = '/usr/bin/chromium'
+
+
+class Failure(Exception):
+    pass
+
+
+class Picture:
+    """RGB pixels, row after row from the top."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def block(self, x, y, w, h):
+        return b''.join(self.rgb[3 * ((y + j) * self.width + x):3 * ((y + j) * self.width + x + w)]
+                        for j in range(h))
+
+    def save_ppm(self, path):
+        with open(path, 'wb') as f:
+            f.write(b'P6\n%d %d\n255\n' % (self.width, self.height) + bytes(self.rgb))
+
+
+def read_ppm(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    fields = data.split(maxsplit=4)
+    if fields[0] != b'P6' or fields[3] != b'255':
+        raise Failure('%s is not an 8-bit binary PPM' % path)
+    width, height = int(fields[1]), int(fields[2])
+    return Picture(width, height, bytearray(fields[4][:3 * width * height]))
+
+
+# Reads a block after the next frame: bottom-up RGBA as GL gives it, returned top-down RGB.
+GRAB = '''new Promise(resolve => {
+  const [x, y, w, h] = [%d, %d, %d, %d], previous = Module.postMainLoop;
+  Module.postMainLoop = function () {
+    previous();
+    Module.postMainLoop = previous;
+    const gl = Module.ctx, rgba = new Uint8Array(w * h * 4), rgb = new Uint8Array(w * h * 3);
+    gl.readPixels(x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    for (let j = 0; j < h; j++)
+      for (let i = 0; i < w; i++)
+        for (let k = 0; k < 3; k++)
+          rgb[3 * ((h - 1 - j) * w + i) + k] = rgba[4 * (j * w + i) + k];
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 8192)
+      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    resolve(btoa(text));
+  };
+})'''
+
+TOOLCHAIN_NOTICE = 'WARNING: using emscripten GL '
+
+# Keys as Chromium's input domain takes them: key, code, Windows key code, text.
+KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''),
+        '.': ('Period', 190, '.'), ',': ('Comma', 188, ',')}
+
+
+class Page:
+    """One tab's DevTools session: calls, events, and the console's errors."""
+
+    def __init__(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
+        self.next_id = 0
+        self.errors = []
+        self.console = []
+        self.dialogs = []
+        self.handlers = {}
+
+    def close(self):
+        self.ws.close()
+
+    def _event(self, message):
+        method, params = message.get('method'), message.get('params', {})
+        if method == 'Runtime.consoleAPICalled':
+            text = ' '.join(str(a.get('value', a.get('description', ''))) for a in params['args'])
+            self.console.append((params['type'], text))
+            # The game's standard error arrives as warnings; only the toolchain's notices about
+            # its GL emulation are expected there.
+            if params['type'] in ('error', 'assert') or (
+                    params['type'] == 'warning' and not text.startswith(TOOLCHAIN_NOTICE)):
+                self.errors.append('console.%s: %s' % (params['type'], text))
+        elif method == 'Runtime.exceptionThrown':
+            details = params['exceptionDetails']
+            self.errors.append('exception: %s' % details.get('exception', {}).get(
+                'description', details.get('text')))
+        elif method == 'Log.entryAdded' and params['entry']['level'] == 'error':
+            self.errors.append('log: %s' % params['entry']['text'])
+        elif method == 'Page.javascriptDialogOpening':
+            self.dialogs.append(params['message'])
+        handler = self.handlers.get(method)
+        if handler:
+            handler(params)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({'id': my_id, 'method': method, 'params': params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get('id') == my_id:
+                if 'error' in message:
+                    raise Failure('%s: %s' % (method, message['error']))
+                return message.get('result', {})
+            self._event(message)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call('Runtime.evaluate', expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if 'exceptionDetails' in result:
+            raise Failure('%s: %s' % (expression, result['exceptionDetails']))
+        return result['result'].get('value')
+
+    def wait_for(self, expression, timeout=30.0, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure('timed out waiting for %s' % (what or expression))
+            time.sleep(0.05)
+
+    def wait_frames(self, count=3, timeout=30.0):
+        """Waits until the game has drawn `count` more frames."""
+        start = self.evaluate('Module.frames')
+        self.wait_for('Module.frames >= %d' % (start + count), timeout,
+                      '%d frames (the game stopped drawing?)' % count)
+
+    def screenshot(self, x=0, y=0, w=WIDTH, h=HEIGHT):
+        """A block of the game's next frame (the whole 1280 x 720 picture by default), read from
+        its GL context right after the frame is drawn, before the page composites it."""
+        data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h), await_promise=True)
+        return Picture(w, h, bytearray(base64.b64decode(data)))
+
+    def press(self, key, frames=5):
+        """Key down and up, as a keyboard sends them, then the frames that take them in."""
+        if len(key) == 1 and key.isalpha():
+            code, vk, text = 'Key' + key.upper(), ord(key.upper()), key
+        else:
+            code, vk, text = KEYS[key]
+        down = {'type': 'keyDown', 'key': key, 'code': code, 'windowsVirtualKeyCode': vk,
+                'nativeVirtualKeyCode': vk}
+        if text:
+            down['text'] = text
+            down['unmodifiedText'] = text
+        self.call('Input.dispatchKeyEvent', **down)
+        self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+        # One event a frame: key down, text, key up, and a frame to draw the outcome.
+        if frames:
+            self.wait_frames(frames)
+
+
+def _die_with_parent():
+    """Chromium ends with this script, also when a test's time-out kills the script."""
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+class Browser:
+    """Serves `site` on a free port of 127.0.0.1 and opens headless Chromium on a fresh profile."""
+
+    def __init__(self, site):
+        self.site = site
+
+    def __enter__(self):
+        if not os.access(CHROMIUM, os.X_OK):
+            raise Failure('%s is missing (Debian package chromium)' % CHROMIUM)
+        self.folder = tempfile.mkdtemp(prefix='ash-web-')
+        self.server = serve.start(self.site, 0)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        profile = os.path.join(self.folder, 'profile')
+        args = [CHROMIUM, '--headless=new', '--use-angle=swiftshader',
+                '--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run',
+                '--disable-quic', '--no-default-browser-check', '--mute-audio',
+                '--disable-dev-shm-usage',  # containers often give /dev/shm only 64 MB
+                '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
+                '--user-data-dir=' + profile, '--window-size=%d,%d' % (WIDTH, HEIGHT)]
+        if os.geteuid() == 0:
+            args.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
+        self.log = open(os.path.join(self.folder, 'chromium.log'), 'wb')
+        # Whatever Chromium keeps outside its profile goes to the same temporary folder.
+        home = os.path.join(self.folder, 'home')
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, 'config'),
+                   XDG_CACHE_HOME=os.path.join(home, 'cache'),
+                   XDG_DATA_HOME=os.path.join(home, 'data'))
+        self.process = subprocess.Popen(args + ['about:blank'], stdout=self.log,
+                                        stderr=subprocess.STDOUT, env=env,
+                                        preexec_fn=_die_with_parent)
+        try:
+            self.page = Page(self._page_socket(os.path.join(profile, 'DevToolsActivePort')))
+            self.page.call('Runtime.enable')
+            self.page.call('Log.enable')
+            self.page.call('Page.enable')
+            self.page.call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT,
+                           deviceScaleFactor=1, mobile=False)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _page_socket(self, port_file):
+        deadline = time.monotonic() + 30
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if self.process.poll() is not None:
+                raise Failure('chromium ended with status %d:\n%s' % (
+                    self.process.returncode, self.chromium_log()))
+            if time.monotonic() > deadline:
+                raise Failure('chromium opened no DevTools port:\n' + self.chromium_log())
+            time.sleep(0.05)
+        port = open(port_file).read().split()[0]
+        with urllib.request.urlopen('http://127.0.0.1:%s/json/list' % port) as reply:
+            targets = json.load(reply)
+        return next(t['webSocketDebuggerUrl'] for t in targets if t['type'] == 'page')
+
+    def chromium_log(self):
+        self.log.flush()
+        with open(self.log.name, 'rb') as f:
+            return f.read().decode(errors='replace')[-4000:]
+
+    def __exit__(self, *exc):
+        page = getattr(self, 'page', None)
+        if page:
+            page.close()
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        self.server.shutdown()
+        self.server.server_close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        return False
