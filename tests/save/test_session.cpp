@@ -26,6 +26,8 @@
 namespace {
 
 const struct start_options PLAIN = {false, 0, false};
+// A new game from a fixed seed, so that every run plays the same levels.
+const struct start_options SEEDED = {true, 11, false};
 
 struct child_run {
     int status;      // the child's exit status, or -1 when it did not exit
@@ -90,7 +92,7 @@ int log_lines_starting(const char *prefix) {
 }
 
 // A session begun and named: the hero in play, as after the name entry.
-void begin_named(const char *name, const struct start_options *options = &PLAIN) {
+void begin_named(const char *name, const struct start_options *options = &SEEDED) {
     if (prepare_session(options) >= 0) printf("prepare_session refused\n");
     start_session(options);
     snprintf(game_state()->player_name, sizeof game_state()->player_name, "%s", name);
@@ -103,7 +105,14 @@ void play_turns(uint32_t turns, uint32_t seed = 5) {
     struct quest_driver d;
     driver_init(&d, seed, true);
     const uint32_t until = game_state()->turn + turns;
-    while (game_state()->turn < until && d.keys < 20000 && ui_mode != UI_GAME_OVER) {
+    for (int steps = 0; game_state()->turn < until && ui_mode != UI_GAME_OVER; steps++) {
+        if (steps == 20000) { // the driver stopped making progress: fail now, not at the timeout
+            printf("play_turns: no progress after %d driver steps (driver seed %u, turn %d of %u, "
+                   "mode %d)\n",
+                   steps, seed, game_state()->turn, until, (int)ui_mode);
+            failures++;
+            return;
+        }
         long before = d.keys;
         driver_act(&d);
         if (d.keys != before) watch_session();
@@ -329,9 +338,10 @@ void expect_failed_saves_keep_the_old_file(const std::string &home, const char *
         begin_named("Gus");
         quit_requested = 1;
         CHECK(end_session() == 1);
-        const std::string old = read_file(save);
         quit_requested = 0;
         play_turns(20);
+        const std::string old = read_file(save); // the last save that was written
+        CHECK(!old.empty());
         break_the_folder();
         clear_message_log();
         quit_requested = 1;
