@@ -152,6 +152,23 @@ std::string read_file(const std::string &path) {
     return bytes;
 }
 
+void expect_tool_reproduces(const char *tool, const char *committed_folder,
+                            const std::vector<std::string> &files) {
+    scratch_dir dir;
+    ASSERT_NE(dir.path[0], 0);
+    char command[4200];
+    snprintf(command, sizeof command, "./%s '%s'", tool, dir.path);
+    ASSERT_EQ(system(command), 0) << "the tool beside the test binaries failed: " << command;
+    for (const std::string &file : files) {
+        const std::string made = dir.file(file.c_str());
+        const std::string committed = std::string(committed_folder) + "/" + file;
+        std::string a = read_file(made), b = read_file(committed);
+        EXPECT_FALSE(a.empty()) << made;
+        EXPECT_FALSE(b.empty()) << committed;
+        EXPECT_TRUE(a == b) << committed << " differs from what " << tool << " makes";
+    }
+}
+
 scratch_dir::scratch_dir() {
     owner = (int)getpid();
     snprintf(path, sizeof path, "%sash_moors_XXXXXX", testing::TempDir().c_str());

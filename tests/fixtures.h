@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 
@@ -48,6 +49,12 @@ void expect_sound(void);
 
 // The whole file, or an empty string when it cannot be read.
 std::string read_file(const std::string &path);
+
+// Runs `./TOOL FOLDER` (a tool built beside the test binaries) into a private folder and
+// expects each of the files it writes there to equal, byte for byte, the committed file of the
+// same name in `committed_folder`.
+void expect_tool_reproduces(const char *tool, const char *committed_folder,
+                            const std::vector<std::string> &files);
 
 // A private temporary folder (mkdtemp), removed with everything in it at the end of the scope:
 // two copies of a test running at once never share a file.

@@ -2,32 +2,21 @@
 // of its size with a clear outside and an opaque middle, as the desktop's icon theme expects.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <stb_image.h>
+
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
 
 static const int icon_sizes[] = {48, 64, 128, 256};
 
 TEST(Icons, ToolReproducesTheCommittedFilesByteForByte) {
-    char dir[] = "/tmp/icons_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    char command[256];
-    snprintf(command, sizeof command, "./make_icons %s", dir);
-    ASSERT_EQ(system(command), 0) << "the tool beside the test binaries failed: " << command;
-    for (int size : icon_sizes) {
-        char made[256], committed[256];
-        snprintf(made, sizeof made, "%s/ash-moors-%d.png", dir, size);
-        snprintf(committed, sizeof committed, "data/icons/ash-moors-%d.png", size);
-        std::string a = read_file(made), b = read_file(committed);
-        EXPECT_FALSE(a.empty()) << made;
-        EXPECT_FALSE(b.empty()) << committed;
-        EXPECT_TRUE(a == b) << committed << " differs from what the tool draws";
-        remove(made);
-    }
-    rmdir(dir);
+    std::vector<std::string> files;
+    for (int size : icon_sizes)
+        files.push_back("ash-moors-" + std::to_string(size) + ".png");
+    expect_tool_reproduces("make_icons", "data/icons", files);
 }
 
 TEST(Icons, AreSquareRgbaOfTheirSizeClearInTheCornersOpaqueInTheMiddle) {

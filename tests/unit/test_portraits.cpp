@@ -2,10 +2,13 @@
 // side panel can show: RGBA, at a size that stretches evenly to 192 x 240, with a visible subject.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <stb_image.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "fixtures.h"
 
@@ -15,22 +18,9 @@ static const char *const portrait_files[] = {
 };
 
 TEST(Portraits, ToolReproducesTheCommittedFilesByteForByte) {
-    char dir[] = "/tmp/portraits_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    char command[256];
-    snprintf(command, sizeof command, "./make_portraits %s", dir);
-    ASSERT_EQ(system(command), 0) << "the tool beside the test binaries failed: " << command;
-    for (const char *file : portrait_files) {
-        char made[256], committed[256];
-        snprintf(made, sizeof made, "%s/%s", dir, file);
-        snprintf(committed, sizeof committed, "data/%s", file);
-        std::string a = read_file(made), b = read_file(committed);
-        EXPECT_FALSE(a.empty()) << made;
-        EXPECT_FALSE(b.empty()) << committed;
-        EXPECT_TRUE(a == b) << file << " differs from what the tool paints";
-        remove(made);
-    }
-    rmdir(dir);
+    expect_tool_reproduces(
+        "make_portraits", "data",
+        std::vector<std::string>(std::begin(portrait_files), std::end(portrait_files)));
 }
 
 TEST(Portraits, AreRgbaAtADivisorOfThePanelSizeWithSubjectAndTransparency) {
