@@ -6,11 +6,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "game/entities.h"
 #include "game/invariants.h"
 #include "game/items.h"
 #include "game/message_log.h"
+#include "game/save.h"
 
 // The fixture letter of each entity kind, in entity_kind order.
 static const char entity_letters[] = "bdcxwskBTS";
@@ -167,6 +169,26 @@ void expect_tool_reproduces(const char *tool, const char *committed_folder,
         EXPECT_FALSE(b.empty()) << committed;
         EXPECT_TRUE(a == b) << committed << " differs from what " << tool << " makes";
     }
+}
+
+std::vector<unsigned char> save_bytes(int32_t mode, const struct game *g) {
+    size_t size;
+    char why[SAVE_PROBLEM_SIZE];
+    const unsigned char *bytes = encode_save(g, mode, &size, why);
+    EXPECT_NE(bytes, nullptr) << why;
+    return bytes ? std::vector<unsigned char>(bytes, bytes + size) : std::vector<unsigned char>();
+}
+
+void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; k++)
+        bytes[at + k] = (unsigned char)(v >> (8 * k));
+}
+
+void reseal(std::vector<unsigned char> &bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, bytes.data(), 24);
+    crc = crc32(crc, bytes.data() + SAVE_HEADER_SIZE, (uInt)(bytes.size() - SAVE_HEADER_SIZE));
+    put_u32(bytes, 24, (uint32_t)crc);
 }
 
 scratch_dir::scratch_dir() {

@@ -8,6 +8,8 @@
 // Rows start at the map's top-left corner; the rest of the 60 x 60 map is rock.
 #pragma once
 
+#include <stdint.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -55,6 +57,16 @@ std::string read_file(const std::string &path);
 // same name in `committed_folder`.
 void expect_tool_reproduces(const char *tool, const char *committed_folder,
                             const std::vector<std::string> &files);
+
+// The game `g` as a saved file would hold it, in mode `mode`; empty (and a failure) when it
+// cannot be encoded.
+std::vector<unsigned char> save_bytes(int32_t mode = UI_PLAY, const struct game *g = game_state());
+
+// Writes `v` little-endian into bytes at..at+3 of a saved file.
+void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t v);
+
+// Makes the header's checksum right again after a change, as a forger would.
+void reseal(std::vector<unsigned char> &bytes);
 
 // A private temporary folder (mkdtemp), removed with everything in it at the end of the scope:
 // two copies of a test running at once never share a file.

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -40,27 +39,6 @@ void played_game(uint32_t seed) {
     while (d.keys < 400 && driver_act(&d) == DRIVER_PLAYING && !d.broken[0]) {}
     ASSERT_FALSE(d.broken[0]) << d.broken;
     if (ui_mode != UI_PLAY) ui_mode = UI_PLAY;
-}
-
-std::vector<unsigned char> encoded(const struct game *g, int32_t mode) {
-    size_t size;
-    char why[SAVE_PROBLEM_SIZE];
-    const unsigned char *bytes = encode_save(g, mode, &size, why);
-    EXPECT_NE(bytes, nullptr) << why;
-    return bytes ? std::vector<unsigned char>(bytes, bytes + size) : std::vector<unsigned char>();
-}
-
-void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; k++)
-        bytes[at + k] = (unsigned char)(v >> (8 * k));
-}
-
-// The header's checksum made right again after a change, as a forger would.
-void reseal(std::vector<unsigned char> &bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, bytes.data(), 24);
-    crc = crc32(crc, bytes.data() + SAVE_HEADER_SIZE, (uInt)(bytes.size() - SAVE_HEADER_SIZE));
-    put_u32(bytes, 24, (uint32_t)crc);
 }
 
 // Out-of-range values for the fields the rules index with, each written into a copy of a
@@ -162,7 +140,7 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
     played_game(11);
     static struct game base, scratch;
     memcpy(&base, game_state(), sizeof base);
-    const std::vector<unsigned char> sound = encoded(&base, UI_PLAY);
+    const std::vector<unsigned char> sound = save_bytes(UI_PLAY, &base);
     ASSERT_GT(sound.size(), (size_t)SAVE_HEADER_SIZE);
 
     struct tally t;
@@ -200,7 +178,7 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
             memcpy(&scratch, &base, sizeof scratch);
             const struct forgery *f = &forgeries[t.forged % forgery_count];
             f->forge(&scratch, &r);
-            bytes = encoded(&scratch, UI_PLAY);
+            bytes = save_bytes(UI_PLAY, &scratch);
             forged = true;
             t.forged++;
         } else { // the rest: one flipped byte in the compressed record
@@ -257,7 +235,7 @@ TEST(HostileSaves, ARefusedSaveIsSetAsideAndANewGameBegins) {
         played_game(12);
         static struct game base;
         memcpy(&base, game_state(), sizeof base);
-        const std::vector<unsigned char> sound = encoded(&base, UI_INVENTORY);
+        const std::vector<unsigned char> sound = save_bytes(UI_INVENTORY, &base);
         struct driver_random r = {77};
         const struct start_options plain = {false, 0, false};
         int failures = 0;

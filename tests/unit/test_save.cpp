@@ -7,7 +7,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -47,26 +46,6 @@ void small_game(void) {
     strcpy(game_state()->player_name, "Bob");
     drop_item_at(current_level(), ITEM_MACE, 1, 2);
     ui_mode = UI_PLAY;
-}
-
-std::vector<unsigned char> save_bytes(int32_t mode = UI_PLAY) {
-    size_t size;
-    char why[SAVE_PROBLEM_SIZE];
-    const unsigned char *bytes = encode_save(game_state(), mode, &size, why);
-    EXPECT_NE(bytes, nullptr) << why;
-    return std::vector<unsigned char>(bytes, bytes + size);
-}
-
-void put_u32(std::vector<unsigned char> &b, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; k++)
-        b[at + k] = (unsigned char)(v >> (8 * k));
-}
-
-void reseal(std::vector<unsigned char> &b) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, b.data(), 24);
-    crc = crc32(crc, b.data() + SAVE_HEADER_SIZE, (uInt)(b.size() - SAVE_HEADER_SIZE));
-    put_u32(b, 24, (uint32_t)crc);
 }
 
 struct game decoded;
