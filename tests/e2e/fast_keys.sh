@@ -31,7 +31,7 @@ started=$(date +%s%N)
 xdotool key --delay 0 "${typed[@]}"
 wait "$mouse_pid"
 
-want=$(printf '| Enter your name: %-12s  |' Zyxwvuts)
+want=$(name_entry_row Zyxwvuts)
 got=""
 for i in $(seq 100); do
     got=$(read_text 288 376 34)
@@ -42,8 +42,5 @@ took=$((($(date +%s%N) - started) / 1000000))
 [ "$got" = "$want" ] && pass "200 keys with no delay all taken in order (${took} ms from the first)" ||
     fail "after 200 fast keys the name entry reads '$got'"
 
-keys Return q y
-wait_exit 10
-[ "$status" = 0 ] || fail "q, y: exit status $status"
-[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "all checks passed"
+quit_game
+finish

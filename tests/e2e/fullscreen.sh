@@ -53,12 +53,9 @@ for toggle in F11 alt+Return; do
         fail "$toggle again: ${differing:-?} pixels differ from the windowed picture"
 done
 # The toggles passed no key to the name entry: Return there would have started play.
-[ "$(read_text 288 376 34)" = "$(printf '| Enter your name: %-12s  |' Bob)" ] &&
+[ "$(read_text 288 376 34)" = "$(name_entry_row Bob)" ] &&
     pass "the name entry kept its name through the toggles" ||
     fail "the name entry reads '$(read_text 288 376 34)'"
 
-keys Return q y
-wait_exit 10
-[ "$status" = 0 ] || fail "q, y: exit status $status"
-[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "all checks passed"
+quit_game
+finish

@@ -23,11 +23,9 @@ wait_window
 keys F2
 [ "$(panel_color)" = "$HIGH_PANEL" ] && pass "F2 turns the high-contrast look on" ||
     fail "after F2 the panel is $(panel_color)"
-[ "$(read_text 288 376 34)" = "$(printf '| Enter your name: %-12s  |' '')" ] ||
+[ "$(read_text 288 376 34)" = "$(name_entry_row '')" ] ||
     fail "F2 reached the name entry: '$(read_text 288 376 34)'"
-keys Return q y
-wait_exit 10
-[ "$status" = 0 ] || fail "q, y: exit status $status"
+quit_game
 grep -qx "high_contrast=1" "$XDG_DATA_HOME/ash-moors/settings" ||
     fail "the settings file holds '$(cat "$XDG_DATA_HOME/ash-moors/settings" 2>&1)'"
 
@@ -38,15 +36,13 @@ wait_window
 keys F2
 [ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "F2 again turns it off" ||
     fail "after F2 again the panel is $(panel_color)"
-keys Return q y
-wait_exit 10
+quit_game
 
 start_game "$game"
 wait_window
 [ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "and the run after starts in the default look" ||
     fail "after the second restart the panel is $(panel_color)"
-keys Return q y
-wait_exit 10
+quit_game
 
 # A settings file that is not ours: too large, or garbage. The default look, and a word why.
 head -c 100000 /dev/urandom >"$XDG_DATA_HOME/ash-moors/settings"
@@ -54,9 +50,7 @@ start_game "$game"
 wait_window
 [ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "a broken settings file leaves the default look" ||
     fail "with a broken settings file the panel is $(panel_color)"
-keys Return q y
-wait_exit 10
-[ "$status" = 0 ] || fail "with a broken settings file: exit status $status"
+quit_game "with a broken settings file"
 grep -q "settings" "$work/err" && pass "and says so: $(grep settings "$work/err")" ||
     fail "nothing said of the broken settings file"
 
@@ -68,9 +62,6 @@ wait_window
 keys F2
 [ "$(panel_color)" = "$HIGH_PANEL" ] && pass "without a player folder F2 still works" ||
     fail "without a player folder, after F2 the panel is $(panel_color)"
-keys Return q y
-wait_exit 10
-[ "$status" = 0 ] || fail "without a player folder: exit status $status"
+quit_game "without a player folder"
 
-[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "all checks passed"
+finish

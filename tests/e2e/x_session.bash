@@ -113,3 +113,20 @@ wait_exit() {
     fi
     game_pid=""
 }
+
+# name_entry_row NAME: the name entry's row as drawn with NAME typed (read it at 288 376 34).
+name_entry_row() { printf '| Enter your name: %-12s  |' "$1"; }
+
+# quit_game [WHAT]: Return (from the name entry into play), then q, y; the game must end with
+# status 0 within ten seconds, or WHAT (default "q, y") is reported with the status.
+quit_game() {
+    keys Return q y
+    wait_exit 10
+    [ "$status" = 0 ] || fail "${1:-q, y}: exit status $status"
+}
+
+# finish: the script's verdict from the checks so far.
+finish() {
+    [ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+    echo "all checks passed"
+}
