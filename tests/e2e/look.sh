@@ -12,17 +12,22 @@ panel_color() { shot panel 1024,592,256,16 | awk '{print $3}'; }
 DEFAULT_PANEL=595959 # grey 0.35
 HIGH_PANEL=CCCCCC    # grey 0.8
 
+# expect_panel COLOUR PASSED WHEN: the panel's text is COLOUR; else WHEN is told with its colour.
+expect_panel() {
+    local got
+    got=$(panel_color)
+    [ "$got" = "$1" ] && pass "$2" || fail "$3 the panel is $got"
+}
+
 start_x
 build_xshot
 export XDG_DATA_HOME="$work/data"
 
 start_game "$game"
 wait_window
-[ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "the first run starts in the default look" ||
-    fail "the first run's panel is $(panel_color)"
+expect_panel "$DEFAULT_PANEL" "the first run starts in the default look" "in the first run,"
 keys F2
-[ "$(panel_color)" = "$HIGH_PANEL" ] && pass "F2 turns the high-contrast look on" ||
-    fail "after F2 the panel is $(panel_color)"
+expect_panel "$HIGH_PANEL" "F2 turns the high-contrast look on" "after F2"
 [ "$(read_text 288 376 34)" = "$(name_entry_row '')" ] ||
     fail "F2 reached the name entry: '$(read_text 288 376 34)'"
 quit_game
@@ -31,25 +36,21 @@ grep -qx "high_contrast=1" "$XDG_DATA_HOME/ash-moors/settings" ||
 
 start_game "$game"
 wait_window
-[ "$(panel_color)" = "$HIGH_PANEL" ] && pass "the next run starts in the high-contrast look" ||
-    fail "after a restart the panel is $(panel_color)"
+expect_panel "$HIGH_PANEL" "the next run starts in the high-contrast look" "after a restart"
 keys F2
-[ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "F2 again turns it off" ||
-    fail "after F2 again the panel is $(panel_color)"
+expect_panel "$DEFAULT_PANEL" "F2 again turns it off" "after F2 again"
 quit_game
 
 start_game "$game"
 wait_window
-[ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "and the run after starts in the default look" ||
-    fail "after the second restart the panel is $(panel_color)"
+expect_panel "$DEFAULT_PANEL" "and the run after starts in the default look" "after the second restart"
 quit_game
 
 # A settings file that is not ours: too large, or garbage. The default look, and a word why.
 head -c 100000 /dev/urandom >"$XDG_DATA_HOME/ash-moors/settings"
 start_game "$game"
 wait_window
-[ "$(panel_color)" = "$DEFAULT_PANEL" ] && pass "a broken settings file leaves the default look" ||
-    fail "with a broken settings file the panel is $(panel_color)"
+expect_panel "$DEFAULT_PANEL" "a broken settings file leaves the default look" "with a broken settings file"
 quit_game "with a broken settings file"
 grep -q "settings" "$work/err" && pass "and says so: $(grep settings "$work/err")" ||
     fail "nothing said of the broken settings file"
@@ -60,8 +61,7 @@ export XDG_DATA_HOME="$work/plain/data"
 start_game "$game"
 wait_window
 keys F2
-[ "$(panel_color)" = "$HIGH_PANEL" ] && pass "without a player folder F2 still works" ||
-    fail "without a player folder, after F2 the panel is $(panel_color)"
+expect_panel "$HIGH_PANEL" "without a player folder F2 still works" "without a player folder, after F2"
 quit_game "without a player folder"
 
 finish
