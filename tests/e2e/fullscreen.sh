@@ -21,6 +21,13 @@ wait_geometry() {
     return 1
 }
 
+# compare_shot NAME: a screenshot NAME against the windowed one; sets `scale` (how many screen
+# pixels a side one picture pixel takes) and `differing` (pixels that are not theirs).
+compare_shot() {
+    shot "$1" >/dev/null
+    read -r _ scale differing <<<"$("$work/xshot" --scaled "$work/windowed.png" "$work/$1.png")"
+}
+
 start_x
 start_wm
 build_xshot
@@ -38,16 +45,14 @@ for toggle in F11 alt+Return; do
         continue
     fi
     sleep 0.3
-    shot fullscreen >/dev/null
-    read -r _ scale differing <<<"$("$work/xshot" --scaled "$work/windowed.png" "$work/fullscreen.png")"
+    compare_shot fullscreen
     [ "$scale" = 2 ] && [ "$differing" = 0 ] &&
         pass "$toggle: fullscreen at 2560x1440 shows the picture at exactly twice its size" ||
         fail "$toggle: at scale ${scale:-?}, ${differing:-?} pixels are not their 1280x720 pixel"
     keys "$toggle"
     wait_geometry 1280x720 || fail "$toggle again: the window is $(geometry), not 1280x720"
     sleep 0.3
-    shot back >/dev/null
-    read -r _ scale differing <<<"$("$work/xshot" --scaled "$work/windowed.png" "$work/back.png")"
+    compare_shot back
     [ "$scale" = 1 ] && [ "$differing" = 0 ] &&
         pass "$toggle again: back in the window, the same picture" ||
         fail "$toggle again: ${differing:-?} pixels differ from the windowed picture"
