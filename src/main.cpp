@@ -33,6 +33,9 @@ static const char usage_text[] =
     "  d                     drop an item (1-8)\n"
     "  Escape                close a box\n"
     "  q, Escape             quit (the game is saved); y to confirm, n to stay\n"
+    "  ?, F1                 help: the keys, the signs on the map and the goal\n"
+    "  F2                    high-contrast look (remembered)\n"
+    "  F11, Alt+Enter        fullscreen on and off\n"
     "\n"
     "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
     "(by default ~/.local/share/ash-moors/).\n";
