@@ -43,7 +43,7 @@ bool mode_is_kept(int32_t mode);
 // failed write leaves the old file as it was.
 int write_save(const char *path, char *why);
 
-enum load_result { SAVE_MISSING, SAVE_LOADED, SAVE_BROKEN };
+enum load_result { SAVE_MISSING, SAVE_LOADED, SAVE_BROKEN, SAVE_UNREADABLE };
 // Reads the save at `path` into a scratch record and, only when every check passes, into the
 // game and ui_mode. SAVE_BROKEN and SAVE_MISSING leave the game untouched and say why.
 enum load_result load_save(const char *path, char *why);

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "core/atomic_file.h"
+#include "core/errors.h"
 #include "core/paths.h"
+#include "core/player_lock.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/records.h"
@@ -25,6 +27,7 @@ static bool keeping = false;                      // the player's folder takes f
 static char save_file[PATH_MAX];                  // the saved game's path, once keeping
 static char records_file[PATH_MAX];               // the records' path, once keeping
 static char pending_note[FILE_PROBLEM_SIZE + 64]; // said in the log once the game has begun
+static char lock_problem[FILE_PROBLEM_SIZE];      // why the player's lock could not be had
 
 // What the watch saw after the previous event.
 static struct {
@@ -78,6 +81,7 @@ static const char *folder_problem(void) {
         snprintf(problem, sizeof problem, "the path of the folder %s is too long", folder);
         return problem;
     }
+    if (lock_problem[0]) return lock_problem;
     return nullptr;
 }
 
@@ -130,7 +134,21 @@ static void record_finished_game(int won) {
 int prepare_session(const struct start_options *options) {
     catch_exit_signals();
     if (folder_problem()) return -1; // start_session says so, in the log too
-    char name[sizeof game_state()->player_name], why[SAVE_PROBLEM_SIZE];
+    // Two copies on one folder would each overwrite the other's game: the second one stops
+    // before it reads or writes anything.
+    char why[SAVE_PROBLEM_SIZE];
+    switch (lock_player_folder(player_folder(), why, sizeof why)) {
+    case LOCK_HELD:
+        break;
+    case LOCK_TAKEN_BY_ANOTHER:
+        fatal_error("Curse of Ash Moors is already running for this player: %s is in use by "
+                    "another copy of the game. Go on playing there, or close it first.",
+                    player_folder());
+    case LOCK_FAILED:
+        snprintf(lock_problem, sizeof lock_problem, "%s", why); // start_session says so
+        return -1;
+    }
+    char name[sizeof game_state()->player_name];
     if (options->seeded && !options->fresh && saved_hero_name(save_file, name, sizeof name, why)) {
         fprintf(stderr,
                 "ash-moors: the game of %s is saved in %s, and --seed would start another.\n"
@@ -166,6 +184,17 @@ static bool resume_saved_game(void) {
         return true;
     }
     if (result == SAVE_MISSING) return false;
+    if (result == SAVE_UNREADABLE) {
+        // Its bytes may be sound: it stays, and nothing this run writes may replace it.
+        keeping = false;
+        char text[SAVE_PROBLEM_SIZE + 128];
+        snprintf(text, sizeof text,
+                 "The saved game cannot be read (%s); it stays as it is, and this game will not "
+                 "be kept.",
+                 why);
+        tell(text);
+        return false;
+    }
     fprintf(stderr, "ash-moors: the saved game %s could not be read: %s\n", save_file, why);
     char kept_as[FILE_PROBLEM_SIZE], problem[FILE_PROBLEM_SIZE];
     if (move_aside(save_file, "bad", kept_as, problem)) {
@@ -268,9 +297,15 @@ int show_records(void) {
                 RECORDS_CAPACITY, records_file, dropped);
     if (count == 0) {
         printf("No finished games yet (the records are kept in %s).\n", records_file);
-        return 0;
+    } else {
+        rank_records(rows, count);
+        print_records(stdout, rows, count);
     }
-    rank_records(rows, count);
-    print_records(stdout, rows, count);
+    // A table that never reached its reader is a failure, not a success.
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ash-moors: the records could not be written to standard output: %s\n",
+                strerror(errno));
+        return 1;
+    }
     return 0;
 }

@@ -19,14 +19,6 @@ copy_without() {
     echo "$dir/$(basename "$game")"
 }
 
-# The error box, a window titled "Error" (a search by name misses it; a walk over all does not).
-error_box() {
-    local w
-    for w in $(xdotool search --class '' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Error ] && { echo "$w"; return; }
-    done
-}
-
 start_x
 build_xshot
 
@@ -38,29 +30,6 @@ keys a Return Right
 wait_exit 10
 [ "$status" = 0 ] && pass "closing the window ends with status 0" ||
     fail "closing the window: exit status $status"
-
-# dismiss_error_box: waits for the game to end. When the X server has fonts, SDL's error box
-# waits for the user: it is focused and Return pressed on it, which answers its one button
-# however wide the text makes the box. Without fonts the box fails at once and the program
-# ends by itself. Sets `box_seen` (1 when a box was answered, with its width in pixels) and
-# `status`.
-dismiss_error_box() {
-    box_seen=0
-    local i box
-    for i in $(seq 300); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        box=$(error_box)
-        if [ -n "$box" ]; then
-            sleep 0.2
-            box_seen="1, $(xdotool getwindowgeometry "$box" 2>/dev/null |
-                sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') pixels wide"
-            xdotool windowfocus "$box" key Return 2>/dev/null
-            sleep 0.3
-        fi
-        sleep 0.1
-    done
-    wait_exit 10
-}
 
 # Broken templates: missing, and damaged so that the reason is long and the box wide. Each ends
 # with status 1 and its reason, naming the file, on standard error. Each starts with a new

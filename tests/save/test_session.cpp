@@ -1,6 +1,9 @@
 // The game's life across runs, each case in a child process with a player's folder of its own:
 // resume, the saves on the way, the end of a game, the options that touch the save, and saves
 // that fail on a full, read-only or missing folder.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,6 +25,7 @@
 #include "game/records.h"
 #include "game/save.h"
 #include "ui/session.h"
+#include "world/level_gen.h"
 
 namespace {
 
@@ -428,6 +432,318 @@ TEST(Session, WithoutAFolderTheGameRunsAndSaysSoOnce) {
     EXPECT_NE(first, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Games will not be kept: ", first + 1), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("could not be saved"), std::string::npos) << run.err;
+    remove_home(home);
+}
+
+// The folder's files with their sizes and change times: what "touching nothing" leaves alone.
+std::string listing_of(const std::string &folder) {
+    std::vector<std::string> rows;
+    if (DIR *dir = opendir(folder.c_str())) {
+        while (struct dirent *e = readdir(dir)) {
+            struct stat st;
+            const std::string path = folder + "/" + e->d_name;
+            if (e->d_name[0] == '.' || lstat(path.c_str(), &st) != 0) continue;
+            rows.push_back(std::string(e->d_name) + " " + std::to_string(st.st_size) + " " +
+                           std::to_string(st.st_mtim.tv_sec) + "." +
+                           std::to_string(st.st_mtim.tv_nsec) + " " +
+                           std::to_string(st.st_ctim.tv_nsec));
+        }
+        closedir(dir);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string all;
+    for (const std::string &r : rows)
+        all += r + "\n";
+    return all;
+}
+
+// A copy of the game that took the folder's lock, saved a game, and stays until it is killed.
+pid_t running_copy(const std::string &home) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    fflush(nullptr);
+    pid_t copy = fork();
+    if (copy == 0) {
+        close(ready[0]);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        if (!freopen("/dev/null", "w", stderr)) _exit(99);
+        begin_named("Ivo");
+        play_turns(10);
+        char why[FILE_PROBLEM_SIZE];
+        keep_game(why);
+        if (write(ready[1], "!", 1) != 1) _exit(99);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the first copy did not start";
+    close(ready[0]);
+    return copy;
+}
+
+void kill_copy(pid_t copy) {
+    kill(copy, SIGKILL);
+    waitpid(copy, nullptr, 0);
+}
+
+// No error box may wait for a click in a test: without a display SDL's box fails at once.
+void without_display(void) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
+    const std::string home = new_home();
+    const std::string folder = home + "/ash-moors";
+    pid_t first = running_copy(home);
+    const std::string before = listing_of(folder);
+    ASSERT_NE(before.find("save "), std::string::npos) << before;
+
+    for (const struct start_options &options : {
+             PLAIN, SEEDED, (struct start_options){false, 0, true}
+    }) {
+        child_run second = in_child(home, [&] {
+            without_display();
+            prepare_session(&options);
+            start_session(&options); // never reached
+            return 0;
+        });
+        EXPECT_EQ(second.status, 1) << second.err;
+        EXPECT_NE(second.err.find("already running for this player"), std::string::npos)
+            << second.err;
+        EXPECT_NE(second.err.find(folder), std::string::npos) << second.err;
+        EXPECT_EQ(listing_of(folder), before) << "the second copy changed the folder";
+    }
+
+    // The records can be read beside a running game.
+    child_run records = in_child(home, [] { return show_records(); });
+    EXPECT_EQ(records.status, 0) << records.err;
+
+    // Killed outright, the first copy leaves no stale lock: the next start resumes its game.
+    kill_copy(first);
+    child_run next = in_child(home, [] {
+        CHECK(prepare_session(&PLAIN) == -1);
+        start_session(&PLAIN);
+        CHECK(log_has("Welcome back, Ivo."));
+        return failures;
+    });
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    remove_home(home);
+}
+
+// Runs `body` in a child as an unprivileged user when the tests run as root (root reads and
+// writes whatever the permissions say), with `home` handed to that user first.
+child_run as_unprivileged(const std::string &home, const std::function<int()> &body) {
+    if (geteuid() == 0) {
+        const std::string chown = "chown -R 65534:65534 " + home;
+        EXPECT_EQ(system(chown.c_str()), 0);
+    }
+    return in_child(home, [&] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            printf("could not become an unprivileged user: %s\n", strerror(errno));
+            return 1;
+        }
+        return body();
+    });
+}
+
+TEST(Session, AnUnreadableSaveStaysAndNothingReplacesIt) {
+    const std::string home = new_home();
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(in_child(home,
+                       [] {
+                           begin_named("Jo");
+                           quit_requested = 1;
+                           return end_session() == 1 ? 0 : 1;
+                       })
+                  .status,
+              0);
+    const std::string save = save_of(home), kept = read_file(save);
+    ASSERT_FALSE(kept.empty());
+    ASSERT_EQ(chmod(save.c_str(), 0), 0);
+    child_run run = as_unprivileged(home, [] {
+        CHECK(prepare_session(&PLAIN) == -1);
+        start_session(&PLAIN);
+        CHECK(log_has("The saved game cannot be read ("));
+        CHECK(ui_mode == UI_NAME_ENTRY);
+        snprintf(game_state()->player_name, 16, "Kim");
+        ui_mode = UI_PLAY;
+        play_turns(120); // past an autosave
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    ASSERT_EQ(chmod(save.c_str(), 0644), 0);
+    EXPECT_TRUE(read_file(save) == kept) << "the unreadable save was replaced";
+    EXPECT_NE(access((save + ".bad").c_str(), F_OK), 0) << "a sound save was set aside as bad";
+    remove_home(home);
+}
+
+TEST(Session, ABrokenSaveThatCannotBeSetAsideIsNeverOverwritten) {
+    const std::string home = new_home();
+    const std::string folder = home + "/ash-moors/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string broken = "not a saved game at all";
+    FILE *f = fopen((folder + "save").c_str(), "w");
+    fputs(broken.c_str(), f);
+    fclose(f);
+    // Every name the broken file could be set aside as is taken.
+    for (int n = 1; n <= 99; n++) {
+        const std::string name = folder + (n == 1 ? "save.bad" : "save.bad." + std::to_string(n));
+        fclose(fopen(name.c_str(), "w"));
+    }
+    child_run run = in_child(home, [] {
+        begin_named("Lou");
+        CHECK(log_has("The saved game could not be read and stays as it is"));
+        play_turns(120);
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(read_file(folder + "save"), broken);
+    remove_home(home);
+}
+
+TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
+    const std::string home = new_home();
+    const std::string folder = home + "/ash-moors";
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        // Handed to the unprivileged user below, then taken back: only root may write it.
+        child_run run = in_child(home, [] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 1;
+            begin_named("Max");
+            CHECK(log_has("Games will not be kept: the folder "));
+            play_turns(120);
+            quit_requested = 1;
+            CHECK(end_session() == 1);
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    } else {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        child_run run = in_child(home, [] {
+            begin_named("Max");
+            CHECK(log_has("Games will not be kept: the folder "));
+            play_turns(120);
+            quit_requested = 1;
+            CHECK(end_session() == 1);
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        chmod(folder.c_str(), 0755);
+    }
+    EXPECT_EQ(listing_of(folder), "") << "the folder that cannot be written was written";
+    remove_home(home);
+}
+
+TEST(Session, AFailedAutosaveIsToldAtOnce) {
+    const std::string home = new_home();
+    child_run run = in_child(home, [] {
+        begin_named("Ned");
+        wait_turns(99);
+        struct rlimit limit = {4096, 4096}; // no save fits
+        setrlimit(RLIMIT_FSIZE, &limit);
+        clear_message_log();
+        wait_turns(1); // the 100th turn's save
+        CHECK(log_has("The game could not be saved: "));
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    remove_home(home);
+}
+
+TEST(Session, ASignalEndsTheGameEvenWhenTheSaveFails) {
+    const std::string home = new_home();
+    child_run run = in_child(home, [] {
+        begin_named("Oz");
+        play_turns(20);
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        raise(SIGTERM); // a logout: nobody is there to answer a question
+        CHECK(exit_signal_caught());
+        quit_requested = 1;
+        CHECK(end_session() == 1);
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("The game could not be saved: "), std::string::npos) << run.err;
+    remove_home(home);
+}
+
+// A death removes the save, with no word of it, whether one was written yet or not.
+TEST(Session, ADeathSaysNothingOfTheSaveItRemoves) {
+    for (uint32_t turns : {5u, 120u}) {
+        SCOPED_TRACE(turns);
+        const std::string home = new_home();
+        child_run run = in_child(home, [&] {
+            begin_named("Pia");
+            play_turns(turns);
+            game_state()->hp = 0;
+            ui_mode = UI_GAME_OVER;
+            watch_session();
+            CHECK(!log_has("The finished game's save could not be removed"));
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("could not be removed"), std::string::npos) << run.err;
+        EXPECT_NE(access(save_of(home).c_str(), F_OK), 0);
+        remove_home(home);
+    }
+}
+
+TEST(Session, NewWithoutASaveStartsAfresh) {
+    const std::string home = new_home();
+    child_run run = in_child(home, [] {
+        const struct start_options fresh = {false, 0, true};
+        CHECK(prepare_session(&fresh) == -1);
+        start_session(&fresh);
+        CHECK(ui_mode == UI_NAME_ENTRY);
+        CHECK(!log_has("The saved game was set aside"));
+        return failures;
+    });
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    remove_home(home);
+}
+
+// --records whose table cannot be written fails, saying why.
+TEST(Session, RecordsThatCannotBePrintedFail) {
+    const std::string home = new_home();
+    ASSERT_EQ(in_child(home,
+                       [] {
+                           begin_named("Quin");
+                           game_state()->hp = 0;
+                           ui_mode = UI_GAME_OVER;
+                           watch_session();
+                           return 0;
+                       })
+                  .status,
+              0);
+    struct output_case {
+        const char *what;
+        std::function<void()> spoil;
+    };
+    const output_case cases[] = {
+        {"a full device",   [] { CHECK(freopen("/dev/full", "w", stdout) != nullptr); }},
+        {"a closed output", [] { close(STDOUT_FILENO); }                               },
+    };
+    for (const output_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        child_run run = in_child(home, [&] {
+            c.spoil();
+            return show_records();
+        });
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("the records could not be written to standard output"),
+                  std::string::npos)
+            << run.err;
+    }
     remove_home(home);
 }
 
