@@ -130,11 +130,13 @@ void make_pictures(const char *folder) {
 }
 
 // A picture read back as text: the atlas code whose shape is nearest in each 16-pixel cell,
-// whatever its colour, so that one GL driver's exact pixels do not matter.
+// whatever its colour, so that one GL driver's exact pixels do not matter. The boxes stand half
+// a row off the map's rows, so the cells are read every half row.
 enum {
     ATLAS_CELL = 8, // the atlas's cells, drawn twice as large
+    ROW_STEP = CELL_SIZE / 2,
     GRID_COLUMNS = WINDOW_WIDTH / CELL_SIZE,
-    GRID_ROWS = WINDOW_HEIGHT / CELL_SIZE,
+    GRID_ROWS = (WINDOW_HEIGHT - CELL_SIZE) / ROW_STEP + 1,
     LIT_LEVEL = 0x18, // a pixel is part of a glyph when a channel exceeds this (background 0x08)
 };
 static_assert(CELL_SIZE == 2 * ATLAS_CELL, "a glyph's pixel is two screen pixels wide");
@@ -177,7 +179,7 @@ testing::AssertionResult read_text_grid(const std::string &path, const uint64_t 
             for (int y = 0; y < ATLAS_CELL; y++)
                 for (int x = 0; x < ATLAS_CELL; x++) {
                     // The middle of each glyph pixel's 2 x 2 square.
-                    const int sx = column * CELL_SIZE + 2 * x + 1, sy = row * CELL_SIZE + 2 * y + 1;
+                    const int sx = column * CELL_SIZE + 2 * x + 1, sy = row * ROW_STEP + 2 * y + 1;
                     const unsigned char *p = &rgb[((size_t)sy * w + sx) * 3];
                     if (p[0] > LIT_LEVEL || p[1] > LIT_LEVEL || p[2] > LIT_LEVEL)
                         shape |= 1ull << (y * ATLAS_CELL + x);
@@ -199,10 +201,10 @@ testing::AssertionResult read_text_grid(const std::string &path, const uint64_t 
 // What is not text, or not the same from one run to the next: the portrait, and the log's
 // lines, which expire by the clock.
 bool compared(int row, int column) {
-    const int x = column * CELL_SIZE, y = row * CELL_SIZE;
+    const int x = column * CELL_SIZE, y = row * ROW_STEP;
     const bool portrait = x + CELL_SIZE > PORTRAIT_X && x < PORTRAIT_X + PORTRAIT_WIDTH &&
                           y + CELL_SIZE > PORTRAIT_Y && y < PORTRAIT_Y + PORTRAIT_HEIGHT;
-    const bool log = row < MESSAGE_SLOTS && column < MAP_VIEW_COLUMNS;
+    const bool log = y < MESSAGE_SLOTS * CELL_SIZE && column < MAP_VIEW_COLUMNS;
     return !portrait && !log;
 }
 
@@ -215,15 +217,16 @@ std::string row_text(const struct text_grid &grid, int row) {
     return escaped(text.c_str());
 }
 
-// The rows of `committed` that differ from `now`, each as the two texts; empty when none does.
+// The rows of `committed` that differ from `now`, each as the two texts at its pixel row y;
+// empty when none does.
 std::string differing_rows(const struct text_grid &committed, const struct text_grid &now) {
     std::string report;
     for (int row = 0; row < GRID_ROWS; row++)
         for (int column = 0; column < GRID_COLUMNS; column++)
             if (compared(row, column) && committed.codes[row][column] != now.codes[row][column]) {
-                report += "  row " + std::to_string(row) + " committed |" +
-                          row_text(committed, row) + "|\n" + "  row " + std::to_string(row) +
-                          " now       |" + row_text(now, row) + "|\n";
+                const std::string y = std::to_string(row * ROW_STEP);
+                report += "  y " + y + " committed |" + row_text(committed, row) + "|\n" + "  y " +
+                          y + " now       |" + row_text(now, row) + "|\n";
                 break;
             }
     return report;
