@@ -20,7 +20,7 @@ static const char usage_text[] =
     "              same keys give the same game (refused while a game is saved; add --new)\n"
     "  --new       start a new game; a saved game is first set aside as save.abandoned\n"
     "  --records   print the finished games, the best first, and exit\n"
-    "  --help      print this help and exit\n"
+    "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
     "Keys:\n"
@@ -40,7 +40,8 @@ static const char usage_text[] =
     "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
     "(by default ~/.local/share/ash-moors/).\n";
 
-enum option_code { OPTION_SEED = 1, OPTION_NEW, OPTION_RECORDS, OPTION_HELP, OPTION_VERSION };
+// Past every byte, so that no short option letter is taken for one of them.
+enum option_code { OPTION_SEED = 256, OPTION_NEW, OPTION_RECORDS, OPTION_HELP, OPTION_VERSION };
 
 static const struct option long_options[] = {
     {"seed",    required_argument, nullptr, OPTION_SEED   },
@@ -51,16 +52,16 @@ static const struct option long_options[] = {
     {nullptr,   0,                 nullptr, 0             },
 };
 
+// The reason on its own line and where the usage is, as GNU programs answer a bad command line.
 static int bad_usage(const char *fmt, const char *what) {
-    if (fmt) {
-        fprintf(stderr, fmt, what);
-        fputc('\n', stderr);
-    }
-    fputs(usage_text, stderr);
+    fputs("ash-moors: ", stderr);
+    fprintf(stderr, fmt, what);
+    fputs("\nTry 'ash-moors --help'.\n", stderr);
     return 2;
 }
 
-// A seed is a whole number from 0 to 4294967295, the range of srand's argument.
+// A seed is a whole number from 0 to 4294967295, the range of srand's argument, in decimal
+// digits alone: no sign, no blank, nothing after it.
 static bool parse_seed(const char *text, unsigned *seed) {
     if (text[0] < '0' || text[0] > '9') return false;
     char *end;
@@ -77,13 +78,12 @@ int main(int argc, char **argv) {
     bool records = false;
     opterr = 0; // the messages below name the option
     for (;;) {
-        const int code = getopt_long(argc, argv, "", long_options, nullptr);
+        const int code = getopt_long(argc, argv, "h", long_options, nullptr);
         if (code == -1) break;
         switch (code) {
         case OPTION_SEED:
             if (!parse_seed(optarg, &options.seed))
-                return bad_usage("ash-moors: --seed needs a whole number from 0 to 4294967295, "
-                                 "not '%s'",
+                return bad_usage("--seed needs a whole number from 0 to 4294967295, not '%s'",
                                  optarg);
             options.seeded = true;
             break;
@@ -93,18 +93,27 @@ int main(int argc, char **argv) {
         case OPTION_RECORDS:
             records = true;
             break;
+        case 'h':
         case OPTION_HELP:
             fputs(usage_text, stdout);
             return 0;
         case OPTION_VERSION:
             printf("ash-moors %s\n", ASH_VERSION);
             return 0;
-        default:
-            if (optopt == OPTION_SEED) return bad_usage("ash-moors: --seed needs a number%s", "");
-            return bad_usage("ash-moors: unknown option '%s'", argv[optind - 1]);
+        default: {
+            // optopt holds the long option's code, a short option's letter, or 0 for an
+            // unknown long option (then the last word read is the one).
+            if (optopt == OPTION_SEED)
+                return bad_usage("'%s' needs a whole number from 0 to 4294967295",
+                                 argv[optind - 1]);
+            if (optopt > OPTION_SEED && optopt <= OPTION_VERSION)
+                return bad_usage("'%s' takes no value", argv[optind - 1]);
+            char letter[3] = {'-', (char)optopt, 0};
+            return bad_usage("unknown option '%s'", optopt ? letter : argv[optind - 1]);
+        }
         }
     }
-    if (optind < argc) return bad_usage("ash-moors: unexpected argument '%s'", argv[optind]);
+    if (optind < argc) return bad_usage("unexpected argument '%s'", argv[optind]);
     if (records) exit(show_records());
     exit(run_game(&options));
 }

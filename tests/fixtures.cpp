@@ -142,6 +142,21 @@ void expect_sound(void) {
     EXPECT_EQ(fault, nullptr) << fault;
 }
 
+std::string escaped(const char *text) {
+    std::string out;
+    for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
+        char code[8];
+        if (*c == '\\')
+            snprintf(code, sizeof code, "\\\\");
+        else if (*c >= ' ' && *c < 0x7f)
+            snprintf(code, sizeof code, "%c", *c);
+        else
+            snprintf(code, sizeof code, "\\x%02x", *c);
+        out += code;
+    }
+    return out;
+}
+
 std::string read_file(const std::string &path) {
     std::string bytes;
     if (FILE *file = fopen(path.c_str(), "rb")) {

@@ -49,6 +49,10 @@ void expect_log(std::initializer_list<const char *> lines);
 // Expects every record invariant to hold.
 void expect_sound(void);
 
+// Screen text fit for a log: printable ASCII as it is, a backslash doubled and every other
+// byte (the code page's pictures, such as 0x0f for the sun) as \xNN.
+std::string escaped(const char *text);
+
 // The whole file, or an empty string when it cannot be read.
 std::string read_file(const std::string &path);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line: --help, --version and --records answer and exit 0 without opening a
-# window; a bad option or a bad seed prints the usage on standard error and exits 2; --seed
+# window; a bad option, a bad seed or a stray argument prints one line of reason and where the
+# help is on standard error and exits 2; --seed
 # while a game is saved refuses (2) naming the hero, the file and --new; --new sets the saved
 # game aside. No display is needed: none of these opens a window.
 # Usage: options.sh <path-to-ash-moors> <source-dir>
@@ -25,9 +26,12 @@ run() { # run ARGS...: sets status, and out and err to the program's two outputs
     err=$(cat "$work/err")
 }
 
+run -h
+short_help=$out
 run --help
 [ "$status" = 0 ] && pass "--help exits 0" || fail "--help: status $status"
-for want in "Usage: ash-moors" "--seed N" "--new" "--records" "--version" "Keys:" "h j k l" \
+[ "$out" = "$short_help" ] && pass "-h prints the same help" || fail "-h: '$short_help'"
+for want in "Usage: ash-moors" "--seed N" "--new" "--records" "-h, --help" "--version" "Keys:" "h j k l" \
     "i   " "quit"; do
     grep -qF -- "$want" "$work/out" || fail "--help does not mention '$want'"
 done
@@ -55,22 +59,50 @@ $out"
 grep -q "1 lines of .* are no records" "$work/err" && pass "a broken line is skipped and counted" ||
     fail "--records stderr: '$err'"
 
-for bad in "--bogus" "-x" "--seed" "--seed=seven" "--seed=-1" "--seed=99999999999" "stray"; do
-    run $bad
-    if [ "$status" = 2 ] && grep -q "^Usage: ash-moors" "$work/err" && [ -z "$out" ]; then
-        pass "'$bad': usage on standard error, status 2"
+# The reason and the pointer to the help, nothing more: the usage would scroll the reason away.
+refused() { # refused WHAT NAMED ARGS...: status 2, two lines on stderr, the first naming NAMED
+    local what=$1 named=$2
+    shift 2
+    run "$@"
+    local first second lines
+    first=$(sed -n 1p "$work/err")
+    second=$(sed -n 2p "$work/err")
+    lines=$(wc -l <"$work/err")
+    if [ "$status" = 2 ] && [ -z "$out" ] && [ "$lines" = 2 ] && [ "$second" = "Try 'ash-moors --help'." ] &&
+        case "$first" in "ash-moors: "*"$named"*) true ;; *) false ;; esac then
+        pass "$what: '$first', status 2"
     else
-        fail "'$bad': status $status, stdout '$out', stderr '$err'"
+        fail "$what: status $status, stdout '$out', stderr ($lines lines):
+$err"
     fi
+}
+refused "an unknown long option" "'--bogus'" --bogus
+refused "an unknown short option" "'-x'" -x
+refused "an unknown letter after -h" "'-x'" -xh
+refused "a value for an option without one" "'--help=1'" --help=1
+refused "--seed without its number" "'--seed'" --seed
+refused "an argument that is no option" "'stray'" stray
+
+# --seed takes decimal digits alone, from 0 to 4294967295.
+for bad in "+7" " 7" "7 " "7x" "-1" "0x10" "4294967296" "99999999999999999999999" ""; do
+    refused "--seed '$bad'" "not '$bad'" --seed "$bad"
+done
+# An accepted seed gets past the parsing: the stray argument after it is what is refused.
+for good in 0 7 007 4294967295; do
+    refused "--seed $good, then a stray argument" "unexpected argument 'stray'" --seed "$good" stray
+    refused "--seed=$good, then a stray argument" "unexpected argument 'stray'" --seed="$good" stray
 done
 
 # A saved game: --seed refuses, --new sets it aside (both before any window would open).
 brink="$(dirname "$game")/brink_save"
 "$brink" >/dev/null || fail "brink_save could not write a save"
-run --seed 7
-[ "$status" = 2 ] && pass "--seed while a game is saved exits 2" || fail "--seed with a save: $status"
-for want in "Doomed" "$XDG_DATA_HOME/ash-moors/save" "--new --seed 7"; do
-    grep -qF -- "$want" "$work/err" || fail "the refusal does not name '$want': $err"
+for seed in 7 0 4294967295; do
+    run --seed "$seed"
+    [ "$status" = 2 ] && pass "--seed $seed while a game is saved exits 2" ||
+        fail "--seed $seed with a save: $status"
+    for want in "Doomed" "$XDG_DATA_HOME/ash-moors/save" "--new --seed $seed "; do
+        grep -qF -- "$want" "$work/err" || fail "the refusal does not name '$want': $err"
+    done
 done
 [ -s "$XDG_DATA_HOME/ash-moors/save" ] && pass "the refused --seed leaves the save" ||
     fail "the save is gone after a refused --seed"

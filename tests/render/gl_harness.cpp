@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "fixtures.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/render.h"
@@ -181,7 +182,7 @@ testing::AssertionResult row_shows(int x, int y, const char *text, uint32_t colo
             cell_shows_glyph(x + 16 * i, y, (unsigned char)text[i], color);
         if (!cell)
             return testing::AssertionFailure()
-                   << "column " << i << " of \"" << text << "\": " << cell.message();
+                   << "column " << i << " of \"" << escaped(text) << "\": " << cell.message();
     }
     return testing::AssertionSuccess();
 }

@@ -432,3 +432,22 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
     EXPECT_TRUE(block_is(80, 80 + 34 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
     EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
 }
+
+// A box that shows the wrong glyphs is reported in plain text: a log reader meets no raw
+// code page bytes (0x0a would even break the line).
+TEST_F(Screens, AFailingBoxReportsItsGlyphsEscaped) {
+    start_in(UI_PLAY);
+    open_help_from_play();
+    press(NO_KEY);
+    // The help's row of weapons, armour and orbs, with the armour's and the orb's signs swapped.
+    const testing::AssertionResult swapped =
+        box_shows(80, 80 + 23 * 16,
+                  {"|   /  weapons         \x0a  armour              \xcf  healing orb        |"});
+    ASSERT_FALSE(swapped);
+    const std::string message = swapped.message();
+    for (unsigned char c : message)
+        EXPECT_TRUE(c >= ' ' && c < 0x7f)
+            << "byte " << (int)c << " in: " << escaped(message.c_str());
+    EXPECT_NE(message.find("\\x0a  armour              \\xcf  healing orb"), std::string::npos)
+        << escaped(message.c_str());
+}
