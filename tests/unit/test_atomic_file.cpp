@@ -209,7 +209,8 @@ TEST(AtomicFile, LeftoverTemporariesAreRemovedAndNothingElse) {
     two_folders f;
     const struct {
         const char *name;
-        char kind; // f file, l link to the other folder's file, d folder, p FIFO
+        char kind; // f file, l link to the other folder's file, n link to nothing, L link to a
+                   // folder, d folder, p FIFO
         bool removed;
     } cases[] = {
         {"save.new.Ab12Cd",     'f', true },
@@ -226,6 +227,8 @@ TEST(AtomicFile, LeftoverTemporariesAreRemovedAndNothingElse) {
         {".new.abcdef",         'f', false},
         {"save.new.ab-def",     'f', false},
         {"records.new",         'f', false},
+        {"x.new.QWERTY",        'n', true },
+        {"y.new.QWERTY",        'L', true },
     };
     int expected = 0;
     for (const auto &c : cases) {
@@ -236,6 +239,12 @@ TEST(AtomicFile, LeftoverTemporariesAreRemovedAndNothingElse) {
             break;
         case 'l':
             ASSERT_EQ(symlink(f.target.c_str(), path.c_str()), 0);
+            break;
+        case 'n':
+            ASSERT_EQ(symlink(f.other.file("none").c_str(), path.c_str()), 0);
+            break;
+        case 'L':
+            ASSERT_EQ(symlink(f.other.path, path.c_str()), 0);
             break;
         case 'd':
             ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
@@ -252,6 +261,7 @@ TEST(AtomicFile, LeftoverTemporariesAreRemovedAndNothingElse) {
         EXPECT_EQ(lstat(f.mine.file(c.name).c_str(), &st) != 0, c.removed) << c.name;
     }
     EXPECT_EQ(read_file(f.target), "not the game's to change\n");
+    EXPECT_EQ(access(f.other.path, F_OK), 0);
     EXPECT_EQ(remove_leftover_temporaries(f.mine.path), 0);
     EXPECT_EQ(remove_leftover_temporaries(f.mine.file("missing").c_str()), -1);
 }
