@@ -156,9 +156,7 @@ TEST(Records, EqualGamesKeepTheOrderTheyWerePlayedIn) {
     for (int i = 1; i < ROWS; i++) {
         const struct finished_game &a = rows[i - 1], &b = rows[i];
         const bool tie = a.won == b.won && a.deepest == b.deepest && a.turns == b.turns;
-        if (tie) {
-            EXPECT_LT(a.slain, b.slain) << "rank " << i << ": equal games out of order";
-        }
+        if (tie) { EXPECT_LT(a.slain, b.slain) << "rank " << i << ": equal games out of order"; }
     }
     EXPECT_TRUE(rows[0].won && rows[0].turns == 500);
     EXPECT_TRUE(!rows[ROWS - 1].won && rows[ROWS - 1].deepest == 1);
