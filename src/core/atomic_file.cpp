@@ -1,9 +1,12 @@
 #include "core/atomic_file.h"
 
+#include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,15 +51,29 @@ static void sync_folder_of(const char *path) {
     close(fd);
 }
 
+// The temporary file's name: the file's own name and this suffix, the Xs made unique.
+static const char temporary_suffix[] = ".new.XXXXXX";
+// Fixed temporary names of earlier versions, which a killed run may have left.
+static const char *const old_temporaries[] = {"save.new", "settings.new"};
+
+// The name of a file that is not one to read or append to, as errno EINVAL.
+static int not_regular(char *why, const char *path) {
+    snprintf(why, FILE_PROBLEM_SIZE, "%s is not a regular file", path);
+    errno = EINVAL;
+    return 0;
+}
+
 int write_file_atomically(const char *path, const void *data, size_t size, char *why) {
     char temporary[PATH_MAX];
-    if (snprintf(temporary, sizeof temporary, "%s.new", path) >= (int)sizeof temporary) {
+    if (snprintf(temporary, sizeof temporary, "%s%s", path, temporary_suffix) >=
+        (int)sizeof temporary) {
         errno = ENAMETOOLONG;
         return fail(why, "Could not write", path);
     }
-    int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new name, made here and now: nothing planted at it can be written through.
+    int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) return fail(why, "Could not create", temporary);
-    if (!write_all(fd, data, size) || fsync(fd) != 0) {
+    if (fchmod(fd, 0644) != 0 || !write_all(fd, data, size) || fsync(fd) != 0) {
         const int saved = errno;
         close(fd);
         unlink(temporary);
@@ -79,6 +96,60 @@ int write_file_atomically(const char *path, const void *data, size_t size, char 
     return 1;
 }
 
+static bool is_temporary_name(const char *name) {
+    for (const char *old : old_temporaries)
+        if (strcmp(name, old) == 0) return true;
+    const size_t n = strlen(name), suffix = sizeof temporary_suffix - 1, unique = 6;
+    if (n <= suffix || memcmp(name + n - suffix, temporary_suffix, suffix - unique) != 0)
+        return false;
+    for (size_t i = n - unique; i < n; i++)
+        if (!isalnum((unsigned char)name[i])) return false;
+    return true;
+}
+
+int remove_leftover_temporaries(const char *folder) {
+    DIR *dir = opendir(folder);
+    if (!dir) return -1;
+    const int fd = dirfd(dir);
+    int removed = 0;
+    while (const struct dirent *entry = readdir(dir)) {
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat st;
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+        if (unlinkat(fd, entry->d_name, 0) == 0) removed++;
+    }
+    closedir(dir);
+    return removed;
+}
+
+// Opens without following a link at `path` and without waiting on a FIFO; -1 with the reason
+// in `why` unless it is a regular file.
+static int open_regular(const char *path, int flags, const char *what, char *why, struct stat *st) {
+    int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        if (errno == ENXIO) return not_regular(why, path), -1; // a FIFO that nobody reads
+        if (errno == ELOOP && (flags & O_NOFOLLOW)) {
+            snprintf(why, FILE_PROBLEM_SIZE, "%s %s: it is a symbolic link, not a regular file",
+                     what, path);
+            errno = ELOOP;
+            return -1;
+        }
+        return fail(why, what, path), -1;
+    }
+    if (fstat(fd, st) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return fail(why, what, path), -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        close(fd);
+        return not_regular(why, path), -1;
+    }
+    return fd;
+}
+
 int append_line(const char *path, const char *line, char *why) {
     char text[1024];
     const int n = snprintf(text, sizeof text, "%s\n", line);
@@ -86,17 +157,15 @@ int append_line(const char *path, const char *line, char *why) {
         errno = EMSGSIZE;
         return fail(why, "Could not append to", path);
     }
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(why, "Could not open", path);
-    // One write of the whole line: O_APPEND puts it after every earlier line.
-    const ssize_t written = write(fd, text, (size_t)n);
-    if (written != n || fsync(fd) != 0) {
-        const int saved = written >= 0 && written != n ? ENOSPC : errno;
-        if (written > 0 && written != n) {
-            // A part of a line would spoil the next one; cut it off again.
-            off_t end = lseek(fd, 0, SEEK_END);
-            if (end >= written && ftruncate(fd, end - written) != 0) {}
-        }
+    struct stat st;
+    int fd = open_regular(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, "Could not append to",
+                          why, &st);
+    if (fd < 0) return 0;
+    // O_APPEND puts the line after every earlier one.
+    if (!write_all(fd, text, (size_t)n) || fsync(fd) != 0) {
+        const int saved = errno;
+        // A part of a line would spoil the next one: back to the size before.
+        if (ftruncate(fd, st.st_size) != 0) {}
         close(fd);
         errno = saved;
         return fail(why, "Could not append to", path);
@@ -105,9 +174,14 @@ int append_line(const char *path, const char *line, char *why) {
     return 1;
 }
 
+int open_for_reading(const char *path, char *why) {
+    struct stat st;
+    return open_regular(path, O_RDONLY, "Could not open", why, &st);
+}
+
 long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(why, "Could not open", path), -1;
+    int fd = open_for_reading(path, why);
+    if (fd < 0) return -1;
     size_t size = 0;
     char *p = (char *)data;
     for (;;) {
@@ -116,8 +190,10 @@ long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
             ssize_t n = read(fd, &extra, 1);
             close(fd);
             if (n == 0) return (long)size;
+            snprintf(why, FILE_PROBLEM_SIZE, "Could not read %s: it is larger than %zu bytes", path,
+                     capacity);
             errno = EFBIG;
-            return fail(why, "Could not read", path), -1;
+            return -1;
         }
         ssize_t n = read(fd, p + size, capacity - size);
         if (n < 0 && errno == EINTR) continue;

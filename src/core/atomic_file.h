@@ -1,4 +1,5 @@
-// Files that are always whole: written beside the old one, synced, then renamed over it.
+// Files that are always whole (written beside the old one, synced, then renamed over it) and
+// files of lines; only regular files are read or appended to, never a FIFO or a device.
 #pragma once
 
 #include <stddef.h>
@@ -6,15 +7,27 @@
 enum { FILE_PROBLEM_SIZE = 4400 }; // room for a path of PATH_MAX and the reason
 
 // Replaces `path` with `size` bytes so that at every instant the file on disk is the old one or
-// the new one, never a mix. Returns 1 on success; on failure the old file is left as it was, the
-// temporary file is removed, and `why` (FILE_PROBLEM_SIZE bytes) says what went wrong.
+// the new one, never a mix. The bytes go first into a new file of a unique name beside it,
+// `path` + ".new." and six letters or digits. Returns 1 on success; on failure the old file is
+// left as it was, the temporary file is removed, and `why` (FILE_PROBLEM_SIZE bytes) says what
+// went wrong.
 int write_file_atomically(const char *path, const void *data, size_t size, char *why);
-// Appends one line (no newline needed) with a single write, then syncs; a crash leaves earlier
-// lines whole. Returns 1 on success, else 0 with the reason in `why`.
+// Removes temporary files a killed run left in `folder`; returns how many were removed.
+// Those are the temporaries of write_file_atomically and "save.new" and "settings.new" of
+// earlier versions, and only when they are regular files or links (a link is removed, not
+// followed). -1 when the folder cannot be read.
+int remove_leftover_temporaries(const char *folder);
+// Appends one line (no newline needed), then syncs. `path` must be a regular file or missing
+// (then made); a link is refused. Any failure takes the file back to its size before, so a
+// part of a line never spoils the next. Returns 1 on success, else 0 with the reason in `why`.
 int append_line(const char *path, const char *line, char *why);
 // Reads at most `capacity` bytes of the whole file into `data`; returns the size, or -1 with
-// the reason in `why` (missing, unreadable, or larger than `capacity`).
+// the reason in `why` and errno: ENOENT missing, EFBIG larger than `capacity`, EINVAL not a
+// regular file (a FIFO, a device, a folder), else the system's own.
 long read_whole_file(const char *path, void *data, size_t capacity, char *why);
+// Opens a regular file for reading without waiting on a FIFO; the descriptor, or -1 with errno
+// and `why` as for read_whole_file.
+int open_for_reading(const char *path, char *why);
 // Renames `path` to `path` + "." + `suffix` or, when that name is taken, to the first free one
 // of `path.suffix.2` to `path.suffix.99`: an earlier file of that name is never replaced. Puts
 // the new path in `kept_as` (FILE_PROBLEM_SIZE bytes) and returns 1, or 0 with the reason.

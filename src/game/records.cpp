@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -92,48 +93,67 @@ int append_record(const char *path, const struct finished_game *f, char *why) {
     return append_line(path, line, why);
 }
 
+// The line gathered so far: its first bytes, its whole length, and whether a NUL was in it.
+struct line_reader {
+    char text[RECORD_LINE_SIZE];
+    size_t length;
+    bool has_nul;
+};
+
+static void end_line(struct line_reader *r, struct finished_game *rows, int capacity, int *count,
+                     int *skipped, int *dropped) {
+    const size_t length = r->length;
+    const bool nul = r->has_nul;
+    r->length = 0;
+    r->has_nul = false;
+    if (length == 0) return;
+    struct finished_game f;
+    if (length >= sizeof r->text || nul) {
+        (*skipped)++;
+        return;
+    }
+    r->text[length] = '\0';
+    if (!parse_record_line(r->text, &f))
+        (*skipped)++;
+    else if (*count == capacity)
+        (*dropped)++;
+    else
+        rows[(*count)++] = f;
+}
+
 int read_records(const char *path, struct finished_game *rows, int capacity, int *skipped,
                  int *dropped, char *why) {
     *skipped = 0;
     *dropped = 0;
-    FILE *file = fopen(path, "r");
-    if (!file) {
-        if (errno == ENOENT) return 0;
-        snprintf(why, FILE_PROBLEM_SIZE, "Could not open %s: %s", path, strerror(errno));
-        return -1;
-    }
+    const int fd = open_for_reading(path, why);
+    if (fd < 0) return errno == ENOENT ? 0 : -1;
     int count = 0;
-    char line[RECORD_LINE_SIZE];
-    bool continued = false; // inside a line too long for the buffer
-    while (fgets(line, sizeof line, file)) {
-        const size_t n = strlen(line);
-        const bool whole = n > 0 && line[n - 1] == '\n';
-        if (continued) {
-            continued = !whole;
-            continue;
+    struct line_reader r = {};
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int saved = errno;
+            close(fd);
+            snprintf(why, FILE_PROBLEM_SIZE, "Could not read %s: %s", path, strerror(saved));
+            errno = saved;
+            return -1;
         }
-        if (!whole && !feof(file)) { // longer than any record: skip the rest of it
-            (*skipped)++;
-            continued = true;
-            continue;
-        }
-        if (whole) line[n - 1] = '\0';
-        if (!line[0]) continue;
-        struct finished_game f;
-        if (!parse_record_line(line, &f)) {
-            (*skipped)++;
-        } else if (count == capacity) {
-            (*dropped)++;
-        } else {
-            rows[count++] = f;
+        if (n == 0) break;
+        for (ssize_t i = 0; i < n; i++) {
+            const char c = chunk[i];
+            if (c == '\n') {
+                end_line(&r, rows, capacity, &count, skipped, dropped);
+                continue;
+            }
+            if (c == '\0') r.has_nul = true;
+            if (r.length < sizeof r.text) r.text[r.length] = c;
+            if (r.length <= sizeof r.text) r.length++; // beyond the buffer only "too long" counts
         }
     }
-    const bool failed = ferror(file);
-    fclose(file);
-    if (failed) {
-        snprintf(why, FILE_PROBLEM_SIZE, "Could not read %s", path);
-        return -1;
-    }
+    close(fd);
+    end_line(&r, rows, capacity, &count, skipped, dropped); // a last line without its newline
     return count;
 }
 

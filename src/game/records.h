@@ -28,10 +28,13 @@ void describe_finished_game(const struct game *g, int won, time_t when, struct f
 void format_record_line(const struct finished_game *f, char *line, size_t line_size);
 // Reads one line back; 0 when it is not a line of the form above.
 int parse_record_line(const char *line, struct finished_game *out);
-// Appends the line with one write; 1, or 0 with the reason (FILE_PROBLEM_SIZE bytes).
+// Appends the line to the regular file `path` (made when missing, refused when a link); 1, or
+// 0 with the reason (FILE_PROBLEM_SIZE bytes) and the file as it was.
 int append_record(const char *path, const struct finished_game *f, char *why);
-// Reads up to `capacity` lines; counts lines that are no record in *skipped and lines past the
-// capacity in *dropped. Returns the number read, 0 for a missing file, or -1 with the reason.
+// Reads up to `capacity` lines; counts lines that are no record (a NUL in them, too long for
+// RECORD_LINE_SIZE, or not of the form) in *skipped and lines past the capacity in *dropped;
+// empty lines are passed over. Returns the number read, 0 for a missing file, or -1 with the
+// reason (also when `path` is no regular file).
 int read_records(const char *path, struct finished_game *rows, int capacity, int *skipped,
                  int *dropped, char *why);
 // Best first: victories by fewest turns, then deaths by deepest level and most turns; equal

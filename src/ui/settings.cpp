@@ -1,8 +1,8 @@
 #include "ui/settings.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "core/atomic_file.h"
 #include "core/paths.h"
@@ -10,47 +10,92 @@
 
 static const char settings_name[] = "settings";
 static const char high_contrast_key[] = "high_contrast=";
+enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
 
-enum { SETTINGS_SIZE = 256 };
+// The file as read, and room for it rewritten with one more line.
+static char old_text[SETTINGS_CAPACITY];
+static char new_text[SETTINGS_CAPACITY + 64];
+
+static bool is_high_contrast_line(const char *line, size_t length) {
+    return length >= KEY_LENGTH && memcmp(line, high_contrast_key, KEY_LENGTH) == 0;
+}
+
+// The file's size, 0 when missing, or -1 when it cannot be used (said on stderr with `doing`).
+static long read_settings(const char *path, const char *doing) {
+    char why[FILE_PROBLEM_SIZE];
+    long size = read_whole_file(path, old_text, sizeof old_text, why);
+    if (size >= 0) return size;
+    if (errno == ENOENT) return 0;
+    fprintf(stderr, "The settings are not used: %s; %s\n", why, doing);
+    return -1;
+}
 
 // One "key=value" a line; unknown lines are left alone, so that a newer game's file still reads.
-void load_settings(void) {
-    const char *path = player_path(settings_name);
-    if (!path) return;
-    char text[SETTINGS_SIZE + 1];
-    char why[FILE_PROBLEM_SIZE];
-    long size = read_whole_file(path, text, SETTINGS_SIZE, why);
-    if (size < 0) {
-        if (access(path, F_OK) == 0)
-            fprintf(stderr, "The settings are not used: %s; the game starts in its default look\n",
-                    why);
-        return;
-    }
-    text[size] = '\0';
-    for (char *line = text; line && *line;) {
-        char *end = strchr(line, '\n');
-        if (end) *end = '\0';
-        if (strncmp(line, high_contrast_key, sizeof high_contrast_key - 1) == 0) {
-            const char *value = line + sizeof high_contrast_key - 1;
-            if (strcmp(value, "1") == 0) current_look = LOOK_HIGH_CONTRAST;
-            if (strcmp(value, "0") == 0) current_look = LOOK_DEFAULT;
+void load_settings_from(const char *path) {
+    const long size = read_settings(path, "the game starts in its default look");
+    for (long at = 0; at < size;) {
+        const char *line = old_text + at;
+        const char *end = (const char *)memchr(line, '\n', (size_t)(size - at));
+        const size_t length = end ? (size_t)(end - line) : (size_t)(size - at);
+        if (is_high_contrast_line(line, length)) {
+            const size_t value_length = length - KEY_LENGTH;
+            const char *value = line + KEY_LENGTH;
+            if (value_length == 1 && value[0] == '1') current_look = LOOK_HIGH_CONTRAST;
+            if (value_length == 1 && value[0] == '0') current_look = LOOK_DEFAULT;
         }
-        line = end ? end + 1 : nullptr;
+        at += (long)length + 1;
     }
 }
 
-int save_settings(void) {
-    const char *path = player_path(settings_name);
-    if (!path) return 0;
-    char text[SETTINGS_SIZE];
-    int size = snprintf(text, sizeof text, "%s%d\n", high_contrast_key,
-                        current_look == LOOK_HIGH_CONTRAST ? 1 : 0);
+void load_settings(void) {
+    if (const char *path = player_path(settings_name)) load_settings_from(path);
+}
+
+// Appends `length` bytes to the new text at *size; false when it would not fit.
+static bool put(size_t *size, const char *bytes, size_t length) {
+    if (length > sizeof new_text - *size) return false;
+    memcpy(new_text + *size, bytes, length);
+    *size += length;
+    return true;
+}
+
+int save_settings_to(const char *path) {
+    const long old_size = read_settings(path, "the look is not saved");
+    if (old_size < 0) return 0; // not ours to replace
+    char key_line[32];
+    const int key_length = snprintf(key_line, sizeof key_line, "%s%d\n", high_contrast_key,
+                                    current_look == LOOK_HIGH_CONTRAST ? 1 : 0);
+    size_t size = 0;
+    bool fits = true, keyed = false;
+    for (long at = 0; at < old_size && fits;) {
+        const char *line = old_text + at;
+        const char *end = (const char *)memchr(line, '\n', (size_t)(old_size - at));
+        const size_t length = end ? (size_t)(end - line) : (size_t)(old_size - at);
+        if (is_high_contrast_line(line, length)) {
+            fits = put(&size, key_line, (size_t)key_length);
+            keyed = true;
+        } else {
+            fits = put(&size, line, length) && put(&size, "\n", 1);
+        }
+        at += (long)length + 1;
+    }
+    if (fits && !keyed) fits = put(&size, key_line, (size_t)key_length);
+    if (!fits || size > SETTINGS_CAPACITY) {
+        fprintf(stderr, "The settings could not be saved: %s would grow beyond %d bytes\n", path,
+                SETTINGS_CAPACITY);
+        return 0;
+    }
     char why[FILE_PROBLEM_SIZE];
-    if (!write_file_atomically(path, text, (size_t)size, why)) {
+    if (!write_file_atomically(path, new_text, size, why)) {
         fprintf(stderr, "The settings could not be saved: %s\n", why);
         return 0;
     }
     return 1;
+}
+
+int save_settings(void) {
+    const char *path = player_path(settings_name);
+    return path ? save_settings_to(path) : 0;
 }
 
 void toggle_high_contrast(void) {

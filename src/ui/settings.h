@@ -1,11 +1,20 @@
 // The player's settings file: the look chosen with F2, kept between runs.
 #pragma once
 
-// Reads player_path("settings") into current_look; a missing or unreadable file, or no player
-// folder, leaves the default look.
+enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours and is not used
+
+// Reads player_path("settings") into current_look; a missing file, or no player folder, leaves
+// the default look, and so does a file that cannot be used (too large, a FIFO or a device:
+// said on stderr).
 void load_settings(void);
-// Writes the settings as a whole new file. Returns 1 when written; 0 when there is no player
-// folder or the write failed (the reason on stderr, the old file left whole).
+// The same from the settings file at `path`.
+void load_settings_from(const char *path);
+// Writes the look into the settings as a whole new file, its other lines kept as they were, in
+// their order. Returns 1 when written; 0 when there is no player folder (nothing is written
+// anywhere) or the file could not be read or written (the reason on stderr, the old file left
+// whole).
 int save_settings(void);
+// The same into the settings file at `path`.
+int save_settings_to(const char *path);
 // F2: the other look, saved at once.
 void toggle_high_contrast(void);

@@ -55,13 +55,18 @@ quit_game "with a broken settings file"
 grep -q "settings" "$work/err" && pass "and says so: $(grep settings "$work/err")" ||
     fail "nothing said of the broken settings file"
 
-# No player folder at all: XDG_DATA_HOME under a plain file.
+# No player folder at all: XDG_DATA_HOME under a plain file, HOME that file. F2 writes nothing,
+# not even in the working folder.
 touch "$work/plain"
 export XDG_DATA_HOME="$work/plain/data"
-start_game "$game"
+mkdir "$work/cwd"
+HOME="$work/plain" start_game "$game" "$work/cwd"
 wait_window
 keys F2
 expect_panel "$HIGH_PANEL" "without a player folder F2 still works" "without a player folder, after F2"
 quit_game "without a player folder"
+[ -z "$(ls -A "$work/cwd")" ] && pass "and writes nothing in the working folder" ||
+    fail "without a player folder the working folder got: $(ls -A "$work/cwd")"
+[ -s "$work/plain" ] && fail "the plain file in the way was written" || true
 
 finish

@@ -109,7 +109,7 @@ question=$(shot question text:16,312,62 text:16,328,62 text:16,344,62 text:16,36
     text:16,376,62 text:16,392,62 text:16,408,62 |
     sed -n 's/^text:[^|]*|\(.*\)|$/\1/p' | sed 's/ *$//' | tr '\n' ' ')
 case "$question" in
-*"The game could not be saved: Could not write "*"save.new: File too large "*" Quit anyway [y/n]?"*)
+*"The game could not be saved: Could not write "*"save.new."*": File too large "*" Quit anyway [y/n]?"*)
     pass "a failed save brings the quit question back, saying why" ;;
 *) fail "after a failed save the screen reads: '$question'" ;;
 esac

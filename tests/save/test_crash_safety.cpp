@@ -1,5 +1,7 @@
 // A child that saves two different games in turn, killed with SIGKILL at random moments: the
-// file left behind always loads as one of the two, whole.
+// file left behind always loads as one of the two, whole, and the temporary files the kills
+// left are found and removed afterwards.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "../quest/summary_line.h"
+#include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/save.h"
 #include "world/level_gen.h"
@@ -28,6 +31,17 @@ void named_game(unsigned seed, const char *name, struct game *out) {
     memcpy(out, game_state(), sizeof *out);
 }
 
+// The files in `folder` other than `save`.
+int other_files(const char *folder) {
+    DIR *dir = opendir(folder);
+    if (!dir) return -1;
+    int n = 0;
+    while (const struct dirent *e = readdir(dir))
+        n += strcmp(e->d_name, ".") && strcmp(e->d_name, "..") && strcmp(e->d_name, "save");
+    closedir(dir);
+    return n;
+}
+
 TEST(SaveCrashSafety, AKilledSaveLeavesTheOldOrTheNewFile) {
     const int KILLS = 200;
     char folder[] = "/tmp/ash-crash.XXXXXX";
@@ -39,7 +53,7 @@ TEST(SaveCrashSafety, AKilledSaveLeavesTheOldOrTheNewFile) {
     ASSERT_TRUE(write_save(path.c_str(), why)) << why;
 
     srand(2024);
-    int as_first = 0, as_second = 0, mid_write = 0;
+    int as_first = 0, as_second = 0, mid_write = 0, left = 0;
     for (int k = 0; k < KILLS; k++) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -66,7 +80,11 @@ TEST(SaveCrashSafety, AKilledSaveLeavesTheOldOrTheNewFile) {
         int status;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
-        if (access((path + ".new").c_str(), F_OK) == 0) mid_write++;
+        // Each kill leaves at most one temporary file more.
+        const int now_left = other_files(folder);
+        ASSERT_LE(now_left, left + 1) << "after kill " << k;
+        mid_write += now_left > left;
+        left = now_left;
 
         ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << "after kill " << k << ": " << why;
         memcpy(&read_back, game_state(), sizeof read_back);
@@ -78,6 +96,9 @@ TEST(SaveCrashSafety, AKilledSaveLeavesTheOldOrTheNewFile) {
             FAIL() << "after kill " << k << " the file holds neither game";
     }
     EXPECT_EQ(as_first + as_second, KILLS);
+    EXPECT_EQ(remove_leftover_temporaries(folder), left);
+    EXPECT_EQ(other_files(folder), 0);
+    ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
     char line[200];
     snprintf(line, sizeof line,
              "save crash safety: %d kills of a saving child, the file loaded whole every time "

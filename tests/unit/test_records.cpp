@@ -1,8 +1,12 @@
 // The hall of records: what a finished game's line holds, which lines are read back, the order
 // of the table, and the counters of the record that feed it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -43,26 +47,74 @@ TEST(Records, ALineReadsBackAsWritten) {
     EXPECT_EQ(back.won, 0);
 }
 
-TEST(Records, LinesThatAreNoRecordsAreRefused) {
-    const char *lines[] = {
-        "",
-        "2026-12-22 06:00\tBob\tvictory\t3\t4321",           // a field short
-        "2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t1",    // a field more
-        "2026-12-22 06:00\tBob\twon\t3\t4321\t57",           // no outcome
-        "2026-12-22 06:00\tBob\tdeath\t0\t4321\t57",         // no such level
-        "2026-12-22 06:00\tBob\tdeath\t4\t4321\t57",         //
-        "2026-12-22 06:00\tBob\tdeath\t2\t-5\t57",           // negative turns
-        "2026-12-22 06:00\tBob\tdeath\t2\t4294967296\t57",   // beyond 32 bits
-        "2026-12-22 06:00\tBob\tdeath\t2\t12x\t57",          // not a number
-        "2026-12-22 06:00\tB0b\tdeath\t2\t12\t57",           // not letters
-        "2026-12-22 06:00\tAbcdefghijklm\tdeath\t2\t1\t5",   // 13 letters
-        "\tBob\tdeath\t2\t12\t57",                           // no date
-        "2026-12-22 06:00:00 and more\tBob\tdeath\t2\t1\t5", // a date too long
+// Each line with its verdict: 1 a record, 0 no record. The date is the first field, then the
+// name (letters, at most 12), the outcome, the level (1 to 3), the turns and the slain.
+TEST(Records, EachFieldIsReadExactly) {
+    const struct {
+        const char *line;
+        int record;
+    } cases[] = {
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57",            1},
+        {"",                                                       0},
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321",                0}, // a field short
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t1",         0}, // a field more
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t",          0}, // a tab after the last field
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t5\t7",          0}, // a tab inside the last field
+        {"2026-12-22 06:00\tBob\twon\t3\t4321\t57",                0}, // no outcome
+        {"2026-12-22 06:00\tBob\tVictory\t3\t4321\t57",            0}, //
+  // The name: letters only, none at all, up to 12.
+        {"2026-12-22 06:00\t\tdeath\t2\t12\t57",                   1},
+        {"2026-12-22 06:00\tAbcdefghijkl\tdeath\t2\t1\t5",         1},
+        {"2026-12-22 06:00\tAbcdefghijklm\tdeath\t2\t1\t5",        0},
+        {"2026-12-22 06:00\tAbcdefghijklmno\tdeath\t2\t1\t5",      0}, // as long as the field holds
+        {"2026-12-22 06:00\tAbcdefghijklmnop\tdeath\t2\t1\t5",     0},
+        {"2026-12-22 06:00\tB0b\tdeath\t2\t12\t57",                0},
+        {"2026-12-22 06:00\tBo b\tdeath\t2\t12\t57",               0},
+ // The date: not empty, at most 19 bytes.
+        {"\tBob\tdeath\t2\t12\t57",                                0},
+        {"unknown\tBob\tdeath\t2\t12\t57",                         1},
+        {"2026-12-22 06:00:00\tBob\tdeath\t2\t1\t5",               1},
+        {"2026-12-22 06:00:00+\tBob\tdeath\t2\t1\t5",              0},
+ // The level.
+        {"2026-12-22 06:00\tBob\tdeath\t1\t4321\t57",              1},
+        {"2026-12-22 06:00\tBob\tdeath\t0\t4321\t57",              0},
+        {"2026-12-22 06:00\tBob\tdeath\t4\t4321\t57",              0},
+ // The turns: 0 to 2^32 - 1, in at most 15 digits.
+        {"2026-12-22 06:00\tBob\tdeath\t2\t0\t57",                 1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967295\t57",        1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967296\t57",        0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t000000000000012\t57",   1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t0000000000000012\t57",  0},
+ // The slain: 0 to 2^31 - 1, in at most 15 digits.
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483647",        1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483648",        0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t000000000000057",   1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t0000000000000057",  0},
+        {"2026-12-22 06:00\tBob\tdeath\t001\t12\t57",              1},
+        {"2026-12-22 06:00\tBob\tdeath\t000000000000001\t12\t57",  1},
+        {"2026-12-22 06:00\tBob\tdeath\t0000000000000001\t12\t57", 0},
     };
-    for (const char *line : lines) {
+    for (const auto &c : cases) {
         struct finished_game f;
-        EXPECT_FALSE(parse_record_line(line, &f)) << line;
+        EXPECT_EQ(parse_record_line(c.line, &f), c.record) << c.line;
     }
+}
+
+// Only plain digits are a number, in every number field.
+TEST(Records, ANumberIsDigitsAlone) {
+    const char *numbers[] = {"+5", " 5", "5 ", "5x", "-1", "-0", "", "0x5", "5.0", "\xd9\xa5"};
+    const char *formats[] = {
+        "2026-12-22 06:00\tBob\tdeath\t%s\t12\t57", // the level
+        "2026-12-22 06:00\tBob\tdeath\t2\t%s\t57",  // the turns
+        "2026-12-22 06:00\tBob\tdeath\t2\t12\t%s",  // the slain
+    };
+    for (const char *format : formats)
+        for (const char *number : numbers) {
+            char line[RECORD_LINE_SIZE];
+            snprintf(line, sizeof line, format, number);
+            struct finished_game f;
+            EXPECT_FALSE(parse_record_line(line, &f)) << line;
+        }
 }
 
 TEST(Records, TheBestComeFirst) {
@@ -85,10 +137,85 @@ TEST(Records, TheBestComeFirst) {
                  "    2  2026-12-22 06:00  Bo            victory      3        2100       3\n");
 }
 
-TEST(Records, AFileIsReadWithItsBrokenAndSurplusLinesCounted) {
-    char folder[] = "/tmp/ash-records.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/records";
+// Many equal games, shuffled among others, as a long hall of records has them: each kind of
+// tie comes out in the order the games were played (the slain count numbers them).
+TEST(Records, EqualGamesKeepTheOrderTheyWerePlayedIn) {
+    enum { ROWS = 300 };
+    const struct finished_game kinds[] = {
+        row("Win", 1, 3, 500), row("Win", 1, 3, 900), row("Deep", 0, 3, 40),
+        row("Deep", 0, 3, 70), row("Low", 0, 1, 70),
+    };
+    const int kind_count = (int)(sizeof kinds / sizeof kinds[0]);
+    static struct finished_game rows[ROWS];
+    srand(77);
+    for (int i = 0; i < ROWS; i++) {
+        rows[i] = kinds[rand() % kind_count];
+        rows[i].slain = i;
+    }
+    rank_records(rows, ROWS);
+    for (int i = 1; i < ROWS; i++) {
+        const struct finished_game &a = rows[i - 1], &b = rows[i];
+        const bool tie = a.won == b.won && a.deepest == b.deepest && a.turns == b.turns;
+        if (tie) { EXPECT_LT(a.slain, b.slain) << "rank " << i << ": equal games out of order"; }
+    }
+    EXPECT_TRUE(rows[0].won && rows[0].turns == 500);
+    EXPECT_TRUE(!rows[ROWS - 1].won && rows[ROWS - 1].deepest == 1);
+}
+
+// Files of lines, each with the records read from it (their names, in file order) and the
+// count of lines that are no record.
+TEST(Records, AFileIsReadLineByLine) {
+    const std::string ann = "2026-12-22 06:00\tAnn\tdeath\t1\t10\t3";
+    const std::string bo = "2026-12-22 06:00\tBo\tdeath\t1\t10\t3";
+    const std::string cy = "2026-12-22 06:00\tCy\tdeath\t1\t10\t3";
+    // Every field as long as it may be.
+    const std::string longest = "2026-12-22 06:00:00\tAbcdefghijkl\tvictory\t000000000000003\t"
+                                "000000000004321\t000000000000057";
+    const struct {
+        std::string bytes;
+        const char *names;
+        int skipped;
+    } cases[] = {
+        {ann + "\n" + bo + "\n",       "Ann Bo",                             0                                    },
+        {ann + "\n" + bo,              "Ann Bo",                             0                                    }, // the last line without its newline
+        {bo,                           "Bo",                                 0                                    },
+        {ann + "\n\n\n" + bo + "\n\n", "Ann Bo",                             0                                    }, // empty lines are no lines
+        {ann + std::string(1,          '\0') + "\n" + bo + "\n" + cy + "\n", "Bo Cy",                               1},
+        {std::string(1,                            '\0') + "\n" + bo + "\n",                                                    "Bo",                                      1},
+        {ann + "\n" + std::string("x\0y",                           3) + "\n" + bo,                                                               "Ann Bo",                                 1},
+        {ann + "\n" + std::string(300,                    'x') + "\n" + bo + "\n","Ann Bo",1},
+        {ann + "\n" + std::string(127,'x') + "\n" + bo + "\n",                      "Ann Bo",                                                             1},
+        {ann + "\n" + std::string(128, 'x') + "\n" + bo + "\n",                             "Ann Bo",                                     1},
+        {ann + "\n" + std::string(100000,                            'x'),                                     "Ann",                                                   1},
+        {ann + "\n" + bo + "\n" + ann + bo + "\n" + cy + "\n",                           "Ann Bo Cy",                                                               1                                 },
+        {"garbage\n" + cy + "\n",                       "Cy",                      1        },
+        {longest + "\n" + ann + "\n","Abcdefghijkl Ann",0},
+        {longest + "0\n" + ann + "\n",  "Ann",                1                                            },
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        const std::string path = dir.file("records");
+        FILE *f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        fclose(f);
+        struct finished_game rows[8];
+        int skipped = -1, dropped = -1;
+        char why[FILE_PROBLEM_SIZE];
+        const int count = read_records(path.c_str(), rows, 8, &skipped, &dropped, why);
+        std::string names;
+        for (int i = 0; i < count; i++)
+            names += (i ? " " : "") + std::string(rows[i].name);
+        const std::string shown = c.bytes.substr(0, 80);
+        EXPECT_EQ(names, c.names) << shown;
+        EXPECT_EQ(skipped, c.skipped) << shown;
+        EXPECT_EQ(dropped, 0) << shown;
+    }
+}
+
+TEST(Records, BrokenAndSurplusLinesAreCounted) {
+    scratch_dir dir;
+    const std::string path = dir.file("records");
     char why[FILE_PROBLEM_SIZE];
     struct finished_game rows[2];
     int skipped = -1, dropped = -1;
@@ -104,8 +231,65 @@ TEST(Records, AFileIsReadWithItsBrokenAndSurplusLinesCounted) {
     EXPECT_EQ(skipped, 2);
     EXPECT_EQ(dropped, 1);
     EXPECT_STREQ(rows[1].name, "Bo");
-    std::string rm = std::string("rm -rf ") + folder;
-    EXPECT_EQ(system(rm.c_str()), 0);
+}
+
+static void on_hang(int) {
+    static const char text[] = "reading the records blocked\n";
+    if (write(2, text, sizeof text - 1) < 0) {}
+    _exit(3);
+}
+
+// A FIFO, a device or a folder in the records' place is refused at once, with its name.
+TEST(Records, OnlyARegularFileIsRead) {
+    scratch_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("zero").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    for (const char *name : {"fifo", "zero", "folder"}) {
+        const std::string path = dir.file(name);
+        struct finished_game rows[2];
+        int skipped, dropped;
+        char why[FILE_PROBLEM_SIZE] = "";
+        signal(SIGALRM, on_hang);
+        alarm(20);
+        EXPECT_EQ(read_records(path.c_str(), rows, 2, &skipped, &dropped, why), -1) << name;
+        alarm(0);
+        EXPECT_NE(strstr(why, (path + " is not a regular file").c_str()), nullptr) << why;
+    }
+}
+
+// A link in the records' place is refused and its target left alone; a line cut short by a
+// full disk or a file-size limit is taken back.
+TEST(Records, AnAppendChangesOnlyTheRecordsAndOnlyByWholeLines) {
+    scratch_dir dir, elsewhere;
+    const std::string target = elsewhere.file("diary"), path = dir.file("records");
+    FILE *f = fopen(target.c_str(), "w");
+    fputs("dear diary\n", f);
+    fclose(f);
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    struct finished_game game = row("Ann", 0, 1, 10);
+    char why[FILE_PROBLEM_SIZE];
+    EXPECT_FALSE(append_record(path.c_str(), &game, why));
+    EXPECT_NE(strstr(why, path.c_str()), nullptr) << why;
+    EXPECT_EQ(read_file(target), "dear diary\n");
+
+    unlink(path.c_str());
+    ASSERT_TRUE(append_record(path.c_str(), &game, why)) << why;
+    const std::string before = read_file(path);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {before.size() + 12, before.size() + 12};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        struct finished_game next = row("Bo", 1, 3, 999);
+        _exit(append_record(path.c_str(), &next, why) ? 1 : 0);
+    }
+    int status;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut append succeeded";
+    EXPECT_EQ(read_file(path), before);
 }
 
 TEST(Records, TheGameCountsItsSlainAndItsDepth) {
