@@ -148,6 +148,8 @@ int prepare_session(const struct start_options *options) {
         snprintf(lock_problem, sizeof lock_problem, "%s", why); // start_session says so
         return -1;
     }
+    // Only the copy holding the lock may clear what a killed run left half written.
+    remove_leftover_temporaries(player_folder());
     char name[sizeof game_state()->player_name];
     if (options->seeded && !options->fresh && saved_hero_name(save_file, name, sizeof name, why)) {
         fprintf(stderr,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../quest/play_driver.h"
+#include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "game/records.h"
@@ -355,7 +356,9 @@ void expect_failed_saves_keep_the_old_file(const std::string &home, const char *
         CHECK(quit_question_names_failed_save());
         CHECK(log_has("The game could not be saved: "));
         CHECK(read_file(save) == old);
-        CHECK(access((save + ".new").c_str(), F_OK) != 0);
+        CHECK(remove_leftover_temporaries(
+                  (std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/").c_str()) ==
+              0); // the failed write left nothing
         // n: back to play; the autosave fails the same way and says so.
         press(SDLK_n);
         CHECK(ui_mode == UI_PLAY && !quit_question_names_failed_save());
@@ -497,6 +500,8 @@ TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
     const std::string home = new_home();
     const std::string folder = home + "/ash-moors";
     pid_t first = running_copy(home);
+    // A temporary file as a killed run leaves it: only the copy holding the lock may remove it.
+    fclose(fopen((folder + "/save.new.Xy12Zw").c_str(), "w"));
     const std::string before = listing_of(folder);
     ASSERT_NE(before.find("save "), std::string::npos) << before;
 
@@ -529,6 +534,8 @@ TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
         return failures;
     });
     EXPECT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_NE(access((folder + "/save.new.Xy12Zw").c_str(), F_OK), 0)
+        << "the leftover temporary file is still there";
     remove_home(home);
 }
 
