@@ -324,6 +324,30 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
     EXPECT_EQ(ui_mode, UI_PLAY);
 }
 
+// A record that wears a Healing Orb as a weapon is not saved; once the orb is used, nothing
+// is worn in its place and the game saves and loads again.
+TEST(SaveFile, AWornOrbUsedUpLeavesAGameThatSavesAndLoads) {
+    temp_folder dir;
+    const std::string path = dir / "save";
+    char why[SAVE_PROBLEM_SIZE];
+    small_game();
+    struct game *g = game_state();
+    make_item(ITEM_HEALING_ORB, &g->inventory[2]);
+    g->inventory[2].slot_class = SLOT_WEAPON;
+    g->equipped[SLOT_WEAPON] = 2;
+    g->hp = 20;
+    EXPECT_FALSE(write_save(path.c_str(), why));
+    use_item(2);
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+    static struct game saved;
+    memcpy(&saved, g, sizeof saved);
+    small_game();
+    ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
+    EXPECT_EQ(memcmp(g, &saved, sizeof saved), 0);
+    EXPECT_EQ(g->equipped[SLOT_WEAPON], -1);
+    EXPECT_EQ(g->hp, 35);
+}
+
 TEST(AtomicFile, AReplaceThatFailsLeavesTheOldFile) {
     temp_folder dir;
     char why[FILE_PROBLEM_SIZE];
