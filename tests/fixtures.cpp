@@ -206,6 +206,63 @@ void reseal(std::vector<unsigned char> &bytes) {
     put_u32(bytes, 24, (uint32_t)crc);
 }
 
+void reseal_with_size(std::vector<unsigned char> &bytes) {
+    put_u32(bytes, 20, (uint32_t)(bytes.size() - SAVE_HEADER_SIZE));
+    reseal(bytes);
+}
+
+void repack(std::vector<unsigned char> &bytes, const void *record, size_t size) {
+    uLongf packed = compressBound((uLong)size);
+    std::vector<unsigned char> payload(packed);
+    ASSERT_EQ(compress2(payload.data(), &packed, (const Bytef *)record, (uLong)size, 1), Z_OK);
+    bytes.resize(SAVE_HEADER_SIZE);
+    bytes.insert(bytes.end(), payload.begin(), payload.begin() + (long)packed);
+    reseal_with_size(bytes);
+}
+
+testing::AssertionResult save_round_trips(void) {
+    static struct game loaded;
+    size_t size;
+    char why[SAVE_PROBLEM_SIZE];
+    const unsigned char *bytes = encode_save(game_state(), ui_mode, &size, why);
+    if (!bytes) return testing::AssertionFailure() << "not encoded: " << why;
+    int32_t mode = -1;
+    memset(&loaded, 0xA5, sizeof loaded);
+    if (!decode_save(bytes, size, &loaded, &mode, why))
+        return testing::AssertionFailure() << "not decoded: " << why;
+    if (memcmp(&loaded, game_state(), sizeof loaded) != 0)
+        return testing::AssertionFailure() << "the record read back differs";
+    const int32_t expected = ui_mode == UI_QUIT_CONFIRM ? UI_PLAY : ui_mode;
+    if (mode != expected)
+        return testing::AssertionFailure() << "mode " << mode << " read back for " << ui_mode;
+    return testing::AssertionSuccess();
+}
+
+void save_watch_init(struct save_watch *w, int period) {
+    memset(w, 0, sizeof *w);
+    w->period = period;
+    w->equipped[SLOT_BODY] = w->equipped[SLOT_WEAPON] = -2; // none seen yet
+}
+
+testing::AssertionResult watch_save(struct save_watch *w) {
+    const struct game *g = game_state();
+    // A dead hero and the name entry are never saved.
+    if (!mode_is_kept(ui_mode) || g->hp <= 0) return testing::AssertionSuccess();
+    if (const char *fault = kept_game_fault(g, ui_mode))
+        return testing::AssertionFailure() << "a save of this state would be refused: " << fault;
+    w->states++;
+    w->since_trip++;
+    const bool changed = memcmp(w->inventory, g->inventory, sizeof w->inventory) != 0 ||
+                         memcmp(w->equipped, g->equipped, sizeof w->equipped) != 0;
+    if (w->since_trip < w->period && !(changed && w->since_trip >= w->period / 4))
+        return testing::AssertionSuccess();
+    memcpy(w->inventory, g->inventory, sizeof w->inventory);
+    memcpy(w->equipped, g->equipped, sizeof w->equipped);
+    w->since_trip = 0;
+    w->round_trips++;
+    return save_round_trips();
+}
+
 scratch_dir::scratch_dir() {
     owner = (int)getpid();
     snprintf(path, sizeof path, "%sash_moors_XXXXXX", testing::TempDir().c_str());

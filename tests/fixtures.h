@@ -8,6 +8,8 @@
 // Rows start at the map's top-left corner; the rest of the 60 x 60 map is rock.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include <functional>
@@ -71,6 +73,33 @@ void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t v);
 
 // Makes the header's checksum right again after a change, as a forger would.
 void reseal(std::vector<unsigned char> &bytes);
+
+// Makes the header's payload size match the file's length, then reseals: what a forger does
+// after adding or removing bytes past the header.
+void reseal_with_size(std::vector<unsigned char> &bytes);
+
+// Puts `size` bytes of `record`, compressed, in place of the file's compressed record, with the
+// header's payload size and checksum made right.
+void repack(std::vector<unsigned char> &bytes, const void *record, size_t size);
+
+// Encodes the game in ui_mode, decodes the save into another record and compares the two byte
+// for byte, and the mode read back with the one saved (play for the quit question).
+testing::AssertionResult save_round_trips(void);
+
+// Follows a long run's states, each already found sound by check_invariants. Every state a
+// kept game is in must pass the rest of the checks a save is read back with (cheap); the
+// full round trip of save_round_trips (costly: the record is megabytes) is made every
+// `period`-th such state, and sooner, after period / 4, for a state whose inventory or worn
+// items changed since the last round trip.
+struct save_watch {
+    int period;
+    long states, round_trips;               // savable states seen, and round trips made
+    long since_trip;                        // savable states since the last round trip
+    struct item inventory[INVENTORY_SLOTS]; // at the last round trip
+    int32_t equipped[2];
+};
+void save_watch_init(struct save_watch *w, int period);
+testing::AssertionResult watch_save(struct save_watch *w);
 
 // A private temporary folder (mkdtemp), removed with everything in it at the end of the scope:
 // two copies of a test running at once never share a file.

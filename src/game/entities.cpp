@@ -68,6 +68,21 @@ static const struct loot_row loot_tables[] = {
 static_assert(sizeof loot_tables / sizeof loot_tables[0] == ENTITY_KIND_COUNT,
               "one loot row per entity kind");
 
+int entity_kind_hp(int kind) {
+    return kind >= 0 && kind < ENTITY_KIND_COUNT ? entity_catalogue[kind].hp : 0;
+}
+
+int entity_kind_damage(int kind) {
+    return kind >= 0 && kind < ENTITY_KIND_COUNT ? entity_catalogue[kind].damage : 0;
+}
+
+int largest_creature_damage(void) {
+    int most = 0;
+    for (const struct entity_row &row : entity_catalogue)
+        if (row.damage > most) most = row.damage;
+    return most;
+}
+
 // Spawning refuses, silently, a full table, a square off the map and an occupied square.
 void spawn_entity(struct level *level, int kind, int x, int y) {
     if (level->entity_count >= ENTITY_LIVE_LIMIT) return;

@@ -4,13 +4,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "game/entities.h"
 #include "game/game_state.h"
+#include "game/items.h"
 
 enum {
     BASE_MAX_HP = 40,
-    // Far above anything the catalogues make, and far enough below INT32_MAX that no sum or
-    // difference the rules form from such numbers can overflow.
-    VALUE_LIMIT = 100000,
+    // Creatures that can strike the hero in one turn: the four orthogonal neighbours and one
+    // sharing the staircase the hero arrived on.
+    STRIKERS_AT_ONCE = 5,
 };
 
 static char broken[192];
@@ -24,10 +26,6 @@ static const char *report(const char *fmt, ...) {
     return broken;
 }
 
-static bool valid_item_kind(int kind) {
-    return kind >= ITEM_DAGGER && kind < ITEM_KIND_COUNT;
-}
-
 static bool within(int32_t v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
 }
@@ -36,16 +34,20 @@ static bool terminated(const char *text, size_t size) {
     return memchr(text, '\0', size) != nullptr;
 }
 
-// A live item: a known kind, an entry of `equipped` for its class, texts that end, and values
-// no rule can overflow. Returns what is wrong with it, or null.
+// A live item: a known kind in its kind's class, texts that end, and the value its kind rolls
+// in the field its class uses, 0 in the other. Returns what is wrong with it, or null.
 static const char *item_fault(const struct item *it) {
-    if (!valid_item_kind(it->kind)) return report("has kind %d", it->kind);
-    if (it->slot_class != SLOT_BODY && it->slot_class != SLOT_WEAPON)
-        return report("has slot_class %d", it->slot_class);
+    int slot_class, lo, hi;
+    if (!item_kind_bounds(it->kind, &slot_class, &lo, &hi)) return report("has kind %d", it->kind);
+    if (it->slot_class != slot_class)
+        return report("of kind %d has slot_class %d, not %d", it->kind, it->slot_class, slot_class);
     if (!terminated(it->name, sizeof it->name) || !terminated(it->special, sizeof it->special))
         return report("has an unterminated text");
-    if (!within(it->damage, 0, VALUE_LIMIT) || !within(it->hp, 0, VALUE_LIMIT))
-        return report("has damage %d and hp %d", it->damage, it->hp);
+    const int32_t value = slot_class == SLOT_WEAPON ? it->damage : it->hp;
+    const int32_t unused = slot_class == SLOT_WEAPON ? it->hp : it->damage;
+    if (!within(value, lo, hi) || unused != 0)
+        return report("of kind %d has damage %d and hp %d, its kind rolls %d to %d", it->kind,
+                      it->damage, it->hp, lo, hi);
     return nullptr;
 }
 
@@ -67,9 +69,12 @@ static const char *check_level(const struct level *level, int index, uint32_t *f
         if (e->kind < 0 || e->kind >= ENTITY_KIND_COUNT)
             return report("level %d: entity %d has kind %d", index, i, e->kind);
         if (e->hp <= 0) return report("level %d: entity %d is live with hp %d", index, i, e->hp);
-        if (e->hp > VALUE_LIMIT || !within(e->damage, 0, VALUE_LIMIT))
-            return report("level %d: entity %d has hp %d and damage %d", index, i, e->hp,
-                          e->damage);
+        // Blows only take hp away; a disarming one sets damage 1, on a chest too.
+        const int most_damage = entity_kind_damage(e->kind) > 1 ? entity_kind_damage(e->kind) : 1;
+        if (e->hp > entity_kind_hp(e->kind) || !within(e->damage, 0, most_damage))
+            return report("level %d: entity %d of kind %d has hp %d and damage %d, above %d and %d",
+                          index, i, e->kind, e->hp, e->damage, entity_kind_hp(e->kind),
+                          most_damage);
         if (!terminated(e->name, sizeof e->name))
             return report("level %d: entity %d has an unterminated name", index, i);
         const struct cell *c = cell_at(level, e->x, e->y);
@@ -143,16 +148,22 @@ static const char *check_hero(const struct game *g) {
             return report("equipped[%d] is %d, no inventory slot", c, slot);
         const struct item *it = &g->inventory[slot];
         if (it->kind == ITEM_NONE) return report("equipped[%d] names free slot %d", c, slot);
-        if (it->slot_class != c)
-            return report("equipped[%d] names slot %d of class %d", c, slot, it->slot_class);
+        int kind_class, lo, hi;
+        item_kind_bounds(it->kind, &kind_class, &lo, &hi); // a known kind: checked above
+        if (it->slot_class != c || kind_class != c || it->kind == ITEM_HEALING_ORB)
+            return report("equipped[%d] names slot %d, a %s of class %d", c, slot, it->name,
+                          kind_class);
     }
     int body = g->equipped[SLOT_BODY];
     int expected = BASE_MAX_HP + (body == -1 ? 0 : g->inventory[body].hp);
     if (g->max_hp != expected)
         return report("max_hp is %d, the worn body item makes it %d", g->max_hp, expected);
 
-    if (!within(g->hp, -ENTITY_CAPACITY * VALUE_LIMIT, BASE_MAX_HP + VALUE_LIMIT))
-        return report("hp is %d", g->hp);
+    // Taking armour off lowers max_hp and leaves hp; the last turn's blows may fall on 1 hp.
+    const int most_hp = BASE_MAX_HP + largest_body_item_hp();
+    const int least_hp = 1 - STRIKERS_AT_ONCE * largest_creature_damage();
+    if (!within(g->hp, least_hp, most_hp))
+        return report("hp is %d, outside %d..%d", g->hp, least_hp, most_hp);
     if (!within(g->sight_radius, 1, MAP_WIDTH))
         return report("sight_radius is %d", g->sight_radius);
     if (!terminated(g->player_name, sizeof g->player_name) ||

@@ -5,6 +5,7 @@
 // one, kept in a static buffer until the next call.
 const char *check_invariants(void);
 // The same for any record, such as one just read from a file: every index the rules read from
-// it lies inside its array, and every number stays far from overflowing.
+// it lies inside its array, every item is of its kind's class and value, and health and damage
+// lie within what the catalogues let a real game reach.
 struct game;
 const char *check_record(const struct game *g);

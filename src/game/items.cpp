@@ -59,6 +59,26 @@ void make_item(int kind, struct item *out) {
         out->hp = value;
 }
 
+bool item_kind_bounds(int kind, int *slot_class, int *lo, int *hi) {
+    if (kind <= ITEM_NONE || kind >= ITEM_KIND_COUNT) return false;
+    const struct item_row *row = &item_catalogue[kind];
+    *slot_class = row->slot_class;
+    *lo = row->lo;
+    *hi = row->hi;
+    return true;
+}
+
+// The orb's hp is health restored, and it is never worn.
+int largest_body_item_hp(void) {
+    int most = 0;
+    for (int kind = ITEM_NONE + 1; kind < ITEM_KIND_COUNT; kind++) {
+        const struct item_row *row = &item_catalogue[kind];
+        if (kind != ITEM_HEALING_ORB && row->slot_class == SLOT_BODY && row->hi > most)
+            most = row->hi;
+    }
+    return most;
+}
+
 void drop_item_at(struct level *level, int kind, int x, int y) {
     if (!on_map(level, x, y)) return;
     struct cell *c = cell_at(level, x, y);
@@ -156,6 +176,12 @@ void use_item(int slot) {
             log_message("You are already at full health.");
             return;
         }
+        // An orb is never worn, but an entry left naming its slot would wear a free slot.
+        for (int c = SLOT_BODY; c <= SLOT_WEAPON; c++)
+            if (g->equipped[c] == slot) {
+                if (c == SLOT_BODY) g->max_hp -= it->hp;
+                g->equipped[c] = -1;
+            }
         g->hp += it->hp;
         if (g->hp > g->max_hp) g->hp = g->max_hp;
         it->kind = ITEM_NONE;

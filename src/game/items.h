@@ -4,6 +4,12 @@
 #include "game/game_state.h"
 
 void make_item(int kind, struct item *out);
+// The catalogue's row of a kind, for the checks of a record read back: the class it is worn
+// in and the range its value is rolled in (damage for a weapon, hp for the rest). False, with
+// nothing set, for no kind.
+bool item_kind_bounds(int kind, int *slot_class, int *lo, int *hi);
+// The most hp a worn body item adds to the hero's maximum.
+int largest_body_item_hp(void);
 // Adds a new item at the end of the cell's stack; a full stack takes nothing.
 void drop_item_at(struct level *level, int kind, int x, int y);
 int is_equipped(int slot);

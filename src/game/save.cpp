@@ -58,8 +58,13 @@ bool mode_is_kept(int32_t mode) {
     }
 }
 
+// The quit question is saved as play.
+static int32_t saved_mode(int32_t mode) {
+    return mode == UI_QUIT_CONFIRM ? UI_PLAY : mode;
+}
+
 const unsigned char *encode_save(const struct game *g, int32_t mode, size_t *size, char *why) {
-    if (mode == UI_QUIT_CONFIRM) mode = UI_PLAY;
+    mode = saved_mode(mode);
     unsigned char *payload = file_bytes + SAVE_HEADER_SIZE;
     uLongf payload_size = PAYLOAD_CAPACITY;
     // The fastest level: the record is mostly empty item slots, which any level squeezes.
@@ -120,8 +125,12 @@ int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, 
     if (get_u32(bytes + AT_CHECKSUM) != checksum_of(bytes, payload, payload_size))
         return refuse(why, "its checksum does not match its contents");
     uLongf inflated = RECORD_SIZE;
-    int z = uncompress((Bytef *)out, &inflated, payload, payload_size);
+    uLong consumed = payload_size;
+    int z = uncompress2((Bytef *)out, &inflated, payload, &consumed);
     if (z != Z_OK) return refuse(why, "its record does not decompress: %s", zError(z));
+    if (consumed != payload_size)
+        return refuse(why, "%lu bytes follow the end of its compressed record",
+                      (unsigned long)(payload_size - consumed));
     if (inflated != RECORD_SIZE)
         return refuse(why, "its record decompresses to %lu bytes, not %zu", (unsigned long)inflated,
                       (size_t)RECORD_SIZE);
@@ -132,7 +141,15 @@ int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, 
     return 1;
 }
 
+const char *kept_game_fault(const struct game *g, int32_t mode) {
+    return saved_game_fault(g, saved_mode(mode));
+}
+
+// A game the next start would refuse is not written: the save it would replace is kept.
 int write_save(const char *path, char *why) {
+    const char *fault = check_record(game_state());
+    if (!fault) fault = kept_game_fault(game_state(), ui_mode);
+    if (fault) return refuse(why, "the game is unsound: %s; the last save is kept", fault);
     size_t size;
     const unsigned char *bytes = encode_save(game_state(), ui_mode, &size, why);
     if (!bytes) return 0;
@@ -144,12 +161,11 @@ static enum load_result read_save(const char *path, int32_t *mode, char *why) {
     char problem[FILE_PROBLEM_SIZE];
     long size = read_whole_file(path, file_bytes, sizeof file_bytes, problem);
     if (size < 0) {
-        if (errno == ENOENT) {
-            snprintf(why, SAVE_PROBLEM_SIZE, "%s", problem);
-            return SAVE_MISSING;
-        }
+        const int error = errno;
         snprintf(why, SAVE_PROBLEM_SIZE, "%s", problem);
-        return SAVE_BROKEN;
+        if (error == ENOENT) return SAVE_MISSING;
+        if (error == EFBIG) return SAVE_BROKEN; // larger than any save
+        return SAVE_UNREADABLE;
     }
     char fault[SAVE_PROBLEM_SIZE];
     if (!decode_save(file_bytes, (size_t)size, &scratch, mode, fault)) {

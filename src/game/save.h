@@ -10,7 +10,8 @@
 //   28-    the record, compressed with compress2
 //
 // Numbers are little-endian. A file is accepted only when every field is as written here, the
-// record inflates to exactly its size, and the record passes check_record.
+// compressed record fills the rest of the file, it inflates to exactly its size, and the record
+// passes check_record.
 #pragma once
 
 #include <stddef.h>
@@ -39,13 +40,26 @@ int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, 
 // yet) and not the game-over notice (a dead hero stays dead).
 bool mode_is_kept(int32_t mode);
 
+// Why a game in `mode`, its record found sound by check_record, would be refused when read
+// back: a dead hero, a mode not kept, a name of more than letters; or null. The quit question
+// counts as play, as it is saved.
+const char *kept_game_fault(const struct game *g, int32_t mode);
+
 // The game and ui_mode, written over `path` atomically. Returns 1, or 0 with the reason; a
-// failed write leaves the old file as it was.
+// game that would be refused when read back (check_record, kept_game_fault) is not written,
+// and a failed write leaves the old file as it was.
 int write_save(const char *path, char *why);
 
+// How a load went:
+//   SAVE_MISSING     no file at the path
+//   SAVE_LOADED      the game and ui_mode are the file's
+//   SAVE_BROKEN      the file was read, but its bytes are no sound save (also a file larger
+//                    than any save)
+//   SAVE_UNREADABLE  something is there, but it cannot be read: no permission, a folder, a
+//                    FIFO or device, an input/output error; its bytes are unknown
 enum load_result { SAVE_MISSING, SAVE_LOADED, SAVE_BROKEN, SAVE_UNREADABLE };
 // Reads the save at `path` into a scratch record and, only when every check passes, into the
-// game and ui_mode. SAVE_BROKEN and SAVE_MISSING leave the game untouched and say why.
+// game and ui_mode. Any other result leaves the game untouched and says why.
 enum load_result load_save(const char *path, char *why);
 
 // The hero's name in the save at `path`, when it holds a sound game; else 0 and why.

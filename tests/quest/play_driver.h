@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "fixtures.h"
 #include "game/game_state.h"
 #include "game/invariants.h"
 #include "game/items.h"
@@ -170,8 +171,9 @@ struct quest_driver {
     bool recovering;    // low on health: fleeing and resting until nearly whole again
     bool boss_notice_seen;
     bool victory_notice_seen;
-    char reason[320]; // why the driver gave up
-    char broken[320]; // the first broken invariant, empty while all hold
+    char reason[320];         // why the driver gave up
+    char broken[320];         // the first broken invariant, empty while all hold
+    struct save_watch *saves; // when set, every state after a key is also saved and read back
     // Progress: a cell the hero never stood on, another level, or a creature fewer. A game
     // that makes none for long has lost its way; `doing` and the last key say where.
     char doing[120];      // the last decision, in words
@@ -231,6 +233,11 @@ inline void driver_press(struct quest_driver *d, SDL_Keycode sym, bool shift = f
     if (broken && !d->broken[0])
         snprintf(d->broken, sizeof d->broken, "after key %d%s (key event %ld): %s", (int)sym,
                  shift ? " with Shift" : "", d->keys, broken);
+    if (!d->saves || d->broken[0]) return;
+    testing::AssertionResult saved = watch_save(d->saves);
+    if (!saved)
+        snprintf(d->broken, sizeof d->broken, "after key %d%s (key event %ld): %s", (int)sym,
+                 shift ? " with Shift" : "", d->keys, saved.message());
 }
 
 inline void take_stairs(struct quest_driver *d, bool down) {

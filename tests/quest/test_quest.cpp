@@ -20,6 +20,10 @@ const long KEY_LIMIT = 60000; // a game that needs more key presses has lost its
 // honest stretch is a rest from a third of the health to nine tenths, a point in 20 turns.
 const long STALL_KEYS = 3000;
 long longest_stall = 0; // over all games played, for the summary line
+// Every state of a kept game is checked as its save would be read back; besides every state
+// whose inventory changed, one in this many is saved and read back byte for byte.
+const int SAVE_ROUND_TRIP_PERIOD = 3000;
+struct save_watch saves;
 
 int seed_count() {
     const char *text = getenv("QUEST_SEEDS");
@@ -39,6 +43,7 @@ struct quest_outcome {
 quest_outcome play_quest(uint32_t seed, bool aided) {
     struct quest_driver d;
     driver_init(&d, seed, aided);
+    d.saves = &saves;
     srand(seed);
     new_game();
     quit_requested = 0;
@@ -97,6 +102,7 @@ quest_outcome play_quest(uint32_t seed, bool aided) {
 
 TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
     int seeds = seed_count();
+    save_watch_init(&saves, SAVE_ROUND_TRIP_PERIOD);
     int aided_won = 0, raises = 0;
     long aided_keys = 0;
     std::string failures;
@@ -132,13 +138,13 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
             gave_up++;
     }
 
-    char line[320];
+    char line[400];
     snprintf(line, sizeof line,
              "quest: %d of %d seeds reached the victory notice and a new game (health raised "
              "%d times, %ld keys); unaided %d of %d won, %d died, %d gave up (%ld keys); longest "
-             "stretch without progress %ld keys",
+             "stretch without progress %ld keys; %ld states fit to save, %ld saved and read back",
              aided_won, seeds, raises, aided_keys, won, seeds, died, gave_up, unaided_keys,
-             longest_stall);
+             longest_stall, saves.states, saves.round_trips);
     report_summary("quest", line);
     EXPECT_EQ(aided_won, seeds) << "seeds that were not won:\n" << failures;
     EXPECT_TRUE(unaided_failures.empty()) << "unaided games:\n" << unaided_failures;

@@ -16,25 +16,7 @@ namespace {
 
 const int STATES = 1000; // per kind of play
 
-struct game saved_copy, loaded;
-
-// Encodes the game, decodes it into another record, and compares the two byte for byte.
-testing::AssertionResult round_trips(void) {
-    size_t size;
-    char why[SAVE_PROBLEM_SIZE];
-    const unsigned char *bytes = encode_save(game_state(), ui_mode, &size, why);
-    if (!bytes) return testing::AssertionFailure() << "not encoded: " << why;
-    int32_t mode = -1;
-    memset(&loaded, 0xA5, sizeof loaded);
-    if (!decode_save(bytes, size, &loaded, &mode, why))
-        return testing::AssertionFailure() << "not decoded: " << why;
-    if (memcmp(&loaded, game_state(), sizeof loaded) != 0)
-        return testing::AssertionFailure() << "the record read back differs";
-    const int32_t expected = ui_mode == UI_QUIT_CONFIRM ? UI_PLAY : ui_mode;
-    if (mode != expected)
-        return testing::AssertionFailure() << "mode " << mode << " read back for " << ui_mode;
-    return testing::AssertionSuccess();
-}
+struct game saved_copy;
 
 // Only a game that would be kept is saved: not the name entry, not a dead hero.
 bool savable(void) {
@@ -69,7 +51,7 @@ TEST(SaveRoundTrip, SoakStatesReadBackByteForByte) {
                 ui_mode = UI_PLAY;
             }
             if (e % 29 == 0 && savable()) {
-                ASSERT_TRUE(round_trips()) << "seed " << seed << ", event " << e;
+                ASSERT_TRUE(save_round_trips()) << "seed " << seed << ", event " << e;
                 modes[ui_mode]++;
                 states++;
             }
@@ -94,7 +76,7 @@ TEST(SaveRoundTrip, QuestStatesReadBackByteForByte) {
         while (states < STATES && d.keys < 60000 && driver_act(&d) == DRIVER_PLAYING) {
             ASSERT_FALSE(d.broken[0]) << d.broken;
             if (d.keys % 23 == 0 && savable()) {
-                ASSERT_TRUE(round_trips()) << "seed " << seed << ", key " << d.keys;
+                ASSERT_TRUE(save_round_trips()) << "seed " << seed << ", key " << d.keys;
                 if (game_state()->current_level > deepest) deepest = game_state()->current_level;
                 states++;
             }

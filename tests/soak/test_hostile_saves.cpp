@@ -42,10 +42,12 @@ void played_game(uint32_t seed) {
 }
 
 // Out-of-range values for the fields the rules index with, each written into a copy of a
-// sound record. Where in the level or which entity is drawn from `r`.
+// sound record. Where in the level or which entity is drawn from `r`. Some make a record no
+// game can reach, always: those must be refused.
 struct forgery {
     const char *name;
     void (*forge)(struct game *g, struct driver_random *r);
+    bool refused = false; // always refused
 };
 
 int32_t wild(struct driver_random *r) {
@@ -70,6 +72,28 @@ struct entity *any_entity(struct game *g, struct driver_random *r) {
 
 struct item *any_carried(struct game *g, struct driver_random *r) {
     return &g->inventory[driver_next(r) % 2]; // the starting kit is always there
+}
+
+// Health just past what armour or the deadliest turn allow, and far past it.
+int32_t impossible_health(struct driver_random *r) {
+    static const int32_t values[] = {76, 77, 100, 100040, -10, -11, -1000};
+    return values[driver_next(r) % (sizeof values / sizeof values[0])];
+}
+
+// A Healing Orb in a free slot, worn: in the weapon slot as a weapon, or on the body.
+void wear_orb(struct game *g, struct driver_random *r) {
+    int slot = 2;
+    while (slot < INVENTORY_SLOTS - 1 && g->inventory[slot].kind != ITEM_NONE)
+        slot++;
+    make_item(ITEM_HEALING_ORB, &g->inventory[slot]);
+    if (driver_next(r) % 2) {
+        g->inventory[slot].slot_class = SLOT_WEAPON;
+        g->equipped[SLOT_WEAPON] = slot;
+    } else {
+        const int worn = g->equipped[SLOT_BODY];
+        g->max_hp += g->inventory[slot].hp - (worn >= 0 ? g->inventory[worn].hp : 0);
+        g->equipped[SLOT_BODY] = slot;
+    }
 }
 
 const struct forgery forgeries[] = {
@@ -102,6 +126,21 @@ const struct forgery forgeries[] = {
     {"stairs down",        [](struct game *g, struct driver_random *r) { any_level(g, r)->down_y = wild(r); }      },
     {"slain count",        [](struct game *g, struct driver_random *r) { g->creatures_slain = wild(r); }           },
     {"recorded flag",      [](struct game *g, struct driver_random *r) { g->recorded = wild(r); }                  },
+    {"impossible health",  [](struct game *g, struct driver_random *r) { g->hp = impossible_health(r); }, true},
+    {"a worn orb",         wear_orb,                                                                        true},
+    {"a weapon off its roll",
+     [](struct game *g, struct driver_random *r) {
+         struct item *weapon = &g->inventory[g->equipped[SLOT_WEAPON] >= 0 ? g->equipped[SLOT_WEAPON] : 0];
+         weapon->damage += driver_next(r) % 2 ? 20 : -20;
+     }, true},
+    {"a creature above its kind",
+     [](struct game *g, struct driver_random *r) {
+         for (struct level &level : g->levels)
+             if (level.entity_count > 0) {
+                 level.entities[driver_next(r) % level.entity_count].hp += 1000;
+                 return;
+             }
+     }, true},
     {"stray bytes",
      [](struct game *g, struct driver_random *r) {
          unsigned char *bytes = (unsigned char *)g;
@@ -113,6 +152,7 @@ const int forgery_count = (int)(sizeof forgeries / sizeof forgeries[0]);
 
 struct tally {
     long files, loaded, refused, forged, forged_loaded, through_session;
+    long bound_to_fail, failed_bound; // files no sound game makes; of them, those that loaded
 };
 
 // A save that loaded must be a game the rules can go on with: a few hundred random keys.
@@ -151,7 +191,7 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
     for (int n = 0; n < total; n++) {
         const int kind = n % 100;
         bytes = sound;
-        bool forged = false;
+        bool forged = false, must_refuse = false;
         if (kind < 60) { // flips of one to eight bits
             const int flips = 1 + (int)(driver_next(&r) % 8);
             for (int f = 0; f < flips; f++) {
@@ -160,11 +200,14 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
             }
         } else if (kind < 75) { // cut short
             bytes.resize(driver_next(&r) % bytes.size());
-        } else if (kind < 82) { // grown: bytes after the end
-            const size_t extra = 1 + driver_next(&r) % 64;
+        } else if (kind < 82) { // grown: bytes after the end, the size and checksum made right
+            const size_t extra = 1 + driver_next(&r) % (driver_next(&r) % 2 ? 64 : 1000);
             for (size_t k = 0; k < extra; k++)
                 bytes.push_back((unsigned char)driver_next(&r));
-            if (driver_next(&r) % 2) reseal(bytes);
+            const uint32_t seal = driver_next(&r) % 3;
+            if (seal == 1) reseal(bytes);
+            if (seal == 2) reseal_with_size(bytes);
+            must_refuse = true;
         } else if (kind < 88) { // a header field changed and sealed again
             const size_t fields[] = {0, 8, 12, 16, 20};
             const size_t at = fields[driver_next(&r) % 5];
@@ -180,16 +223,23 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
             f->forge(&scratch, &r);
             bytes = save_bytes(UI_PLAY, &scratch);
             forged = true;
+            must_refuse = f->refused;
             t.forged++;
         } else { // the rest: one flipped byte in the compressed record
             bytes[SAVE_HEADER_SIZE + driver_next(&r) % (bytes.size() - SAVE_HEADER_SIZE)] ^= 0xFF;
         }
 
         t.files++;
+        t.bound_to_fail += must_refuse;
         int32_t mode = -1;
         why[0] = '\0';
         if (decode_save(bytes.data(), bytes.size(), &scratch, &mode, why)) {
             t.loaded++;
+            if (must_refuse && t.failed_bound++ < 5)
+                ADD_FAILURE() << "file " << n << " loaded, and no sound game makes it ("
+                              << (forged ? forgeries[(t.forged - 1) % forgery_count].name
+                                         : "bytes after the record")
+                              << ")";
             if (forged) t.forged_loaded++;
             ASSERT_EQ(check_record(&scratch), nullptr);
             ASSERT_TRUE(mode_is_kept(mode)) << mode;
@@ -201,14 +251,18 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
         }
     }
 
-    char line[300];
+    char line[360];
     snprintf(line, sizeof line,
              "hostile saves: %ld files, %ld refused with a reason, %ld loaded sound and played on "
-             "(%ld forged records with a valid checksum, %ld of them loaded)",
-             t.files, t.refused, t.loaded, t.forged, t.forged_loaded);
+             "(%ld forged records with a valid checksum, %ld of them loaded; %ld files no game "
+             "makes, %ld of them loaded)",
+             t.files, t.refused, t.loaded, t.forged, t.forged_loaded, t.bound_to_fail,
+             t.failed_bound);
     report_summary("hostile_saves", line);
     EXPECT_EQ(t.files, total);
     EXPECT_GT(t.forged, 0);
+    EXPECT_GT(t.bound_to_fail, 0);
+    EXPECT_EQ(t.failed_bound, 0);
 }
 
 // The last line of the log, or "".

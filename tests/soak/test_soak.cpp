@@ -17,6 +17,10 @@
 
 namespace {
 
+// States fit to save between two full round trips of the save, besides every state whose
+// inventory changed; each one in between is only checked as a save would be read back.
+const int SAVE_ROUND_TRIP_PERIOD = 3000;
+
 int env_number(const char *name, int fallback) {
     const char *text = getenv(name);
     int n = text ? atoi(text) : 0;
@@ -60,6 +64,7 @@ SDL_Event random_event(struct driver_random *r, bool *shift) {
 }
 
 struct soak_tally {
+    struct save_watch saves; // every state in a kept game is saved and read back
     long random_events, guided_events;
     int seeds, violations, games, deaths, boss_kills, victories, quits;
     int seeds_reaching_level[LEVEL_COUNT];
@@ -78,6 +83,7 @@ void count_mode_change(struct soak_tally *t, int before) {
 void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
     struct quest_driver d;
     driver_init(&d, seed, seed % 2 == 1);
+    d.saves = &t->saves;
     struct driver_random r = {seed * 40503u + 7};
     srand(seed);
     new_game();
@@ -109,6 +115,12 @@ void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
                 t->violations++;
                 return;
             }
+            if (testing::AssertionResult saved = watch_save(&t->saves); !saved) {
+                ADD_FAILURE() << "seed " << seed << ", random event " << e << ": "
+                              << saved.message();
+                t->violations++;
+                return;
+            }
         }
         count_mode_change(t, before);
         reached[game_state()->current_level] = true;
@@ -134,6 +146,7 @@ TEST(Soak, RandomKeysKeepEveryInvariant) {
     int events = env_number("SOAK_EVENTS", 5000);
     struct soak_tally t;
     memset(&t, 0, sizeof t);
+    save_watch_init(&t.saves, SAVE_ROUND_TRIP_PERIOD);
     for (int seed = 1; seed <= seeds; seed++)
         soak_seed((uint32_t)seed, events, &t);
 
@@ -142,14 +155,15 @@ TEST(Soak, RandomKeysKeepEveryInvariant) {
 #else
     const char *build = "";
 #endif
-    char line[400];
+    char line[480];
     snprintf(line, sizeof line,
              "soak: %ld random events over %d seeds, %d invariant violations%s (and %ld keys "
              "of the driver; %d games, levels 1 and 2 reached in %d and %d seeds, %d deaths, "
-             "%d boss kills, %d victories, %d quits)",
+             "%d boss kills, %d victories, %d quits; %ld states fit to save, %ld of them saved and "
+             "read back byte for byte)",
              t.random_events, seeds, t.violations, build, t.guided_events, t.games,
              t.seeds_reaching_level[1], t.seeds_reaching_level[2], t.deaths, t.boss_kills,
-             t.victories, t.quits);
+             t.victories, t.quits, t.saves.states, t.saves.round_trips);
     report_summary("soak", line);
     EXPECT_EQ(t.violations, 0);
     EXPECT_EQ(t.seeds, seeds);

@@ -42,7 +42,8 @@ TEST(Attack, BareHandsDealOne) {
 }
 
 TEST(Attack, AKillLogsRemovesAndClearsTheTarget) {
-    struct entity *deer = facing('d', ITEM_DAGGER, 15); // exactly 0 is death
+    struct entity *deer = facing('d', ITEM_HAMMER, 14);
+    deer->hp = 14; // exactly 0 is death
     srand(2);
     player_attack(deer);
     expect_log({"You attack the Deer!", "The Deer is killed!"});
@@ -53,7 +54,8 @@ TEST(Attack, AKillLogsRemovesAndClearsTheTarget) {
 }
 
 TEST(Attack, AChestIsBashedAndBreaksOpen) {
-    struct entity *chest = facing('T', ITEM_DAGGER, 1);
+    struct entity *chest = facing('T', ITEM_DAGGER, 2);
+    game_state()->equipped[SLOT_WEAPON] = -1; // bare hands: 1 a blow
     player_attack(chest);
     expect_log({"You bash the Treasury Chest!"});
     EXPECT_EQ(game_state()->target, -1);
@@ -102,17 +104,18 @@ TEST(WeaponSpecials, APlainWeaponDrawsNothing) {
 }
 
 TEST(WeaponSpecials, CrimsonSecondHitCanKill) {
-    struct entity *deer = facing('d', ITEM_CRIMSON, 8);
+    struct entity *deer = facing('d', ITEM_CRIMSON, 5);
+    deer->hp = 10;
     next_chance(50, true);
     player_attack(deer);
     expect_log({"You attack the Deer!", "Critical hit!", "The Deer is killed!"});
     expect_sound();
 
-    deer = facing('d', ITEM_CRIMSON, 8);
+    deer = facing('d', ITEM_CRIMSON, 5);
     next_chance(50, false);
     player_attack(deer);
     expect_log({"You attack the Deer!"});
-    EXPECT_EQ(deer->hp, 7);
+    EXPECT_EQ(deer->hp, 10);
 }
 
 TEST(WeaponSpecials, NeutralizerDisarmsForGood) {

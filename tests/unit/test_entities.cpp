@@ -35,8 +35,8 @@ bool in_roll_order(const std::vector<int> &got, const std::vector<int> &order) {
 void wear_fortune(void) {
     struct game *g = game_state();
     make_item(ITEM_FORTUNE, &g->inventory[2]);
-    g->inventory[2].hp = 0; // keeps max_hp at 40
     g->equipped[SLOT_BODY] = 2;
+    g->max_hp = 40 + g->inventory[2].hp;
 }
 
 // A room with one entity of `kind` at (2, 1) and the hero at (1, 1).

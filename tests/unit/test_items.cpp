@@ -406,3 +406,49 @@ TEST(HealingOrb, RestoresUpToTheMaximumAndIsUsedUp) {
         expect_log({"You use the Healing Orb."});
     }
 }
+
+TEST(ItemCatalogue, TheChecksReadTheRowsBounds) {
+    for (const catalogue_case &c : catalogue) {
+        SCOPED_TRACE(c.name);
+        int slot_class = -1, lo = -1, hi = -1;
+        ASSERT_TRUE(item_kind_bounds(c.kind, &slot_class, &lo, &hi));
+        EXPECT_EQ(slot_class, c.slot_class);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+    }
+    int unset = -7;
+    for (int kind : {(int)ITEM_NONE, (int)ITEM_KIND_COUNT, -1}) {
+        EXPECT_FALSE(item_kind_bounds(kind, &unset, &unset, &unset)) << kind;
+        EXPECT_EQ(unset, -7);
+    }
+    EXPECT_EQ(largest_body_item_hp(), 35) << "the Scarab's Shell; the orb is never worn";
+}
+
+// No key wears an orb, but a record that had one worn (as saves of an earlier build could)
+// must not be left wearing the freed slot: the next save of it would be refused.
+TEST(HealingOrb, UsedFromAWornSlotLeavesNothingWorn) {
+    struct {
+        const char *name;
+        int slot_class; // the entry that names the orb's slot
+        int max_hp;     // before, with the orb's bonus where it is worn on the body
+    } cases[] = {
+        {"in the weapon slot", SLOT_WEAPON, 40},
+        {"on the body",        SLOT_BODY,   55},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hero_room();
+        struct game *g = game_state();
+        make_item(ITEM_HEALING_ORB, &g->inventory[5]);
+        g->inventory[5].slot_class = c.slot_class;
+        g->equipped[c.slot_class] = 5;
+        g->max_hp = c.max_hp;
+        g->hp = 20;
+        use_item(5);
+        EXPECT_EQ(g->inventory[5].kind, ITEM_NONE);
+        EXPECT_EQ(g->equipped[c.slot_class], -1);
+        EXPECT_EQ(g->max_hp, 40);
+        EXPECT_EQ(g->hp, 35);
+        expect_sound();
+    }
+}

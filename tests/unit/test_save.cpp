@@ -2,10 +2,13 @@
 // game is untouched until a file passed all of them, and files are replaced, appended to and
 // set aside without ever losing the old one.
 #include <errno.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,44 +92,68 @@ TEST(SaveFormat, EachFaultOfAFileIsNamed) {
         void (*spoil)(std::vector<unsigned char> &b);
         const char *words;
     } cases[] = {
-        {"empty",                [](std::vector<unsigned char> &b) { b.clear(); },              "0 bytes long"       },
-        {"cut in the header",    [](std::vector<unsigned char> &b) { b.resize(27); },
-         "shorter than the header"                                                                                   },
-        {"another file",         [](std::vector<unsigned char> &b) { b[0] = 'P'; },             "no saved game"      },
+        {"empty",                                                     [](std::vector<unsigned char> &b) { b.clear(); },              "0 bytes long"                                      },
+        {"cut in the header",                                         [](std::vector<unsigned char> &b) { b.resize(27); },
+         "shorter than the header"                                                                                                                                                       },
+        {"another file",                                              [](std::vector<unsigned char> &b) { b[0] = 'P'; },             "no saved game"                                     },
         {"a later version",
          [](std::vector<unsigned char> &b) {
              put_u32(b, 8, 2);
              reseal(b);
-         },                                                                                     "format version 2"   },
+         },                                                                                                                          "format version 2"                                  },
         {"another record size",
          [](std::vector<unsigned char> &b) {
              put_u32(b, 12, 100);
              reseal(b);
-         },                                                                                     "record is 100 bytes"},
-        {"cut in the record",    [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, "but"                },
-        {"bytes after the end",  [](std::vector<unsigned char> &b) { b.push_back(0); },         "but"                },
-        {"a flipped bit",        [](std::vector<unsigned char> &b) { b[b.size() / 2] ^= 4; },   "checksum"           },
-        {"a flipped mode",       [](std::vector<unsigned char> &b) { b[16] ^= 1; },             "checksum"           },
+         },                                                                                                                          "record is 100 bytes"                               },
+        {"cut in the record",                                         [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, "but"                                               },
+        {"bytes after the end",                                       [](std::vector<unsigned char> &b) { b.push_back(0); },         "but"                                               },
+        {"a flipped bit",                                             [](std::vector<unsigned char> &b) { b[b.size() / 2] ^= 4; },   "checksum"                                          },
+        {"a flipped mode",                                            [](std::vector<unsigned char> &b) { b[16] ^= 1; },             "checksum"                                          },
         {"no zlib stream",
          [](std::vector<unsigned char> &b) {
              b[SAVE_HEADER_SIZE] = 0;
              reseal(b);
-         },                                                                                     "does not decompress"},
+         },                                                                                                                          "does not decompress"                               },
         {"the name entry",
          [](std::vector<unsigned char> &b) {
              put_u32(b, 16, UI_NAME_ENTRY);
              reseal(b);
-         },                                                                                     "interface mode"     },
+         },                                                                                                                          "interface mode"                                    },
         {"the game-over notice",
          [](std::vector<unsigned char> &b) {
              put_u32(b, 16, UI_GAME_OVER);
              reseal(b);
-         },                                                                                     "interface mode"     },
+         },                                                                                                                          "interface mode"                                    },
         {"a mode out of range",
          [](std::vector<unsigned char> &b) {
              put_u32(b, 16, 9);
              reseal(b);
-         },                                                                                     "interface mode"     },
+         },                                                                                                                          "interface mode"                                    },
+        {"the quit question, which is saved as play",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 16, UI_QUIT_CONFIRM);
+             reseal(b);
+         },                                                                                                                          "interface mode"                                    },
+        {"1,000 bytes after the compressed record, sized and sealed",
+         [](std::vector<unsigned char> &b) {
+             b.resize(b.size() + 1000, 0x5A);
+             reseal_with_size(b);
+         },                                                                                                                          "1000 bytes follow the end of its compressed record"},
+        {"one byte after the compressed record, sized and sealed",
+         [](std::vector<unsigned char> &b) {
+             b.push_back(0);
+             reseal_with_size(b);
+         },                                                                                                                          "1 bytes follow"                                    },
+        {"a record one byte short, compressed and sealed",
+         [](std::vector<unsigned char> &b) { repack(b, game_state(), sizeof(struct game) - 1); },
+         "decompresses to"                                                                                                                                                               },
+        {"a record one byte long, compressed and sealed",
+         [](std::vector<unsigned char> &b) {
+             static unsigned char longer[sizeof(struct game) + 1];
+             memcpy(longer, game_state(), sizeof(struct game));
+             repack(b, longer, sizeof longer);
+         },                                                                                                                          "does not decompress"                               },
     };
     small_game();
     const std::vector<unsigned char> sound = save_bytes();
@@ -146,11 +173,27 @@ TEST(SaveFormat, ARecordIsCheckedBeforeItIsTaken) {
         void (*spoil)(void);
         const char *words;
     } cases[] = {
-        {"an entity index past the table", [] { cell_at(current_level(), 4, 1)->entity = 40; },
-         "stale entity 40"                                                                                     },
-        {"a dead hero",                    [] { game_state()->hp = 0; },                        "dead"         },
-        {"a name with a digit",            [] { strcpy(game_state()->player_name, "B0b"); },    "letters"      },
-        {"a level out of range",           [] { game_state()->current_level = -1; },            "current_level"},
+        {"an entity index past the table",   [] { cell_at(current_level(), 4, 1)->entity = 40; },
+         "stale entity 40"                                                                                             },
+        {"a dead hero",                      [] { game_state()->hp = 0; },                        "dead"               },
+        {"a name with a digit",              [] { strcpy(game_state()->player_name, "B0b"); },    "letters"            },
+        {"a level out of range",             [] { game_state()->current_level = -1; },            "current_level"      },
+        {"health of 100040 of 40",           [] { game_state()->hp = 100040; },                   "hp is 100040"       },
+        {"a Healing Orb in the weapon slot",
+         [] {
+             struct game *g = game_state();
+             make_item(ITEM_HEALING_ORB, &g->inventory[2]);
+             g->inventory[2].slot_class = SLOT_WEAPON;
+             g->equipped[SLOT_WEAPON] = 2;
+         },                                                                                       "slot_class 1, not 0"},
+        {"a Healing Orb worn",
+         [] {
+             struct game *g = game_state();
+             make_item(ITEM_HEALING_ORB, &g->inventory[2]);
+             g->equipped[SLOT_BODY] = 2;
+             g->max_hp = 55;
+         },                                                                                       "a Healing Orb"      },
+        {"a Dagger of damage 9",             [] { game_state()->inventory[0].damage = 9; },       "rolls 2 to 4"       },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,8 +222,10 @@ TEST(SaveFile, ALoadTouchesTheGameOnlyWhenEverythingHolds) {
     write_bytes(dir / "broken", bytes.substr(0, bytes.size() - 9));
     EXPECT_EQ(load_save((dir / "broken").c_str(), why), SAVE_BROKEN);
     EXPECT_NE(strstr(why, "but"), nullptr) << why;
+    write_bytes(dir / "too large", std::string(2 * sizeof(struct game), 'x'));
+    EXPECT_EQ(load_save((dir / "too large").c_str(), why), SAVE_BROKEN) << why;
     EXPECT_EQ(mkdir((dir / "a folder").c_str(), 0700), 0);
-    EXPECT_EQ(load_save((dir / "a folder").c_str(), why), SAVE_BROKEN);
+    EXPECT_EQ(load_save((dir / "a folder").c_str(), why), SAVE_UNREADABLE) << why;
     EXPECT_EQ(memcmp(game_state(), &before, sizeof before), 0);
     EXPECT_EQ(ui_mode, UI_INVENTORY);
 
@@ -191,6 +236,116 @@ TEST(SaveFile, ALoadTouchesTheGameOnlyWhenEverythingHolds) {
     ASSERT_TRUE(saved_hero_name((dir / "save").c_str(), name, sizeof name, why)) << why;
     EXPECT_STREQ(name, "Bob");
     EXPECT_FALSE(saved_hero_name((dir / "broken").c_str(), name, sizeof name, why));
+}
+
+// Run as an unprivileged user (the tests may run as root, whom no permission stops): a save
+// that cannot be opened is unreadable, not broken, and its bytes are left alone.
+TEST(SaveFile, ASaveThatCannotBeOpenedIsUnreadable) {
+    temp_folder dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0); // reachable for the unprivileged user
+    small_game();
+    char why[SAVE_PROBLEM_SIZE];
+    const std::string path = dir / "save";
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const std::string kept = read_file(path); // root reads it still
+    const struct passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                               setuid(nobody->pw_uid) != 0))
+            _exit(10);
+        small_game();
+        game_state()->turn = 5;
+        static struct game before;
+        memcpy(&before, game_state(), sizeof before);
+        char problem[SAVE_PROBLEM_SIZE], name[16];
+        if (load_save(path.c_str(), problem) != SAVE_UNREADABLE) _exit(11);
+        if (!strstr(problem, strerror(EACCES)) || !strstr(problem, path.c_str())) _exit(12);
+        if (memcmp(game_state(), &before, sizeof before) != 0) _exit(13);
+        if (saved_hero_name(path.c_str(), name, sizeof name, problem)) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (10: no unprivileged user, 11: not unreadable, 12: no "
+        << "reason, 13: the game changed, 14: a hero's name was read)";
+    EXPECT_EQ(read_file(path), kept);
+}
+
+// A game the next start would refuse is not written: the last save stays, and why is told.
+TEST(SaveFile, AnUnsoundGameIsNotWritten) {
+    struct {
+        const char *name;
+        void (*spoil)(void);
+        const char *words;
+    } cases[] = {
+        {"a Healing Orb in the weapon slot",
+         [] {
+             struct game *g = game_state();
+             make_item(ITEM_HEALING_ORB, &g->inventory[2]);
+             g->inventory[2].slot_class = SLOT_WEAPON;
+             g->equipped[SLOT_WEAPON] = 2;
+         },                                                                                       "slot_class 1"  },
+        {"a worn slot freed",                [] { game_state()->inventory[0].kind = ITEM_NONE; }, "free slot 0"   },
+        {"health of 100040",                 [] { game_state()->hp = 100040; },                   "hp is 100040"  },
+        {"a dead hero",                      [] { game_state()->hp = 0; },                        "dead"          },
+        {"a name with a digit",              [] { strcpy(game_state()->player_name, "B0b"); },    "letters"       },
+        {"the name entry",                   [] { ui_mode = UI_NAME_ENTRY; },                     "interface mode"},
+        {"the game-over notice",             [] { ui_mode = UI_GAME_OVER; },                      "interface mode"},
+    };
+    temp_folder dir;
+    const std::string path = dir / "save";
+    char why[SAVE_PROBLEM_SIZE];
+    small_game();
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+    const std::string kept = read_file(path);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        small_game();
+        game_state()->turn = 9;
+        c.spoil();
+        why[0] = '\0';
+        EXPECT_FALSE(write_save(path.c_str(), why));
+        EXPECT_NE(strstr(why, "the game is unsound"), nullptr) << why;
+        EXPECT_NE(strstr(why, c.words), nullptr) << why;
+        EXPECT_EQ(read_file(path), kept);
+        EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+    }
+    // The quit question is written, as play.
+    small_game();
+    ui_mode = UI_QUIT_CONFIRM;
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+    EXPECT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
+    EXPECT_EQ(ui_mode, UI_PLAY);
+}
+
+// A record that wears a Healing Orb as a weapon is not saved; once the orb is used, nothing
+// is worn in its place and the game saves and loads again.
+TEST(SaveFile, AWornOrbUsedUpLeavesAGameThatSavesAndLoads) {
+    temp_folder dir;
+    const std::string path = dir / "save";
+    char why[SAVE_PROBLEM_SIZE];
+    small_game();
+    struct game *g = game_state();
+    make_item(ITEM_HEALING_ORB, &g->inventory[2]);
+    g->inventory[2].slot_class = SLOT_WEAPON;
+    g->equipped[SLOT_WEAPON] = 2;
+    g->hp = 20;
+    EXPECT_FALSE(write_save(path.c_str(), why));
+    use_item(2);
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+    static struct game saved;
+    memcpy(&saved, g, sizeof saved);
+    small_game();
+    ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
+    EXPECT_EQ(memcmp(g, &saved, sizeof saved), 0);
+    EXPECT_EQ(g->equipped[SLOT_WEAPON], -1);
+    EXPECT_EQ(g->hp, 35);
 }
 
 TEST(AtomicFile, AReplaceThatFailsLeavesTheOldFile) {

@@ -138,8 +138,10 @@ TEST(Regeneration, OnePointAtEveryTwentiethTurnWhenHurt) {
         int hp;
         bool regains;
     } cases[] = {
+        {9,  30, false}, // the 10th and 30th turns: not a period of 10
         {18, 30, false},
         {19, 30, true },
+        {29, 30, false},
         {20, 30, false},
         {39, 39, true },
         {59, 40, false},
@@ -199,6 +201,23 @@ TEST(CreaturePhase, RunsToTheEndAfterTheHeroDies) {
                 "Wild Boar hits you for 1 points of damage.", "You were killed."});
     EXPECT_EQ(game_state()->hp, -2);
     EXPECT_EQ(ui_mode, UI_GAME_OVER);
+}
+
+// The most health one turn can take: arriving by the stairs on a creature, with four more
+// beside the staircase, all of the hardest-hitting kind. The record stays sound.
+TEST(CreaturePhase, FiveBlowsOnArrivalKeepTheRecordSound) {
+    load_fixture({"#####", "#.@>#", "#####"});
+    load_fixture_level(1, {"#####", "#.k.#", "#k<k#", "#.k.#", "#####"});
+    struct game *g = game_state();
+    g->player_x = 3;
+    spawn_entity(&g->levels[1], ENTITY_BLACK_KNIGHT, 2, 2);
+    g->hp = 1;
+    clear_message_log();
+    press(SDLK_PERIOD, KMOD_LSHIFT);
+    EXPECT_EQ(g->current_level, 1);
+    EXPECT_EQ(g->hp, 1 - 5 * 2);
+    EXPECT_EQ(ui_mode, UI_GAME_OVER);
+    expect_sound();
 }
 
 TEST(Stairs, BothLayoutsGoDownAndUp) {
