@@ -556,38 +556,62 @@ child_run as_unprivileged(const std::string &home, const std::function<int()> &b
     });
 }
 
+// A save that is there but cannot be read may be sound: it stays, and nothing replaces it.
 TEST(Session, AnUnreadableSaveStaysAndNothingReplacesIt) {
-    const std::string home = new_home();
-    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
-    ASSERT_EQ(in_child(home,
-                       [] {
-                           begin_named("Jo");
-                           quit_requested = 1;
-                           return end_session() == 1 ? 0 : 1;
-                       })
-                  .status,
-              0);
-    const std::string save = save_of(home), kept = read_file(save);
-    ASSERT_FALSE(kept.empty());
-    ASSERT_EQ(chmod(save.c_str(), 0), 0);
-    child_run run = as_unprivileged(home, [] {
-        CHECK(prepare_session(&PLAIN) == -1);
-        start_session(&PLAIN);
-        CHECK(log_has("The saved game cannot be read ("));
-        CHECK(ui_mode == UI_NAME_ENTRY);
-        snprintf(game_state()->player_name, 16, "Kim");
-        ui_mode = UI_PLAY;
-        play_turns(120); // past an autosave
-        quit_requested = 1;
-        CHECK(end_session() == 1);
-        return failures;
-    });
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
-    ASSERT_EQ(chmod(save.c_str(), 0644), 0);
-    EXPECT_TRUE(read_file(save) == kept) << "the unreadable save was replaced";
-    EXPECT_NE(access((save + ".bad").c_str(), F_OK), 0) << "a sound save was set aside as bad";
-    remove_home(home);
+    struct unreadable_case {
+        const char *what, *reason;
+        std::function<void(const std::string &save)> spoil, mend;
+    };
+    const unreadable_case cases[] = {
+        {"no permission to read", "Permission denied",
+         [](const std::string &save) { ASSERT_EQ(chmod(save.c_str(), 0), 0); },
+         [](const std::string &save) { ASSERT_EQ(chmod(save.c_str(), 0644), 0); }},
+ // The game's bytes moved away, a FIFO in their place: opening it must not block.
+        {"a FIFO",                "not a regular file",
+         [](const std::string &save) {
+             ASSERT_EQ(rename(save.c_str(), (save + ".kept").c_str()), 0);
+             ASSERT_EQ(mkfifo(save.c_str(), 0644), 0);
+         },                                                                     [](const std::string &save) {
+             struct stat st;
+             EXPECT_TRUE(lstat(save.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+             ASSERT_EQ(unlink(save.c_str()), 0);
+             ASSERT_EQ(rename((save + ".kept").c_str(), save.c_str()), 0);
+         }                                                            },
+    };
+    for (const unreadable_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = new_home();
+        ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+        ASSERT_EQ(in_child(home,
+                           [] {
+                               begin_named("Jo");
+                               quit_requested = 1;
+                               return end_session() == 1 ? 0 : 1;
+                           })
+                      .status,
+                  0);
+        const std::string save = save_of(home), kept = read_file(save);
+        ASSERT_FALSE(kept.empty());
+        c.spoil(save);
+        child_run run = as_unprivileged(home, [] {
+            CHECK(prepare_session(&PLAIN) == -1);
+            start_session(&PLAIN);
+            CHECK(log_has("The saved game cannot be read ("));
+            CHECK(ui_mode == UI_NAME_ENTRY);
+            snprintf(game_state()->player_name, 16, "Kim");
+            ui_mode = UI_PLAY;
+            play_turns(120); // past an autosave
+            quit_requested = 1;
+            CHECK(end_session() == 1);
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        c.mend(save);
+        EXPECT_TRUE(read_file(save) == kept) << "the unreadable save was replaced";
+        EXPECT_NE(access((save + ".bad").c_str(), F_OK), 0) << "it was set aside as broken";
+        remove_home(home);
+    }
 }
 
 TEST(Session, ABrokenSaveThatCannotBeSetAsideIsNeverOverwritten) {
