@@ -314,7 +314,7 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
         EXPECT_NE(strstr(why, "the game is unsound"), nullptr) << why;
         EXPECT_NE(strstr(why, c.words), nullptr) << why;
         EXPECT_EQ(read_file(path), kept);
-        EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+        EXPECT_EQ(remove_leftover_temporaries(dir.path.c_str()), 0); // nothing was written
     }
     // The quit question is written, as play.
     small_game();
@@ -355,14 +355,14 @@ TEST(AtomicFile, AReplaceThatFailsLeavesTheOldFile) {
     ASSERT_TRUE(write_file_atomically(path.c_str(), "old", 3, why)) << why;
     ASSERT_TRUE(write_file_atomically(path.c_str(), "newer", 5, why)) << why;
     EXPECT_EQ(read_file(path), "newer");
-    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+    EXPECT_EQ(remove_leftover_temporaries((dir / "").c_str()), 0);
 
     // A folder in the way of the rename: refused, nothing left behind.
     ASSERT_EQ(mkdir((dir / "taken").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((dir / "taken/inside").c_str(), 0700), 0);
     EXPECT_FALSE(write_file_atomically((dir / "taken").c_str(), "x", 1, why));
     EXPECT_NE(strstr(why, "Could not replace"), nullptr) << why;
-    EXPECT_NE(access((dir / "taken.new").c_str(), F_OK), 0);
+    EXPECT_EQ(remove_leftover_temporaries((dir / "").c_str()), 0);
     // No folder at all.
     EXPECT_FALSE(write_file_atomically((dir / "none/file").c_str(), "x", 1, why));
     EXPECT_NE(strstr(why, strerror(ENOENT)), nullptr) << why;
