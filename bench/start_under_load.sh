@@ -32,8 +32,7 @@ trap end_load EXIT
 
 start_x
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# Two busy workers a core, one shuffling memory, one switching tasks: the server and the game
-# get their turns late and in pieces.
+# A busy worker on each core: the server, the pollers and the game get their turns late.
 stress-ng --cpu 2 --timeout 0 --quiet >"$work/stress.log" 2>&1 &
 stress_pid=$!
 sleep 1
@@ -77,12 +76,16 @@ one_start() {
     fi
     kill -TERM "$game_pid"
     wait_exit "$START_LIMIT_S"
-    if [ "$status" = 0 ]; then outcome=ok; else
+    if [ "$status" = 0 ]; then
+        outcome=ok
+        grep -q "took the game at try" "$work/err" && retried=$((retried + 1))
+    else
         outcome="status $status after SIGTERM: $(tr '\n' ' ' <"$work/err")"
     fi
 }
 
 failed=0
+retried=0 # starts that the X server refused before it took them
 for n in $(seq "$starts"); do
     one_start
     if [ "$outcome" != ok ]; then
@@ -90,7 +93,8 @@ for n in $(seq "$starts"); do
         echo "start $n: $outcome"
     fi
     rm -rf "$XDG_DATA_HOME"
-    [ $((n % 50)) = 0 ] && echo "$n starts, $failed failed"
+    [ $((n % 50)) = 0 ] && echo "$n starts, $failed failed, $retried taken after a refusal"
 done
-echo "start_under_load: $starts starts on cores 0,1 under stress-ng, $failed failed"
+echo "start_under_load: $starts starts on cores 0,1 under stress-ng, $failed failed," \
+    "$retried taken after a refusal"
 [ "$failed" = 0 ]
