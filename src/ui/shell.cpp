@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #ifdef __EMSCRIPTEN__
