@@ -2,7 +2,7 @@
 # A start that finds no screen touches none of the player's files: with a game saved, --new
 # (which would set the save aside) and --new --seed end with status 1 and "No display available"
 # before anything is moved, whether DISPLAY is unset or names a server that is not there; the
-# saved game then goes on as it was.
+# saved game then goes on as it was, and --new with a display sets it aside.
 # Usage: no_display.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -62,4 +62,15 @@ wait_window
 keys q y
 wait_exit 10
 [ "$status" = 0 ] || fail "the resumed game ended with status $status"
+cp -p "$(folder)/save" "$work/save.before"
+
+# With the screen there, --new sets the saved game aside whole and opens the name entry.
+start_game "$game" "$work" --new
+wait_window
+cmp -s "$work/save.before" "$(folder)/save.abandoned" &&
+    pass "with a display, --new sets the saved game aside as save.abandoned" ||
+    fail "with a display, --new left no whole save.abandoned"
+[ "$(read_text 288 344 34)" = "+------- Curse of Ash Moors -----+" ] &&
+    pass "with a display, --new asks for a name" || fail "with a display, --new asks for no name"
+quit_game
 finish
