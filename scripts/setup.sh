@@ -8,6 +8,8 @@ TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev 
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream groff dpkg-dev file"
 # A window manager, for the fullscreen test.
 TEST_PACKAGES="$TEST_PACKAGES evilwm"
+# A load on two cores, for the test of starts on a busy machine.
+TEST_PACKAGES="$TEST_PACKAGES stress-ng"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"

@@ -20,7 +20,8 @@ void begin_picture(int drawable_w, int drawable_h);
 // scaled and centred on black. Nothing to do when the frame went straight into the window.
 void show_picture(GLuint target, int drawable_w, int drawable_h);
 
-// The window's drawable size in pixels (larger than its size on high-density screens).
+// The window's drawable size in pixels (larger than its size on high-density screens): under X
+// the size the server gives the window, whatever SDL was told.
 void drawable_size(SDL_Window *window, int *w, int *h);
 // F11 and Alt+Enter: desktop fullscreen on or off.
 void toggle_fullscreen(SDL_Window *window);

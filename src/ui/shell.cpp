@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #ifdef __EMSCRIPTEN__
@@ -25,28 +24,11 @@
 #include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/side_panel.h"
+#include "ui/video_start.h"
 #include "world/level_gen.h"
 
-// Without DISPLAY, SDL quietly falls back to a driver that shows nothing; unless the user chose
-// that driver, the game would run invisibly.
-static void require_display(void) {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (getenv("SDL_VIDEODRIVER") || !driver) return;
-    if (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)
-        fatal_error("No display available: SDL found no screen for the window and fell back to its "
-                    "\"%s\" video driver (DISPLAY is %s)",
-                    driver, getenv("DISPLAY") ? getenv("DISPLAY") : "not set");
-}
-
+// The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM end the game with a save
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        const char *why = SDL_GetError();
-        if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
-            fatal_error("No display available: %s", why);
-        fatal_error("SDL could not start: %s", why);
-    }
-    require_display();
     SDL_Window *window = SDL_CreateWindow(
         window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH, WINDOW_HEIGHT,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -237,8 +219,12 @@ static void run_web_frame(void *data) {
 #endif
 
 int run_game(const struct start_options *options) {
+    start_video(); // first: a start without a screen leaves the player's files as they were
     const int refused = prepare_session(options);
-    if (refused >= 0) return refused;
+    if (refused >= 0) {
+        SDL_Quit();
+        return refused;
+    }
     SDL_Window *window = start_up(options);
     struct frame_loop loop;
     start_frame_loop(&loop, window);

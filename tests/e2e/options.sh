@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command line: --help, --version and --records answer and exit 0 without opening a
 # window; a bad option, a bad seed or a stray argument prints one line of reason and where the
-# help is on standard error and exits 2; --seed
-# while a game is saved refuses (2) naming the hero, the file and --new; --new sets the saved
-# game aside. No display is needed: none of these opens a window.
+# help is on standard error and exits 2; --seed while a game is saved refuses (2) naming the
+# hero, the file and --new; --new without a display ends (1) before it sets the saved game
+# aside. No display is needed: none of these opens a window (the refusal is checked with SDL's
+# offscreen driver, as it comes after the video starts).
 # Usage: options.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -19,8 +20,8 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-run() { # run ARGS...: sets status, and out and err to the program's two outputs
-    "$game" "$@" >"$work/out" 2>"$work/err"
+run() { # run ARGS...: sets status, and out and err to the program's two outputs (124: stuck)
+    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
     status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
@@ -93,11 +94,12 @@ for good in 0 7 007 4294967295; do
     refused "--seed=$good, then a stray argument" "unexpected argument 'stray'" --seed="$good" stray
 done
 
-# A saved game: --seed refuses, --new sets it aside (both before any window would open).
+# A saved game: --seed refuses before any window would open; the video starts first, here on
+# SDL's offscreen driver (a start that is not refused would run unseen until run's timeout).
 brink="$(dirname "$game")/brink_save"
 "$brink" >/dev/null || fail "brink_save could not write a save"
 for seed in 7 0 4294967295; do
-    run --seed "$seed"
+    SDL_VIDEODRIVER=offscreen run --seed "$seed"
     [ "$status" = 2 ] && pass "--seed $seed while a game is saved exits 2" ||
         fail "--seed $seed with a save: $status"
     for want in "Doomed" "$XDG_DATA_HOME/ash-moors/save" "--new --seed $seed "; do
@@ -107,14 +109,13 @@ done
 [ -s "$XDG_DATA_HOME/ash-moors/save" ] && pass "the refused --seed leaves the save" ||
     fail "the save is gone after a refused --seed"
 kept=$(md5sum <"$XDG_DATA_HOME/ash-moors/save")
-# --new gets as far as the display, which is missing here: the save is set aside by then.
+# --new stops at the display, which is missing here, before it sets the save aside.
 run --new
 [ "$status" = 1 ] && grep -q "No display available" "$work/err" ||
     fail "--new without a display: status $status, '$err'"
-[ -e "$XDG_DATA_HOME/ash-moors/save" ] && fail "--new left the save in place" ||
-    pass "--new moves the saved game away"
-[ "$(md5sum <"$XDG_DATA_HOME/ash-moors/save.abandoned")" = "$kept" ] &&
-    pass "--new keeps it whole as save.abandoned" || fail "no save.abandoned of the saved game"
+[ "$(md5sum <"$XDG_DATA_HOME/ash-moors/save")" = "$kept" ] &&
+    [ ! -e "$XDG_DATA_HOME/ash-moors/save.abandoned" ] && pass "--new without a display leaves the saved game where it was" ||
+    fail "--new without a display moved or changed the save"
 
 [ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
 echo "all checks passed"

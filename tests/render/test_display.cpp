@@ -92,8 +92,11 @@ std::vector<uint32_t> frame_at_its_own_size(void) {
     return read_back(WINDOW_WIDTH, WINDOW_HEIGHT);
 }
 
-// The same frame shown in a drawable of w x h pixels: a framebuffer of that size stands for
-// the window.
+// What a window holds before the frame: a colour no frame has, so that bars left uncleared show.
+const uint32_t STALE = 0xFF00FF;
+
+// The same frame shown in a drawable of w x h pixels: a framebuffer of that size, filled with
+// STALE, stands for the window.
 std::vector<uint32_t> frame_shown_at(int w, int h) {
     GLuint target = 0, storage = 0;
     gen_framebuffers(1, &target);
@@ -102,6 +105,10 @@ std::vector<uint32_t> frame_shown_at(int w, int h) {
     renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     bind_framebuffer(GL_FRAMEBUFFER, target);
     framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage);
+    glViewport(0, 0, w, h);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
     begin_picture(w, h);
     draw_scene();
     show_picture(target, w, h);
@@ -171,17 +178,20 @@ TEST_F(Display, AtTwiceTheSizeEveryTwoByTwoBlockIsOnePixelOfTheFrame) {
     EXPECT_EQ(wrong, 0) << "first at (" << first_x << ", " << first_y << ")";
 }
 
-// At 1.5 and 0.625 times: bars of black where the picture does not reach, and inside it every
-// pixel is the frame's pixel nearest to its centre (or a neighbour where the centre falls on a
-// pixel's edge); so the picture is whole, centred and of its own aspect.
+// At 1.5 and 0.625 times, and at the frame's own width or height in a drawable taller or wider:
+// bars of black where the picture does not reach (whatever the window held before), and inside
+// it every pixel is the frame's pixel nearest to its centre (or a neighbour where the centre
+// falls on a pixel's edge); so the picture is whole, centred and of its own aspect.
 TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
     std::vector<uint32_t> frame = frame_at_its_own_size();
     const struct {
         int w, h;
         int x, y, pw, ph; // where the picture must stand, from the top-left
     } cases[] = {
-        {1920, 1080, 0, 0,  1920, 1080},
-        {800,  600,  0, 75, 800,  450 },
+        {1920, 1080, 0,   0,  1920, 1080},
+        {800,  600,  0,   75, 800,  450 },
+        {1280, 900,  0,   90, 1280, 720 }, // as wide as the frame, not drawn straight
+        {1600, 720,  160, 0,  1280, 720 }, // as high as the frame
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> shown = frame_shown_at(c.w, c.h);

@@ -170,3 +170,38 @@ TEST_F(Palette, HighContrastTextGlyphsAndMemory) {
     EXPECT_GE(channel_step(d.creatures[5], d.creatures[7]), 96)
         << std::hex << d.creatures[5] << " " << d.creatures[7];
 }
+
+// The high-contrast look's colours as they are drawn, listed: the thresholds above leave room for
+// a colour to drift, and a player who has learnt this look finds every colour where it was.
+TEST_F(Palette, TheHighContrastLookDrawsTheseColours) {
+    drawn d = draw_in(LOOK_HIGH_CONTRAST);
+    const struct {
+        const char *what;
+        uint32_t got, want;
+    } colours[] = {
+        {"log text",               d.log,           0xCCCCCC},
+        {"panel text",             d.panel,         0xCCCCCC},
+        {"box text",               d.box,           0xFFFFFF},
+        {"the hero",               d.hero,          0x40FFFF},
+        {"wild boar",              d.creatures[0],  0xD08A50},
+        {"deer",                   d.creatures[1],  0xF09050},
+        {"corpse",                 d.creatures[2],  0xD9A5A2},
+        {"burnt corpse",           d.creatures[3],  0xB8A4A4},
+        {"sandworm",               d.creatures[4],  0xD0D0D0},
+        {"scarab warrior",         d.creatures[5],  0xFF60FF},
+        {"black knight",           d.creatures[6],  0xB4A0E0},
+        {"Baphomet",               d.creatures[7],  0xFF6A4D},
+        {"lit chest",              d.lit[0],        0xFFC500},
+        {"lit altar",              d.lit[1],        0xFCF34A},
+        {"lit stairs up",          d.lit[2],        0xFFFF1F},
+        {"lit stairs down",        d.lit[3],        0x8E8EFF},
+        {"lit floor",              d.lit[4],        0x8B9F8B},
+        {"remembered stairs up",   d.remembered[0], 0x61612F},
+        {"remembered stairs down", d.remembered[1], 0x5B5B7C},
+        {"remembered altar",       d.remembered[2], 0x62603A},
+        {"remembered floor",       d.remembered[3], 0x5A605A},
+        {"remembered wall",        d.remembered[4], 0x5E5E5E},
+    };
+    for (const auto &c : colours)
+        EXPECT_EQ(c.got, c.want) << c.what << ": drawn " << std::hex << c.got << ", not " << c.want;
+}
