@@ -132,13 +132,16 @@ bool play_quest_game(struct golden_runs *runs, uint32_t seed, bool aided) {
     srand(seed);
     new_game();
     quit_requested = 0;
-    long next_mark = CHECK_EVERY_KEYS;
+    long next_mark = CHECK_EVERY_KEYS, decisions = 0;
     enum driver_result result = DRIVER_PLAYING;
     while (result == DRIVER_PLAYING && !d.broken[0]) {
-        if (d.keys > QUEST_KEY_LIMIT || d.keys - d.last_progress > QUEST_STALL_KEYS) {
+        // A decision presses a key at least: more decisions than the limit is a driver gone idle.
+        if (d.keys > QUEST_KEY_LIMIT || ++decisions > QUEST_KEY_LIMIT ||
+            d.keys - d.last_progress > QUEST_STALL_KEYS) {
             snprintf(runs->why, sizeof runs->why,
-                     "%s: no new cell, level or kill from key %ld to key %ld, while %s", game,
-                     d.last_progress, d.keys, d.doing);
+                     "%s lost its way: no new cell, level or kill from key %ld to key %ld "
+                     "(%ld decisions), while %s",
+                     game, d.last_progress, d.keys, decisions, d.doing);
             return false;
         }
         result = driver_act(&d);
