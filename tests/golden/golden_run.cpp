@@ -1,9 +1,9 @@
 #include "golden_run.h"
 
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "../quest/play_driver.h"
@@ -240,6 +240,10 @@ bool enter_private_data_home(char *folder, size_t size) {
     return setenv("XDG_DATA_HOME", folder, 1) == 0;
 }
 
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+    return remove(path);
+}
+
 bool leave_private_data_home(const char *folder) {
-    return rmdir(folder) == 0;
+    return nftw(folder, remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }

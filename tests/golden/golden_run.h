@@ -47,5 +47,5 @@ uint32_t record_hash(void);
 
 // Points XDG_DATA_HOME at a new private folder (kept in `folder`), as every test does.
 bool enter_private_data_home(char *folder, size_t size);
-// Removes it again; false when a run left files in it.
+// Removes it again, with whatever the games saved there; false when it cannot.
 bool leave_private_data_home(const char *folder);

@@ -107,8 +107,6 @@ struct frame_part {
 
 void compare_frames(const struct frame_part *part) {
     ASSERT_TRUE(harness_start()) << "no GL context";
-    char home[512];
-    ASSERT_TRUE(enter_private_data_home(home, sizeof home)) << strerror(errno);
     struct frame_check c;
     c.window = SDL_GL_GetCurrentWindow();
     c.context = SDL_GL_GetCurrentContext();
@@ -116,17 +114,19 @@ void compare_frames(const struct frame_part *part) {
     ASSERT_TRUE(golden_open(&c.records, part->records, false, part->replayed))
         << c.records.difference;
     ASSERT_TRUE(golden_open(&c.frames, part->frames, true)) << c.frames.difference;
+    char home[512];
+    ASSERT_TRUE(enter_private_data_home(home, sizeof home)) << strerror(errno);
     struct golden_runs runs = {part->stride, check_record_and_frame, &c, ""};
     SDL_GL_MakeCurrent(c.window, nullptr);
     bool complete = part->play(&runs);
     SDL_GL_MakeCurrent(c.window, c.context); // for the harness's next test
+    EXPECT_TRUE(leave_private_data_home(home)) << "cannot remove " << home;
     if (!complete) {
         golden_abandon(&c.frames);
         FAIL() << (runs.why[0] ? runs.why : c.failure.c_str());
     }
     EXPECT_TRUE(golden_finish(&c.records)) << c.records.difference;
     EXPECT_TRUE(golden_finish(&c.frames)) << c.frames.difference;
-    EXPECT_TRUE(leave_private_data_home(home)) << "the run left files in " << home;
 }
 
 // The reading is not blind: a scene of a log line, a map glyph, a panel row and a box row (half a

@@ -31,17 +31,18 @@ bool check_record(const char *point, void *context) {
 }
 
 void compare_records(const char *file, bool (*play)(struct golden_runs *)) {
-    char home[512];
-    ASSERT_TRUE(enter_private_data_home(home, sizeof home)) << strerror(errno);
     struct golden_values values;
     ASSERT_TRUE(golden_open(&values, file, true)) << values.difference;
+    char home[512];
+    ASSERT_TRUE(enter_private_data_home(home, sizeof home)) << strerror(errno);
     struct golden_runs runs = {1, check_record, &values, ""};
-    if (!play(&runs)) {
+    bool complete = play(&runs);
+    EXPECT_TRUE(leave_private_data_home(home)) << "cannot remove " << home;
+    if (!complete) {
         golden_abandon(&values);
         FAIL() << (runs.why[0] ? runs.why : values.difference.c_str());
     }
     EXPECT_TRUE(golden_finish(&values)) << values.difference;
-    EXPECT_TRUE(leave_private_data_home(home)) << "the run left files in " << home;
 }
 
 TEST(GoldenRecords, QuestGamesKeepTheRecordedHashes) {
