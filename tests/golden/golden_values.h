@@ -36,8 +36,3 @@ bool golden_finish(struct golden_values *v);
 
 // Stops a recording that did not complete, leaving the file as it was.
 void golden_abandon(struct golden_values *v);
-
-// True while recording rather than comparing.
-inline bool golden_recording(const struct golden_values *v) {
-    return v->recording != nullptr;
-}
