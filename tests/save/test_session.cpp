@@ -540,9 +540,10 @@ TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
 }
 
 // Runs `body` in a child as an unprivileged user when the tests run as root (root reads and
-// writes whatever the permissions say), with `home` handed to that user first.
-child_run as_unprivileged(const std::string &home, const std::function<int()> &body) {
-    if (geteuid() == 0) {
+// writes whatever the permissions say), with `home` handed to that user first unless `keep_owner`.
+child_run as_unprivileged(const std::string &home, const std::function<int()> &body,
+                          bool keep_owner = false) {
+    if (geteuid() == 0 && !keep_owner) {
         const std::string chown = "chown -R 65534:65534 " + home;
         EXPECT_EQ(system(chown.c_str()), 0);
     }
@@ -645,31 +646,22 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
     const std::string folder = home + "/ash-moors";
     ASSERT_EQ(chmod(home.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    if (geteuid() == 0) {
-        // Handed to the unprivileged user below, then taken back: only root may write it.
-        child_run run = in_child(home, [] {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 1;
+    // Root writes whatever the mode says: the child then plays as an unprivileged user, whom the
+    // root-owned folder refuses.
+    if (geteuid() != 0) ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    child_run run = as_unprivileged(
+        home,
+        [] {
             begin_named("Max");
             CHECK(log_has("Games will not be kept: the folder "));
             play_turns(120);
             quit_requested = 1;
             CHECK(end_session() == 1);
             return failures;
-        });
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-    } else {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-        child_run run = in_child(home, [] {
-            begin_named("Max");
-            CHECK(log_has("Games will not be kept: the folder "));
-            play_turns(120);
-            quit_requested = 1;
-            CHECK(end_session() == 1);
-            return failures;
-        });
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        chmod(folder.c_str(), 0755);
-    }
+        },
+        true);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    chmod(folder.c_str(), 0755);
     EXPECT_EQ(listing_of(folder), "") << "the folder that cannot be written was written";
     remove_home(home);
 }
