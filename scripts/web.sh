@@ -51,7 +51,14 @@ setup_web_build() {
     local sdl2 zlib
     sdl2=$(fetch_debian_source libsdl2 libsdl2-dev) || exit 1
     zlib=$(fetch_debian_source zlib zlib1g-dev) || exit 1
-    emcmake cmake -S web -B "$WEB_DIR" -DASH_SDL2_SOURCE="$sdl2" -DASH_ZLIB_SOURCE="$zlib" \
+    # A folder configured from another source folder (web/ alone, before) is configured anew;
+    # its sources/ stay.
+    local home
+    home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$WEB_DIR/CMakeCache.txt" 2>/dev/null)
+    if [ -n "$home" ] && [ "$home" != "$(pwd)" ]; then
+        rm -rf "$WEB_DIR/CMakeCache.txt" "$WEB_DIR/CMakeFiles" || exit 1
+    fi
+    emcmake cmake -S . -B "$WEB_DIR" -DASH_SDL2_SOURCE="$sdl2" -DASH_ZLIB_SOURCE="$zlib" \
         >/dev/null || exit 1
     cmake --build "$WEB_DIR" -j "$(nproc)" || exit 1
 }

@@ -6,7 +6,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "ui/session.h"
+#include "records_table.h"
+#include "session/session.h"
+#include "ui/platform.h"
 #include "ui/shell.h"
 
 static const char usage_text[] =
@@ -74,6 +76,7 @@ static bool parse_seed(const char *text, unsigned *seed) {
 
 int main(int argc, char **argv) {
     SDL_SetMainReady();
+    start_platform();
     struct start_options options = {false, 0, false};
     bool records = false;
     opterr = 0; // the messages below name the option

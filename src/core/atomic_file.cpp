@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/system.h"
+
 // Keeps errno for the caller, who may tell a missing file from a broken one.
 static int fail(char *why, const char *what, const char *path) {
     const int saved = errno;
@@ -212,10 +214,8 @@ long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
 
 // RENAME_NOREPLACE where the file system has it, else a test for the name just before.
 static int rename_no_replace(const char *from, const char *to) {
-#ifndef __EMSCRIPTEN__ // the web's C library has no renameat2
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (rename_without_replacing(from, to) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
-#endif
     struct stat st;
     if (lstat(to, &st) == 0) {
         errno = EEXIST;

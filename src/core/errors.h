@@ -1,10 +1,14 @@
-// The last word on failures that end the program: an error box, standard error, status 1.
+// The last word on failures that end the program: standard error, the error display, status 1.
 #pragma once
 
 enum { ERROR_TEXT_SIZE = 1024 };
 
-// Shows the text in an error box titled "Error" (and on stderr), then ends with status 1.
-// The text is cut at ERROR_TEXT_SIZE - 1 characters.
+// Writes the text to standard error, shows it in the error display titled "Error", then ends
+// with status 1. The text is cut at ERROR_TEXT_SIZE - 1 characters.
 [[noreturn]] void fatal_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The same with a title of the caller's and a text taken as it is.
 [[noreturn]] void fail_with_box(const char *title, const char *text);
+
+// How the program shows an error to the player (an error box on the desktop, a notice over the
+// page on the web), installed at start-up; without one the text is on standard error alone.
+void set_error_display(void (*show)(const char *title, const char *text));

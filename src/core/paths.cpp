@@ -1,8 +1,5 @@
 #include "core/paths.h"
 
-#include <SDL2/SDL_error.h>
-#include <SDL2/SDL_filesystem.h>
-#include <SDL2/SDL_stdinc.h>
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -12,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "core/system.h"
 
 // A path the system accepts is at most PATH_MAX bytes with its terminating zero.
 enum { PATH_SIZE = PATH_MAX };
@@ -60,24 +58,14 @@ const char *data_path(const char *relative) {
     static bool have_base = false;
     static enum data_place place;
     if (!have_base) {
-        char *found = SDL_GetBasePath(); // the program's folder, with a trailing slash
-        if (!found) {
-#ifdef __linux__
+        if (find_program_folder(base, (int)sizeof base) < 0) {
             // The system cannot name a folder whose path is longer than it allows.
-            char name[8];
-            if (readlink("/proc/self/exe", name, sizeof name) < 0 && errno == ENAMETOOLONG)
+            if (errno == ENAMETOOLONG)
                 fatal_error("The program's folder path is too long (the system allows at most %d "
                             "characters)",
                             PATH_SIZE - 1);
-#endif
-            fatal_error("The program's folder cannot be found: %s", SDL_GetError());
+            fatal_error("The program's folder cannot be found: %s", strerror(errno));
         }
-        const int n = snprintf(base, sizeof base, "%s", found);
-        SDL_free(found);
-        if (n < 0 || n >= (int)sizeof base)
-            fatal_error("The program's folder path is too long (%d characters; the system "
-                        "allows at most %d)",
-                        n, PATH_SIZE - 1);
         place = choose_data_folder(base, ASH_INSTALLED_DATA, ASH_BUILT_FOR_DATA, folder,
                                    (int)sizeof folder);
         have_base = true;
@@ -93,43 +81,5 @@ const char *data_path(const char *relative) {
     if (n < 0 || n >= (int)sizeof path)
         fatal_error("The path of %s is too long (%d characters; the system allows at most %d)",
                     relative, n, PATH_SIZE - 1);
-    return path;
-}
-
-static char player_dir[PATH_SIZE];
-static char player_problem[ERROR_TEXT_SIZE];
-static bool player_dir_looked_up = false;
-
-static void look_up_player_folder(void) {
-    player_dir_looked_up = true;
-    char *found = SDL_GetPrefPath("", "ash-moors"); // XDG_DATA_HOME/ash-moors/, made if missing
-    if (!found) {
-        snprintf(player_problem, sizeof player_problem, "%s", SDL_GetError());
-        return;
-    }
-    const int n = snprintf(player_dir, sizeof player_dir, "%s", found);
-    SDL_free(found);
-    if (n < 0 || n >= (int)sizeof player_dir) {
-        player_dir[0] = '\0';
-        snprintf(player_problem, sizeof player_problem, "the folder's path is too long");
-    }
-}
-
-const char *player_folder(void) {
-    if (!player_dir_looked_up) look_up_player_folder();
-    return player_dir[0] ? player_dir : nullptr;
-}
-
-const char *player_folder_problem(void) {
-    if (!player_dir_looked_up) look_up_player_folder();
-    return player_problem;
-}
-
-const char *player_path(const char *name) {
-    const char *folder = player_folder();
-    if (!folder) return nullptr;
-    static char path[PATH_SIZE];
-    const int n = snprintf(path, sizeof path, "%s%s", folder, name);
-    if (n < 0 || n >= (int)sizeof path) return nullptr;
     return path;
 }

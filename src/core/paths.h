@@ -1,4 +1,4 @@
-// Where files are: the game's data folder and the player's own folder.
+// Where the game's data files are: beside the program, installed, or where it was built for.
 #pragma once
 
 // The path of a data file named as the build folder has it, e.g. "data/woods.png": in the
@@ -15,12 +15,3 @@ enum data_place { DATA_BESIDE_PROGRAM, DATA_INSTALLED, DATA_BUILT_FOR, DATA_NOWH
 // and built-for places `folder` gets the folder's real path with a trailing slash.
 enum data_place choose_data_folder(const char *program_folder, const char *installed,
                                    const char *built_for, char *folder, int size);
-
-// The player's own folder (saved game, records, settings), from SDL_GetPrefPath, which honours
-// XDG_DATA_HOME; created on first use. Null when it cannot be had: then
-// player_folder_problem() says why, and nothing is kept between runs.
-const char *player_folder(void);
-const char *player_folder_problem(void);
-// The path of a file in the player's folder, e.g. player_path("save"); null without the
-// folder. A static buffer that the next call overwrites.
-const char *player_path(const char *name);

@@ -6,11 +6,7 @@
 
 #include "ui/gl_api.h"
 #include "ui/layout.h"
-
-#if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
-#include <SDL2/SDL_syswm.h>
-#define ASK_THE_X_SERVER 1
-#endif
+#include "ui/platform.h"
 
 static GLuint picture_framebuffer; // 0 until the first scaled frame
 static GLuint picture_texture;
@@ -94,30 +90,8 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
     drawing_offscreen = false;
 }
 
-// The window's size as the X server has it. SDL takes a fullscreen request for done and gives
-// the screen's size even when no window manager made the window that large.
-static bool size_on_the_x_server(SDL_Window *window, int *w, int *h) {
-#ifdef ASK_THE_X_SERVER
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Window root;
-    int x, y;
-    unsigned width, height, border, depth;
-    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
-                      &border, &depth))
-        return false;
-    *w = (int)width;
-    *h = (int)height;
-    return true;
-#else
-    (void)window, (void)w, (void)h;
-    return false;
-#endif
-}
-
 void drawable_size(SDL_Window *window, int *w, int *h) {
-    if (!size_on_the_x_server(window, w, h)) SDL_GL_GetDrawableSize(window, w, h);
+    if (!window_size_from_system(window, w, h)) SDL_GL_GetDrawableSize(window, w, h);
     if (*w <= 0 || *h <= 0) {
         *w = WINDOW_WIDTH;
         *h = WINDOW_HEIGHT;

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
+#include "ui/platform.h"
 
 GLuint font_program;
 GLuint image_program;
@@ -43,12 +44,7 @@ const char *const image_fragment_source = "#version 110\n"
 
 // A shader that does not compile ends the program with its log.
 static GLuint compile_shader(GLenum type, const char *source, const char *error_title) {
-#ifdef __EMSCRIPTEN__
-    // The web's emulation of the fixed pipeline writes its declarations above the source, where
-    // the version line may not follow them; WebGL's GLSL ES 1.00 reads these shaders without it.
-    if (strncmp(source, "#version", 8) == 0 && strchr(source, '\n'))
-        source = strchr(source, '\n') + 1;
-#endif
+    source = shader_source_for_platform(source);
     GLuint shader = glCreateShader_(type);
     GLint length = (GLint)strlen(source);
     glShaderSource_(shader, 1, &source, &length);
@@ -85,13 +81,7 @@ GLuint load_texture(const char *path, GLint internal_format, GLint filter) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-#ifdef __EMSCRIPTEN__
-    // WebGL 1 has no one-channel GL_R8 (the glyph shader reads red from RGBA just as well),
-    // and samples textures whose sides are not powers of two only when clamped.
-    if (internal_format == GL_R8) internal_format = GL_RGBA;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-#endif
+    internal_format = prepare_bound_texture(internal_format);
     glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels);
     glBindTexture(GL_TEXTURE_2D, 0);

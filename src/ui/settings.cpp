@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "core/atomic_file.h"
-#include "core/paths.h"
+#include "session/player_folder.h"
 #include "ui/palette.h"
 
 static const char settings_name[] = "settings";

@@ -4,14 +4,13 @@
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "game/game_state.h"
 #include "game/turns.h"
+#include "session/session.h"
 #include "ui/display.h"
 #include "ui/frame_clock.h"
 #include "ui/gl_api.h"
@@ -19,9 +18,9 @@
 #include "ui/log_view.h"
 #include "ui/map_view.h"
 #include "ui/palette.h"
+#include "ui/platform.h"
 #include "ui/render.h"
 #include "ui/screens.h"
-#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/side_panel.h"
 #include "ui/video_start.h"
@@ -198,25 +197,24 @@ void run_loop_iteration(struct frame_loop *loop) {
     if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser calls this each time it paints, which is the display's pace: a frame each time,
-// with the first event the game uses (the others are dropped). Quitting saves, stops the calls
-// and tells the page.
-static void run_web_frame(void *data) {
-    struct frame_loop *loop = (struct frame_loop *)data;
-    if (!quit_requested) {
-        if (!loop->have_event) take_event(loop);
-        run_frame(loop, SDL_GetTicks());
-    }
-    if (!quit_requested) return;
-    close_help(); // the help's game is the one saved
-    loop->clock.redraw = true;
-    if (!end_session()) return; // a failed save asks again whether to quit
-    emscripten_cancel_main_loop();
-    SDL_Quit();
-    EM_ASM({ Module.gameEnded(); });
+void run_paced_frame(struct frame_loop *loop) {
+    if (!loop->have_event) take_event(loop);
+    run_frame(loop, SDL_GetTicks());
 }
-#endif
+
+bool end_frames(struct frame_loop *loop) {
+    close_help(); // a window closed or a signal while the help is up: save the game under it
+    loop->clock.redraw = true; // the quit question may be up again
+    return end_game_session();
+}
+
+bool end_game_session(void) {
+    char why[FILE_PROBLEM_SIZE];
+    if (end_session(quit_question_names_failed_save(), why)) return true; // a yes to "Quit anyway"
+    ask_quit_after_failed_save(why);
+    quit_requested = 0;
+    return false;
+}
 
 int run_game(const struct start_options *options) {
     start_video(); // first: a start without a screen leaves the player's files as they were
@@ -228,17 +226,7 @@ int run_game(const struct start_options *options) {
     SDL_Window *window = start_up(options);
     struct frame_loop loop;
     start_frame_loop(&loop, window);
-#ifdef __EMSCRIPTEN__
-    static struct frame_loop web_loop; // outlives run_game, which the browser's loop leaves
-    web_loop = loop;
-    emscripten_set_main_loop_arg(run_web_frame, &web_loop, 0, 1); // does not return
-#endif
-    do {
-        while (!quit_requested)
-            run_loop_iteration(&loop);
-        close_help(); // a window closed or a signal while the help is up: save the game under it
-        loop.clock.redraw = true; // the quit question may be up again
-    } while (!end_session());     // a failed save asks again whether to quit
+    drive_frames(&loop);
     SDL_Quit();
     return 0;
 }

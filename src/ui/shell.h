@@ -45,3 +45,12 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
 void run_loop_iteration(struct frame_loop *loop);
 // Today's loop's turn, which draws without pause; kept for the idle benchmark.
 void run_busy_iteration(SDL_Window *window);
+// One frame at a pace the caller keeps (the browser's): with the first event the game uses.
+void run_paced_frame(struct frame_loop *loop);
+// Once a quit was asked: the help taken down, the session ended. True when the program may
+// end; false when the save failed, and the quit question is up again saying why.
+bool end_frames(struct frame_loop *loop);
+// The session's end as the player sees it: a save that fails puts the quit question up again,
+// naming the reason, unless that question named it already (its yes quits all the same) or a
+// signal ends the program. True when the program may end.
+bool end_game_session(void);

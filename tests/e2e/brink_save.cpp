@@ -6,10 +6,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "core/paths.h"
 #include "game/combat.h"
 #include "game/game_state.h"
 #include "game/save.h"
+#include "session/player_folder.h"
 #include "world/level_gen.h"
 
 int main(void) {

@@ -11,10 +11,10 @@
 #include <string.h>
 
 #include "core/atomic_file.h"
-#include "core/paths.h"
 #include "game/game_state.h"
 #include "game/items.h"
 #include "game/save.h"
+#include "session/player_folder.h"
 #include "world/level_gen.h"
 
 enum { FORGED_HP = 100040, ORB_SLOT = INVENTORY_SLOTS - 1 };

@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
-# The include check is not blind: a rule file that includes the presentation makes it fail.
+# The include check is not blind: each include that breaks a layer's rule, added to a copy of
+# the clean tree, makes it fail and name what it found.
 set -u
 top="${1:?usage: catches.sh <project folder>}"
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-cp -r "$top/src" "$work/src"
-bash "$top/tests/layers/includes.sh" "$work/src" >/dev/null || { echo "fails on the clean tree"; exit 1; }
-echo '#include "ui/render.h"' >>"$work/src/game/items.cpp"
-if bash "$top/tests/layers/includes.sh" "$work/src" >"$work/out"; then
-    echo "an include of ui/ from src/game passed the check"
-    exit 1
-fi
-grep -q 'src/game includes src/ui' "$work/out" || { cat "$work/out"; exit 1; }
-echo "the check caught src/game including ui/render.h"
+cp -r "$top/src" "$work/clean"
+bash "$top/tests/layers/includes.sh" "$work/clean" >/dev/null || { echo "fails on the clean tree"; exit 1; }
+failures=0
+# file to spoil | the include added | what the check must say
+while IFS='|' read -r file include said; do
+    rm -rf "$work/src" && cp -r "$work/clean" "$work/src"
+    echo "$include" >>"$work/src/$file"
+    if bash "$top/tests/layers/includes.sh" "$work/src" >"$work/out"; then
+        echo "FAIL: $include in src/$file passed the check"
+        failures=$((failures + 1))
+    elif ! grep -qF "$said" "$work/out"; then
+        echo "FAIL: $include in src/$file: the check did not say '$said':"
+        cat "$work/out"
+        failures=$((failures + 1))
+    else
+        echo "ok: the check caught $include in src/$file"
+    fi
+done <<'CASES'
+game/items.cpp|#include "ui/render.h"|src/game includes src/ui
+session/session.cpp|#include "ui/screens.h"|src/session includes src/ui
+world/level_gen.cpp|#include "session/session.h"|src/world includes src/session
+core/paths.cpp|#include "session/player_folder.h"|src/core includes src/session
+core/errors.cpp|#include <SDL2/SDL_messagebox.h>|SDL in src/core
+session/session.cpp|#include <SDL2/SDL_video.h>|GL or SDL video below the presentation
+CASES
+exit $failures

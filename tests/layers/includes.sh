@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Includes point down only: ui -> world -> game -> core. Prints every include that points up.
+# Includes point down only: ui -> session -> world -> game -> core. Prints every include that
+# points up, and any SDL in core or GL and SDL's video below the presentation.
 set -u
 src="${1:?usage: includes.sh <source folder>}"
 status=0
@@ -15,12 +16,20 @@ check() { # layer, then the layers it must not include
         fi
     done
 }
-check core game world ui
-check game world ui
-check world ui
-# The rules and generation use no GL, no SDL video and no SDL window.
+check core game world session ui
+check game world session ui
+check world session ui
+check session ui
+# Core links without SDL: the program's folder, files and errors need only the C library.
+hits=$(grep -n -E '#include <SDL' "$src"/core/* 2>/dev/null)
+if [ -n "$hits" ]; then
+    echo "SDL in src/core:"
+    echo "$hits"
+    status=1
+fi
+# The rules, generation and the session use no GL, no SDL video and no SDL window.
 hits=$(grep -n -E '#include <(SDL2/SDL_opengl|SDL2/SDL_video|GL/|SDL2/SDL\.h)' \
-    "$src"/core/* "$src"/game/* "$src"/world/* 2>/dev/null)
+    "$src"/core/* "$src"/game/* "$src"/world/* "$src"/session/* 2>/dev/null)
 if [ -n "$hits" ]; then
     echo "GL or SDL video below the presentation:"
     echo "$hits"

@@ -25,7 +25,9 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
-#include "ui/session.h"
+#include "records_table.h"
+#include "session/session.h"
+#include "ui/shell.h"
 #include "world/level_gen.h"
 
 namespace {
@@ -94,6 +96,13 @@ int log_lines_starting(const char *prefix) {
     for (int k = 0; k < message_log_count(); k++)
         n += strncmp(message_log[k].text, prefix, strlen(prefix)) == 0;
     return n;
+}
+
+// The session's end after a quit that the player did not know would lose the game: 1 when
+// the program may end.
+int quit_session(void) {
+    char why[FILE_PROBLEM_SIZE];
+    return end_session(false, why);
 }
 
 // A session begun and named: the hero in play, as after the name entry.
@@ -171,7 +180,7 @@ TEST(Session, AGameIsResumedWhereItWasLeft) {
         begin_named("Bob");
         play_turns(30);
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         return failures;
     });
     ASSERT_EQ(first.status, 0) << first.out << first.err;
@@ -241,7 +250,7 @@ TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
         watch_session();
         CHECK(access(save.c_str(), F_OK) != 0);
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         CHECK(access(save.c_str(), F_OK) != 0); // a dead hero stays dead
         std::vector<struct finished_game> rows = records_in(records);
         CHECK(rows.size() == 1);
@@ -279,7 +288,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
     auto save_one = [] {
         begin_named("Fay");
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         return failures;
     };
     ASSERT_EQ(in_child(home, save_one).status, 0);
@@ -305,7 +314,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
             snprintf(game_state()->player_name, 16, "Fay");
             ui_mode = UI_PLAY;
             quit_requested = 1;
-            CHECK(end_session() == 1);
+            CHECK(quit_session() == 1);
             return failures;
         });
         EXPECT_EQ(fresh.status, 0) << fresh.out << fresh.err;
@@ -342,7 +351,7 @@ void expect_failed_saves_keep_the_old_file(const std::string &home, const char *
         const std::string save = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/save";
         begin_named("Gus");
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         quit_requested = 0;
         play_turns(20);
         const std::string old = read_file(save); // the last save that was written
@@ -350,7 +359,11 @@ void expect_failed_saves_keep_the_old_file(const std::string &home, const char *
         break_the_folder();
         clear_message_log();
         quit_requested = 1;
-        CHECK(end_session() == 0); // not saved: the question comes back
+        char why[FILE_PROBLEM_SIZE] = "";
+        CHECK(end_session(false, why) == 0); // not saved: the player may still stay
+        CHECK(strstr(why, reason) != nullptr);
+        CHECK(read_file(save) == old);
+        CHECK(!end_game_session()); // and the question comes back, naming the reason
         CHECK(quit_requested == 0);
         CHECK(ui_mode == UI_QUIT_CONFIRM);
         CHECK(quit_question_names_failed_save());
@@ -366,10 +379,10 @@ void expect_failed_saves_keep_the_old_file(const std::string &home, const char *
         // q y, then y to "Quit anyway".
         press(SDLK_q);
         press(SDLK_y);
-        CHECK(end_session() == 0);
+        CHECK(!end_game_session());
         press(SDLK_y);
         CHECK(quit_requested == 1);
-        CHECK(end_session() == 1);
+        CHECK(end_game_session());
         CHECK(read_file(save) == old);
         return failures;
     });
@@ -427,7 +440,7 @@ TEST(Session, WithoutAFolderTheGameRunsAndSaysSoOnce) {
         CHECK(!log_has("The game could not be saved"));
         ui_mode = UI_PLAY;
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -587,7 +600,7 @@ TEST(Session, AnUnreadableSaveStaysAndNothingReplacesIt) {
                            [] {
                                begin_named("Jo");
                                quit_requested = 1;
-                               return end_session() == 1 ? 0 : 1;
+                               return quit_session() == 1 ? 0 : 1;
                            })
                       .status,
                   0);
@@ -603,7 +616,7 @@ TEST(Session, AnUnreadableSaveStaysAndNothingReplacesIt) {
             ui_mode = UI_PLAY;
             play_turns(120); // past an autosave
             quit_requested = 1;
-            CHECK(end_session() == 1);
+            CHECK(quit_session() == 1);
             return failures;
         });
         EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -633,7 +646,7 @@ TEST(Session, ABrokenSaveThatCannotBeSetAsideIsNeverOverwritten) {
         CHECK(log_has("The saved game could not be read and stays as it is"));
         play_turns(120);
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -658,7 +671,7 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
             CHECK(log_has("Games will not be kept: the folder "));
             play_turns(120);
             quit_requested = 1;
-            CHECK(end_session() == 1);
+            CHECK(quit_session() == 1);
             return failures;
         },
         true);
@@ -694,7 +707,7 @@ TEST(Session, ASignalEndsTheGameEvenWhenTheSaveFails) {
         raise(SIGTERM); // a logout: nobody is there to answer a question
         CHECK(exit_signal_caught());
         quit_requested = 1;
-        CHECK(end_session() == 1);
+        CHECK(quit_session() == 1);
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;

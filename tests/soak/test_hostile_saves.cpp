@@ -20,7 +20,7 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "game/save.h"
-#include "ui/session.h"
+#include "session/session.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "core/paths.h"
 #include "fixtures.h"
+#include "session/player_folder.h"
 #include "ui/palette.h"
 #include "ui/settings.h"
 

@@ -18,9 +18,11 @@ void start_session(const struct start_options *options);
 // After each event: an autosave on a staircase and every 100 turns, the records line at a
 // victory or a death, and no save left of a dead hero or after a new game.
 void watch_session(void);
-// When the loop has ended: saves a live game. Returns 1 when the program may end, 0 when the
-// save failed on quitting and the quit question is up again, saying so.
-int end_session(void);
+// When the loop has ended: saves a live game. Returns 1 when the program may end; 0 when the
+// save failed, with the reason in `why` (FILE_PROBLEM_SIZE bytes), and the player may still
+// choose to stay. A failed save ends the program all the same with `quit_anyway` (the player
+// knew it would fail) or after a signal.
+int end_session(bool quit_anyway, char *why);
 // True once SIGTERM, SIGINT or SIGHUP arrived; the loop then ends as after a quit.
 bool exit_signal_caught(void);
 
@@ -28,5 +30,5 @@ bool exit_signal_caught(void);
 // (FILE_PROBLEM_SIZE bytes), also when games are not kept.
 int keep_game(char *why);
 
-// --records: the table on standard output; the exit status.
-int show_records(void);
+// The records file of finished games; null when no records are kept, and `problem` says why.
+const char *records_path(const char **problem);

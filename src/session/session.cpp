@@ -1,4 +1,4 @@
-#include "ui/session.h"
+#include "session/session.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -11,13 +11,12 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/player_lock.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
-#include "ui/screens.h"
+#include "session/player_folder.h"
 #include "world/level_gen.h"
 
 enum { AUTOSAVE_PERIOD = 100 }; // turns between saves on the way
@@ -263,51 +262,14 @@ void watch_session(void) {
     seen.turn = g->turn;
 }
 
-int end_session(void) {
+int end_session(bool quit_anyway, char *why) {
     if (!keeping || !mode_is_kept(ui_mode)) return 1;
-    const bool told = quit_question_names_failed_save(); // a yes to "Quit anyway"
-    char why[FILE_PROBLEM_SIZE];
     if (keep_game(why)) return 1;
     tell_failed_save(why);
-    if (told || exit_signal) return 1; // a signal cannot wait for an answer
-    ask_quit_after_failed_save(why);
-    quit_requested = 0;
-    return 0;
+    return quit_anyway || exit_signal ? 1 : 0; // a signal cannot wait for an answer
 }
 
-int show_records(void) {
-    const char *problem = folder_problem();
-    if (problem) {
-        fprintf(stderr, "ash-moors: no records are kept: %s\n", problem);
-        return 1;
-    }
-    static struct finished_game rows[RECORDS_CAPACITY];
-    int skipped, dropped;
-    char why[FILE_PROBLEM_SIZE];
-    int count = read_records(records_file, rows, RECORDS_CAPACITY, &skipped, &dropped, why);
-    if (count < 0) {
-        fprintf(stderr, "ash-moors: %s\n", why);
-        return 1;
-    }
-    if (skipped)
-        fprintf(stderr, "ash-moors: %d lines of %s are no records and were skipped\n", skipped,
-                records_file);
-    if (dropped)
-        fprintf(stderr,
-                "ash-moors: only the first %d records of %s are ranked; %d more were left "
-                "out\n",
-                RECORDS_CAPACITY, records_file, dropped);
-    if (count == 0) {
-        printf("No finished games yet (the records are kept in %s).\n", records_file);
-    } else {
-        rank_records(rows, count);
-        print_records(stdout, rows, count);
-    }
-    // A table that never reached its reader is a failure, not a success.
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "ash-moors: the records could not be written to standard output: %s\n",
-                strerror(errno));
-        return 1;
-    }
-    return 0;
+const char *records_path(const char **problem) {
+    *problem = folder_problem();
+    return *problem ? nullptr : records_file;
 }

@@ -1,0 +1,53 @@
+# The game's sources and flags, one list for the desktop build (CMakeLists.txt) and the web
+# build (web/CMakeLists.txt). One library a layer, each linking only those below it:
+# core (errors, paths, files) <- game (the rules, no GL) <- world (generation) <- session (the
+# game kept between runs, the player's folder) <- ashmoors (SDL video and GL). What differs
+# between the builds sits in files named *_desktop.cpp and *_web.cpp: each build compiles its
+# own. The including file names what the layers link below them: ASH_SDL2, ASH_ZLIB, ASH_STB and
+# ASH_GL (targets, or empty where the compiler brings them).
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+add_compile_options(-Wall -Wextra)
+
+set(ASH_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(ASH_SOURCE_ROOT ${ASH_SOURCE_ROOT} ABSOLUTE)
+if(EMSCRIPTEN)
+  set(ash_other_platform desktop)
+else()
+  set(ash_other_platform web)
+endif()
+
+# The sources of src/<layer>/ that this build compiles.
+function(ash_layer_sources variable layer)
+  file(GLOB sources CONFIGURE_DEPENDS ${ASH_SOURCE_ROOT}/src/${layer}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_${ash_other_platform}\\.cpp$")
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+ash_layer_sources(CORE_SOURCES core)
+add_library(ash_core STATIC ${CORE_SOURCES})
+target_include_directories(ash_core PUBLIC ${ASH_SOURCE_ROOT}/src)
+
+# The rules read SDL's clock and keyboard state, and nothing else of SDL.
+ash_layer_sources(RULES_SOURCES game)
+add_library(ash_game STATIC ${RULES_SOURCES})
+target_link_libraries(ash_game PUBLIC ash_core m ${ASH_ZLIB} ${ASH_SDL2})
+
+ash_layer_sources(WORLD_SOURCES world)
+add_library(ash_world STATIC ${WORLD_SOURCES})
+target_link_libraries(ash_world PUBLIC ash_game ${ASH_STB})
+
+ash_layer_sources(SESSION_SOURCES session)
+add_library(ash_session STATIC ${SESSION_SOURCES})
+target_link_libraries(ash_session PUBLIC ash_world ${ASH_SDL2})
+
+ash_layer_sources(UI_SOURCES ui)
+add_library(ashmoors STATIC ${UI_SOURCES})
+target_link_libraries(ashmoors PUBLIC ash_session ${ASH_SDL2} ${ASH_GL})
+
+# The program: the command line, the --records table, then the game; its version is the
+# project's.
+set(ASH_RECORDS_TABLE_SOURCES ${ASH_SOURCE_ROOT}/src/records_table.cpp)
+add_executable(ash-moors ${ASH_SOURCE_ROOT}/src/main.cpp ${ASH_RECORDS_TABLE_SOURCES})
+target_link_libraries(ash-moors PRIVATE ashmoors)
+target_compile_definitions(ash-moors PRIVATE ASH_VERSION="${CMAKE_PROJECT_VERSION}")

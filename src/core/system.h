@@ -1,0 +1,12 @@
+// What the desktop's and the web's C libraries do differently; the build compiles one of
+// system_desktop.cpp and system_web.cpp.
+#pragma once
+
+// Renames `from` to `to` only when no file is named `to`, in one step of the file system:
+// 0, or -1 with errno (EEXIST when the name is taken; EINVAL or ENOSYS when the system cannot
+// promise it, and the caller must test for the name itself).
+int rename_without_replacing(const char *from, const char *to);
+
+// The folder the program was started from, with a trailing slash, into `folder` (`size`
+// bytes): its length, or -1 with errno (ENAMETOOLONG when the path does not fit).
+int find_program_folder(char *folder, int size);

@@ -1,0 +1,47 @@
+#include "records_table.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "core/atomic_file.h"
+#include "game/records.h"
+#include "session/session.h"
+
+int show_records(void) {
+    const char *problem;
+    const char *records_file = records_path(&problem);
+    if (!records_file) {
+        fprintf(stderr, "ash-moors: no records are kept: %s\n", problem);
+        return 1;
+    }
+    static struct finished_game rows[RECORDS_CAPACITY];
+    int skipped, dropped;
+    char why[FILE_PROBLEM_SIZE];
+    int count = read_records(records_file, rows, RECORDS_CAPACITY, &skipped, &dropped, why);
+    if (count < 0) {
+        fprintf(stderr, "ash-moors: %s\n", why);
+        return 1;
+    }
+    if (skipped)
+        fprintf(stderr, "ash-moors: %d lines of %s are no records and were skipped\n", skipped,
+                records_file);
+    if (dropped)
+        fprintf(stderr,
+                "ash-moors: only the first %d records of %s are ranked; %d more were left "
+                "out\n",
+                RECORDS_CAPACITY, records_file, dropped);
+    if (count == 0) {
+        printf("No finished games yet (the records are kept in %s).\n", records_file);
+    } else {
+        rank_records(rows, count);
+        print_records(stdout, rows, count);
+    }
+    // A table that never reached its reader is a failure, not a success.
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ash-moors: the records could not be written to standard output: %s\n",
+                strerror(errno));
+        return 1;
+    }
+    return 0;
+}

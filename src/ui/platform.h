@@ -1,0 +1,28 @@
+// What differs between the desktop and the web build, in one seam: the build compiles one of
+// platform_desktop.cpp and platform_web.cpp.
+#pragma once
+
+#include <SDL2/SDL_opengl.h>
+#include <SDL2/SDL_video.h>
+
+struct frame_loop;
+
+// First thing at start-up, before anything can fail: the error display (SDL's error box on the
+// desktop; on the web a notice over the canvas, SDL's box there being the browser's alert,
+// which stops the page).
+void start_platform(void);
+
+// Runs the frame loop until the game has ended and its session with it: the resting loop on
+// the desktop; on the web a frame each time the browser paints, and the page told at the end
+// (this call does not return there).
+void drive_frames(struct frame_loop *loop);
+
+// A shader's source as this platform's GL compiles it.
+const char *shader_source_for_platform(const char *source);
+// Sets what this platform's GL needs on the texture bound to GL_TEXTURE_2D, before its pixels
+// are given; returns the internal format it takes in place of `internal_format`.
+GLint prepare_bound_texture(GLint internal_format);
+
+// The window's size in pixels as the window system has it, where it tells it apart from SDL's
+// belief (a fullscreen request SDL takes for done); false when it does not.
+bool window_size_from_system(SDL_Window *window, int *w, int *h);

@@ -1,0 +1,57 @@
+#include "ui/platform.h"
+
+#include <SDL2/SDL_messagebox.h>
+
+#include "core/errors.h"
+#include "game/game_state.h"
+#include "ui/shell.h"
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <SDL2/SDL_syswm.h>
+#define ASK_THE_X_SERVER 1
+#endif
+
+static void show_error_box(const char *title, const char *text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+void start_platform(void) {
+    set_error_display(show_error_box);
+}
+
+void drive_frames(struct frame_loop *loop) {
+    do {
+        while (!quit_requested)
+            run_loop_iteration(loop);
+    } while (!end_frames(loop)); // a failed save asks again whether to quit
+}
+
+const char *shader_source_for_platform(const char *source) {
+    return source;
+}
+
+GLint prepare_bound_texture(GLint internal_format) {
+    return internal_format;
+}
+
+// SDL takes a fullscreen request for done and gives the screen's size even when no window
+// manager made the window that large: the X server knows.
+bool window_size_from_system(SDL_Window *window, int *w, int *h) {
+#ifdef ASK_THE_X_SERVER
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                      &border, &depth))
+        return false;
+    *w = (int)width;
+    *h = (int)height;
+    return true;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
