@@ -4,6 +4,7 @@
 #include <SDL2/SDL_timer.h>
 #include <math.h>
 
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "ui/palette.h"
 #include "ui/render.h"
@@ -16,7 +17,7 @@ static const unsigned char HERO_GLYPH = 64;
 
 // What a seen square shows: its occupant, else its first item, else its terrain; `kind` is
 // the occupant's kind, -1 for the rest. Beyond the sight radius only terrain is remembered,
-// except the altar.
+// and the occupants of kinds that are remembered.
 static void square_look(const struct level *level, const struct cell *c, bool in_light,
                         unsigned char *glyph, uint32_t *color, int *kind) {
     *glyph = c->glyph;
@@ -24,7 +25,8 @@ static void square_look(const struct level *level, const struct cell *c, bool in
     *kind = -1;
     if (c->entity >= 0 && c->entity < level->entity_count) {
         const struct entity *e = &level->entities[c->entity];
-        if (in_light || e->kind == ENTITY_ALTAR) {
+        const struct entity_row *row = entity_kind_row(e->kind);
+        if (in_light || (row && row->remembered)) {
             *glyph = e->glyph;
             *color = e->color;
             *kind = e->kind;

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "game/items.h"
 #include "ui/render.h"
@@ -65,8 +66,9 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
                                        "|                               |\n"
                                        "+-------------------------------+";
 
-// The help box; glyph 10, the healing orb, is the newline code and is drawn apart.
-static const char help_box[] =
+// The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
+// conversions are the creatures' letters, as creature_letters wraps them.
+static const char help_box_format[] =
     "+------------------------------- Help ------------------------------+\n"
     "|                                                                   |\n"
     "| In play                                                           |\n"
@@ -92,8 +94,8 @@ static const char help_box[] =
     "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
     "|   /  weapons         \xcf  armour                 healing orb        |\n"
     "|   \x03  the heart       \xbd  treasury chest                            |\n"
-    "|   letters  creatures: b boar, d deer, c corpse, w sandworm,       |\n"
-    "|            s scarab warrior, k black knight, B Baphomet           |\n"
+    "|   letters  creatures: %-43s |\n"
+    "|            %-54s |\n"
     "|                                                                   |\n"
     "| The goal                                                          |\n"
     "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
@@ -101,7 +103,13 @@ static const char help_box[] =
     "|                                                                   |\n"
     "|            Escape, Return, ? or F1 closes this help.              |\n"
     "+-------------------------------------------------------------------+\n";
-enum { HELP_ORB_COLUMN = 46, HELP_ORB_ROW = 23 };
+enum {
+    HELP_ORB_COLUMN = 46,
+    HELP_ORB_ROW = 23,
+    HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
+    HELP_LETTERS_SECOND = 54, // and of the row under it
+    HELP_TEXT_SIZE = 2560,    // the filled box is 34 rows of 70 bytes
+};
 
 // Where each box stands, in pixels.
 enum {
@@ -210,8 +218,33 @@ static void edit_name(struct game *g, SDL_Keycode key) {
     }
 }
 
+// "b boar, d deer, ...": each listed kind's glyph and help name, in catalogue order, filling
+// the first row before the second.
+static void creature_letters(char *first, char *second) {
+    char *row = first;
+    int room = HELP_LETTERS_FIRST;
+    first[0] = second[0] = '\0';
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *e = entity_kind_row(kind);
+        if (!e->help_name) continue;
+        char entry[HELP_LETTERS_SECOND + 1];
+        snprintf(entry, sizeof entry, "%s%c %s", row[0] ? ", " : "", e->glyph, e->help_name);
+        if (row == first && strlen(row) + strlen(entry) + 1 > (size_t)room) {
+            strcat(row, ",");
+            row = second;
+            room = HELP_LETTERS_SECOND;
+            snprintf(entry, sizeof entry, "%c %s", e->glyph, e->help_name);
+        }
+        if (strlen(row) + strlen(entry) <= (size_t)room) strcat(row, entry);
+    }
+}
+
 static void draw_help_box(void) {
-    draw_text(HELP_X, HELP_Y, 16, help_box);
+    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
+    creature_letters(first, second);
+    char text[HELP_TEXT_SIZE];
+    snprintf(text, sizeof text, help_box_format, first, second);
+    draw_text(HELP_X, HELP_Y, 16, text);
     draw_glyph(HELP_X + 16 * HELP_ORB_COLUMN, HELP_Y + 16 * HELP_ORB_ROW, 16, 10);
 }
 
