@@ -9,7 +9,6 @@
 #include "game/items.h"
 
 enum {
-    BASE_MAX_HP = 40,
     // Creatures that can strike the hero in one turn: the four orthogonal neighbours and one
     // sharing the staircase the hero arrived on.
     STRIKERS_AT_ONCE = 5,

@@ -11,7 +11,6 @@
 
 static const float SHAKE_AMPLITUDE = 8.0f;
 static const float SHAKE_FADE_MS = 250.0f;
-static const float FLASH_MS = 3000.0f;
 static const float PI = 3.14159265358979f;
 static const unsigned char HERO_GLYPH = 64;
 
@@ -51,7 +50,7 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
         sy = SHAKE_AMPLITUDE * a * sinf(2.0f * PI * (float)(now % 151) / 150.0f);
     }
     float f = 0.0f;
-    if (flash_until > now) f = sinf(PI * (float)(flash_until - now) / FLASH_MS);
+    if (flash_until > now) f = sinf(PI * (float)(flash_until - now) / (float)FLASH_MS);
 
     float r = (float)g->sight_radius;
     float r2 = r * r;

@@ -7,6 +7,7 @@
 #include "game/entities.h"
 #include "game/game_state.h"
 #include "game/items.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 #include "world/level_gen.h"
 
@@ -132,7 +133,7 @@ enum { BOX_TEXT_SIZE = 1024 };
 
 // The failed save's question, wrapped at blanks to rows within the map view's 64 columns; when
 // it takes more than one row, the question itself starts a row of its own.
-enum { FAILED_SAVE_X = 16, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
+enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
 static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
 
 void ask_quit_after_failed_save(const char *why) {
@@ -168,7 +169,7 @@ static void draw_failed_save_question(void) {
             at++;
     }
     text[used] = '\0';
-    draw_text(FAILED_SAVE_X, QUIT_Y - 16 * (rows / 2), 16, text);
+    draw_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), CELL_SIZE, text);
 }
 
 static void draw_name_box(const struct game *g) {
@@ -176,7 +177,7 @@ static void draw_name_box(const struct game *g) {
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char text[BOX_TEXT_SIZE];
     snprintf(text, sizeof text, name_box_format, name);
-    draw_text(NAME_X, NAME_Y, 16, text);
+    draw_text(NAME_X, NAME_Y, CELL_SIZE, text);
 }
 
 static void draw_pickup_box(const struct cell *c) {
@@ -190,7 +191,7 @@ static void draw_pickup_box(const struct cell *c) {
                                  weapon ? it->damage : it->hp);
     }
     if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
-    draw_text(PICKUP_X, PICKUP_Y, 16, text);
+    draw_text(PICKUP_X, PICKUP_Y, CELL_SIZE, text);
 }
 
 static void draw_inventory_box(const char *top) {
@@ -199,7 +200,7 @@ static void draw_inventory_box(const char *top) {
     list_inventory(text, sizeof text);
     size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "%s", list_bottom);
-    draw_text(LIST_X, LIST_Y, 16, text);
+    draw_text(LIST_X, LIST_Y, CELL_SIZE, text);
 }
 
 // Letters arrive as lower-case keycodes; only the first letter of a name is raised.
@@ -244,8 +245,9 @@ static void draw_help_box(void) {
     creature_letters(first, second);
     char text[HELP_TEXT_SIZE];
     snprintf(text, sizeof text, help_box_format, first, second);
-    draw_text(HELP_X, HELP_Y, 16, text);
-    draw_glyph(HELP_X + 16 * HELP_ORB_COLUMN, HELP_Y + 16 * HELP_ORB_ROW, 16, 10);
+    draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * HELP_ORB_ROW, CELL_SIZE,
+               10);
 }
 
 // '?' as the keyboard types it: Shift with the slash key on a US layout, its own key elsewhere.
@@ -308,7 +310,7 @@ int handle_modal_input(const SDL_Event *event) {
         if (failed_save_text[0])
             draw_failed_save_question();
         else
-            draw_text(QUIT_X, QUIT_Y, 16, quit_text);
+            draw_text(QUIT_X, QUIT_Y, CELL_SIZE, quit_text);
         if (key == SDLK_y)
             quit_requested = 1;
         else if (key == SDLK_n)
@@ -342,12 +344,12 @@ int handle_modal_input(const SDL_Event *event) {
             ui_mode = UI_PLAY;
         break;
     case UI_BOSS_SLAIN:
-        draw_text(NOTICE_X, NOTICE_Y, 16, boss_notice);
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
         if (key == SDLK_RETURN) ui_mode = UI_PLAY;
         break;
     case UI_VICTORY:
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, 16,
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE,
                   ui_mode == UI_VICTORY ? victory_notice : game_over_notice);
         if (key == SDLK_RETURN) {
             ui_mode = UI_PLAY;

@@ -51,7 +51,7 @@ static SDL_Window *start_up(const struct start_options *options) {
 
 void set_up_gl_state(void) {
     glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f); // the glyph shader's background grey
+    glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     font_program = compile_program(vertex_source, glyph_fragment_source);
     image_program = compile_program(vertex_source, image_fragment_source);
     font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
