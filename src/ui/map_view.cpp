@@ -1,7 +1,6 @@
 #include "ui/map_view.h"
 
 #include <SDL2/SDL_opengl.h>
-#include <SDL2/SDL_timer.h>
 #include <math.h>
 
 #include "game/entities.h"
@@ -99,8 +98,4 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
     set_role_color(ROLE_HERO_MARKER);
     draw_glyph((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
                (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
-}
-
-void draw_map(int x0, int y0, int cell_size, int columns, int rows) {
-    draw_map_at(x0, y0, cell_size, columns, rows, SDL_GetTicks());
 }

@@ -25,7 +25,6 @@ const char *const vertex_source = "#version 110\n"
 const char *const glyph_fragment_source =
     "#version 110\n"
     "uniform sampler2D u_texture;\n"
-    "uniform int u_time;\n"
     "void main() {\n"
     "\tvec2 uv = gl_TexCoord[0].st;\n"
     "\tfloat c = texture2D(u_texture, uv).r;\n"
@@ -37,7 +36,6 @@ const char *const glyph_fragment_source =
 
 const char *const image_fragment_source = "#version 110\n"
                                           "uniform sampler2D u_texture;\n"
-                                          "uniform int u_time;\n"
                                           "void main() {\n"
                                           "\tvec2 uv = gl_TexCoord[0].st;\n"
                                           "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"
