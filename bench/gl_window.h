@@ -60,7 +60,7 @@ inline void set_up_game_gl(void) {
 
 // The frame loop's body, step for step.
 inline void game_frame(SDL_Window *window) {
-    draw_frame();
+    draw_frame_at(SDL_GetTicks());
     SDL_Event event;
     memset(&event, 0, sizeof event);
     SDL_PollEvent(&event);

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by ./play and ./run-tests: install what is missing, then configure and build.
 # Usage: setup_build <build-dir> [extra cmake arguments...]; set NEED_TEST_PACKAGES=1 first
 # to add the packages that the tests use, and BUILD_TARGET to build only these targets, not all.
+# The functions return 1 when a step fails, having said why; the caller decides what follows.
 
 RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri zlib1g-dev"
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
@@ -29,20 +31,20 @@ install_packages() {
     if [ "$(id -u)" -ne 0 ]; then
         echo "These packages are missing. Install them with:" >&2
         echo "  sudo apt-get install$missing" >&2
-        exit 1
+        return 1
     fi
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq || exit 1
+    apt-get update -qq || return 1
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >/dev/null || exit 1
+    apt-get install -y -qq --no-install-recommends $missing >/dev/null || return 1
 }
 
 setup_build() {
     local dir="$1"
     shift
-    install_packages
-    cmake -S . -B "$dir" "$@" >/dev/null || exit 1
+    install_packages || return 1
+    cmake -S . -B "$dir" "$@" >/dev/null || return 1
     # shellcheck disable=SC2086 # BUILD_TARGET may name several targets
-    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET} || exit 1
+    cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET} || return 1
 }

@@ -3,10 +3,10 @@
 #include <stdlib.h>
 
 #include "game/entities.h"
+#include "game/items.h"
 #include "game/message_log.h"
 
 enum {
-    BARE_HAND_DAMAGE = 1,
     REACH_D2 = 1,        // only the four orthogonal neighbours can be struck
     CHASE_D2_LIMIT = 36, // squared distances below this chase, from here on they wander
     CHASE_CHANCE = 75,
@@ -20,14 +20,16 @@ enum {
 static bool carries_heart(void) {
     const struct game *g = game_state();
     for (int slot = 0; slot < INVENTORY_SLOTS; slot++)
-        if (g->inventory[slot].kind == ITEM_HEART_OF_BAPHOMET) return true;
+        if (item_kind_ability(g->inventory[slot].kind) == ABILITY_LIFTS_CURSE) return true;
     return false;
 }
 
 void player_attack(struct entity *entity) {
     struct game *g = game_state();
+    const struct entity_row *row = entity_kind_row(entity->kind);
+    int blow = row ? row->blow : BLOW_WOUNDS;
     g->target = entity->id;
-    if (entity->kind == ENTITY_ALTAR) {
+    if (blow == BLOW_TAKES_HEART) {
         if (carries_heart()) {
             start_shake();
             start_flash();
@@ -37,8 +39,8 @@ void player_attack(struct entity *entity) {
         }
         return;
     }
-    bool chest = entity->kind == ENTITY_TREASURY_CHEST;
-    if (chest) {
+    bool breaks = blow == BLOW_BREAKS;
+    if (breaks) {
         log_message("You bash the %s!", entity->name);
         g->target = -1;
     } else {
@@ -50,32 +52,44 @@ void player_attack(struct entity *entity) {
     else
         weapon_hit(&g->inventory[weapon], entity);
     if (entity->hp <= 0) {
-        log_message(chest ? "The %s breaks open!" : "The %s is killed!", entity->name);
+        log_message(breaks ? "The %s breaks open!" : "The %s is killed!", entity->name);
         g->target = -1;
         kill_entity(entity);
     }
 }
 
-// At most one special applies, and its draw is made only for its own kind.
+// A weapon has at most one ability, and only an ability's own chance is drawn.
 void weapon_hit(const struct item *weapon, struct entity *entity) {
     struct game *g = game_state();
     entity->hp -= weapon->damage;
-    if (weapon->kind == ITEM_CRIMSON && chance(CRITICAL_CHANCE)) {
-        log_message("Critical hit!");
-        entity->hp -= weapon->damage;
-    }
-    if (weapon->kind == ITEM_NEUTRALIZER && chance(DISARM_CHANCE)) {
-        log_message("Target disarmed!");
-        entity->damage = 1;
-    }
-    if (weapon->kind == ITEM_IMPALER && chance(PUNCTURE_CHANCE)) {
-        log_message("Fatal Puncture!");
-        entity->hp /= 2;
-    }
-    if (weapon->kind == ITEM_ONYX && g->hp < g->max_hp) {
-        entity->hp -= LIFE_STEAL;
-        g->hp += LIFE_STEAL;
-        if (g->hp > g->max_hp) g->hp = g->max_hp;
+    switch (item_kind_ability(weapon->kind)) {
+    case ABILITY_CRITICAL:
+        if (chance(CRITICAL_CHANCE)) {
+            log_message("Critical hit!");
+            entity->hp -= weapon->damage;
+        }
+        break;
+    case ABILITY_DISARM:
+        if (chance(DISARM_CHANCE)) {
+            log_message("Target disarmed!");
+            entity->damage = 1;
+        }
+        break;
+    case ABILITY_PUNCTURE:
+        if (chance(PUNCTURE_CHANCE)) {
+            log_message("Fatal Puncture!");
+            entity->hp /= 2;
+        }
+        break;
+    case ABILITY_STEAL_LIFE:
+        if (g->hp < g->max_hp) {
+            entity->hp -= LIFE_STEAL;
+            g->hp += LIFE_STEAL;
+            if (g->hp > g->max_hp) g->hp = g->max_hp;
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -92,7 +106,8 @@ void entity_hits_player(const struct entity *attacker) {
 // Next to the hero a creature strikes, nearer than six squares it chases, within sight it
 // wanders, and beyond that it rests.
 void entity_take_turn(struct level *level, struct entity *entity) {
-    if (entity->kind == ENTITY_TREASURY_CHEST || entity->kind == ENTITY_ALTAR) return;
+    const struct entity_row *row = entity_kind_row(entity->kind);
+    if (row && !row->acts) return;
     const struct game *g = game_state();
     int ex = entity->x, ey = entity->y;
     int dx = g->player_x - ex, dy = g->player_y - ey;

@@ -3,6 +3,8 @@
 
 #include "game/game_state.h"
 
+enum { BARE_HAND_DAMAGE = 1 }; // a blow with no weapon wielded
+
 void player_attack(struct entity *entity);
 void weapon_hit(const struct item *weapon, struct entity *entity);
 void entity_hits_player(const struct entity *attacker);

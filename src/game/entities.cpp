@@ -6,27 +6,35 @@
 
 #include "game/items.h"
 
-struct entity_row {
-    const char *name;
-    uint8_t glyph;
-    uint32_t color;
-    int32_t hp;
-    int32_t damage;
-};
-
-// name              glyph colour    hp    damage
+// Each row on two lines:
+// name              glyph colour    hp    damage acts   counted boss   blow
+//                   remembered portrait                    high contrast help name
+// clang-format off
 static const struct entity_row entity_catalogue[] = {
-    {"Wild Boar",      98,  0x53331E, 25,   1},
-    {"Deer",           100, 0xC06528, 15,   1},
-    {"Corpse",         99,  0xD9A5A2, 20,   2},
-    {"Burnt Corpse",   99,  0x705E5E, 20,   1},
-    {"Sandworm",       119, 0xD0D0D0, 30,   1},
-    {"Scarab Warrior", 115, 0xFF4F6F, 40,   2},
-    {"Black Knight",   107, 0x3F3F3F, 60,   2},
-    {"Baphomet",       66,  0xFF3F3F, 120,  2},
-    {"Treasury Chest", 189, 0xFFC500, 2,    0}, // never attacks
-    {"Altar Of Sol",   15,  0xFCF34A, 1000, 0},
+    {"Wild Boar",      98,  0x53331E, 25,   1,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_boar.png",         0xD08A50,     "boar"          },
+    {"Deer",           100, 0xC06528, 15,   1,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_deer.png",         0xF09050,     "deer"          },
+    {"Corpse",         99,  0xD9A5A2, 20,   2,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_corpse.png",       0,            "corpse"        },
+    {"Burnt Corpse",   99,  0x705E5E, 20,   1,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_corpse.png",       0xB8A4A4,     nullptr         },
+    {"Sandworm",       119, 0xD0D0D0, 30,   1,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_sand_worm.png",    0,            "sandworm"      },
+    // magenta in the high-contrast look, apart from Baphomet's red
+    {"Scarab Warrior", 115, 0xFF4F6F, 40,   2,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_scarab.png",       0xFF60FF,     "scarab warrior"},
+    // lavender steel in the high-contrast look, seen on the tomb floor
+    {"Black Knight",   107, 0x3F3F3F, 60,   2,     true,  true,   false, BLOW_WOUNDS,
+                       false,     "data/p_black_knight.png", 0xB4A0E0,     "black knight"  },
+    {"Baphomet",       66,  0xFF3F3F, 120,  2,     true,  true,   true,  BLOW_WOUNDS,
+                       false,     "data/p_baphomet.png",     0xFF5A3A,     "Baphomet"      },
+    {"Treasury Chest", 189, 0xFFC500, 2,    0,     false, false,  false, BLOW_BREAKS,
+                       false,     nullptr,                   0,            nullptr         },
+    {"Altar Of Sol",   15,  0xFCF34A, 1000, 0,     false, true,   false, BLOW_TAKES_HEART,
+                       true,      nullptr,                   0,            nullptr         },
 };
+// clang-format on
 static_assert(sizeof entity_catalogue / sizeof entity_catalogue[0] == ENTITY_KIND_COUNT,
               "one catalogue row per entity kind");
 
@@ -67,6 +75,10 @@ static const struct loot_row loot_tables[] = {
 // clang-format on
 static_assert(sizeof loot_tables / sizeof loot_tables[0] == ENTITY_KIND_COUNT,
               "one loot row per entity kind");
+
+const struct entity_row *entity_kind_row(int kind) {
+    return kind >= 0 && kind < ENTITY_KIND_COUNT ? &entity_catalogue[kind] : nullptr;
+}
 
 int entity_kind_hp(int kind) {
     return kind >= 0 && kind < ENTITY_KIND_COUNT ? entity_catalogue[kind].hp : 0;
@@ -110,7 +122,7 @@ static int luck_bonus(void) {
     const struct game *g = game_state();
     int worn = g->equipped[SLOT_BODY];
     if (worn < 0 || worn >= INVENTORY_SLOTS) return 0;
-    return g->inventory[worn].kind == ITEM_FORTUNE ? LUCK_BONUS : 0;
+    return item_kind_ability(g->inventory[worn].kind) == ABILITY_LUCK ? LUCK_BONUS : 0;
 }
 
 static bool loot_roll_succeeds(int pct, int bonus) {
@@ -121,20 +133,21 @@ static bool loot_roll_succeeds(int pct, int bonus) {
 void kill_entity(struct entity *entity) {
     struct level *level = current_level();
     int x = entity->x, y = entity->y, kind = entity->kind;
+    const struct entity_row *row = entity_kind_row(kind);
     int bonus = luck_bonus();
     if (loot_roll_succeeds(ORB_CHANCE, bonus)) drop_item_at(level, ITEM_HEALING_ORB, x, y);
-    if (kind == ENTITY_BAPHOMET) {
+    if (row && row->boss) {
         start_shake();
         ui_mode = UI_BOSS_SLAIN;
     }
-    if (kind >= 0 && kind < ENTITY_KIND_COUNT) {
-        const struct loot_row *row = &loot_tables[kind];
-        for (int k = 0; k < row->count; k++)
-            if (loot_roll_succeeds(row->rolls[k].pct, bonus))
-                drop_item_at(level, row->rolls[k].kind, x, y);
+    if (row) {
+        const struct loot_row *loot = &loot_tables[kind];
+        for (int k = 0; k < loot->count; k++)
+            if (loot_roll_succeeds(loot->rolls[k].pct, bonus))
+                drop_item_at(level, loot->rolls[k].kind, x, y);
     }
 
-    if (kind != ENTITY_TREASURY_CHEST) game_state()->creatures_slain++;
+    if (!row || row->counted) game_state()->creatures_slain++;
     cell_at(level, x, y)->entity = -1;
     int i = entity->id, n = level->entity_count;
     if (i < n - 1) {

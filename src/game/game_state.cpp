@@ -85,9 +85,9 @@ int sign_of(int v) {
 }
 
 void start_shake(void) {
-    shake_until = SDL_GetTicks() + 2000;
+    shake_until = SDL_GetTicks() + SHAKE_MS;
 }
 
 void start_flash(void) {
-    flash_until = SDL_GetTicks() + 3000;
+    flash_until = SDL_GetTicks() + FLASH_MS;
 }

@@ -23,6 +23,14 @@ enum {
     CELL_ARENA = 0x10,
 };
 
+// The hero's starting numbers and the lengths of the screen's effects.
+enum {
+    BASE_MAX_HP = 40,  // max_hp with no body item worn, and the starting health
+    SIGHT_RADIUS = 10, // the starting sight_radius
+    SHAKE_MS = 2000,   // a shake lasts this long after start_shake
+    FLASH_MS = 3000,   // a flash lasts this long after start_flash
+};
+
 enum slot_class { SLOT_BODY = 0, SLOT_WEAPON = 1 };
 
 enum item_kind {
@@ -119,7 +127,7 @@ struct level {
 struct game {
     uint32_t turn;                          // turns the hero has spent
     int32_t player_x, player_y;             // the hero's cell on the current level
-    int32_t max_hp;                         // 40 plus the worn body item's hp
+    int32_t max_hp;                         // BASE_MAX_HP plus the worn body item's hp
     int32_t hp;                             // the hero dies at 0 or below
     int32_t sight_radius;                   // reveal, light and creature activity radius
     struct item inventory[INVENTORY_SLOTS]; // kind 0 marks a free slot

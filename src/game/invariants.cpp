@@ -9,7 +9,6 @@
 #include "game/items.h"
 
 enum {
-    BASE_MAX_HP = 40,
     // Creatures that can strike the hero in one turn: the four orthogonal neighbours and one
     // sharing the staircase the hero arrived on.
     STRIKERS_AT_ONCE = 5,
@@ -150,7 +149,7 @@ static const char *check_hero(const struct game *g) {
         if (it->kind == ITEM_NONE) return report("equipped[%d] names free slot %d", c, slot);
         int kind_class, lo, hi;
         item_kind_bounds(it->kind, &kind_class, &lo, &hi); // a known kind: checked above
-        if (it->slot_class != c || kind_class != c || it->kind == ITEM_HEALING_ORB)
+        if (it->slot_class != c || kind_class != c || item_kind_ability(it->kind) == ABILITY_HEAL)
             return report("equipped[%d] names slot %d, a %s of class %d", c, slot, it->name,
                           kind_class);
     }

@@ -13,31 +13,34 @@ struct item_row {
     bool rolled; // false: the value is fixed at lo and takes no draw
     int lo, hi;  // damage for weapons, hp for everything else
     const char *special;
+    int ability; // item_ability
 };
 
-// name                              glyph colour    slot class   rolled lo  hi  special
+// name                              glyph colour   slot class   rolled lo  hi  special ability
+// clang-format off
 static const struct item_row item_catalogue[] = {
-    {"",                              0,   0x000000, SLOT_BODY,   false, 0,  0,  ""                  },
-    {"Dagger",                        47,  0x5F5F5F, SLOT_WEAPON, true,  2,  4,  ""                  },
-    {"Mace",                          47,  0x5F5F5F, SLOT_WEAPON, true,  3,  5,  ""                  },
-    {"Ragged Clothes",                207, 0x723D26, SLOT_BODY,   false, 0,  0,  ""                  },
-    {"Spear",                         47,  0x5F5F5F, SLOT_WEAPON, true,  4,  8,  ""                  },
-    {"Cutlass",                       47,  0x5F5F5F, SLOT_WEAPON, true,  8,  10, ""                  },
-    {"Hammer",                        47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, ""                  },
-    {"Padded Jack",                   207, 0x723D26, SLOT_BODY,   true,  2,  5,  ""                  },
-    {"Leather Armor",                 207, 0x723D26, SLOT_BODY,   true,  10, 15, ""                  },
-    {"Cuirass",                       207, 0x723D26, SLOT_BODY,   true,  15, 20, ""                  },
-    {"Steel Armor",                   207, 0x723D26, SLOT_BODY,   true,  20, 25, ""                  },
-    {"Black Blade",                   47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, ""                  },
-    {"Healing Orb",                   10,  0xB82B2B, SLOT_BODY,   false, 15, 15, ""                  },
-    {"Heart Of Baphomet",             3,   0x4C357C, SLOT_BODY,   false, 0,  0,  ""                  },
-    {"Fortune (Padded Jack) \x0f",    207, 0x66069A, SLOT_BODY,   true,  3,  8,  "Better Loot"       },
-    {"Crimson (Dagger) \x0f",         47,  0x66069A, SLOT_WEAPON, true,  4,  5,  "50% Critical Hit"  },
-    {"Neutralizer (Mace) \x0f",       47,  0x66069A, SLOT_WEAPON, true,  8,  10, "25% Disarm Target" },
-    {"Impaler (Spear) \x0f",          47,  0x66069A, SLOT_WEAPON, true,  10, 10, "25% Fatal Puncture"},
-    {"Scarab's Shell (Cuirass) \x0f", 207, 0x66069A, SLOT_BODY,   true,  30, 35, ""                  },
-    {"Onyx (Black Blade) \x0f",       47,  0x66069A, SLOT_WEAPON, true,  10, 14, "Steals Life"       },
+    {"",                               0,   0x000000, SLOT_BODY,   false, 0,  0,  "",                   ABILITY_NONE},
+    {"Dagger",                         47,  0x5F5F5F, SLOT_WEAPON, true,  2,  4,  "",                   ABILITY_NONE},
+    {"Mace",                           47,  0x5F5F5F, SLOT_WEAPON, true,  3,  5,  "",                   ABILITY_NONE},
+    {"Ragged Clothes",                 207, 0x723D26, SLOT_BODY,   false, 0,  0,  "",                   ABILITY_NONE},
+    {"Spear",                          47,  0x5F5F5F, SLOT_WEAPON, true,  4,  8,  "",                   ABILITY_NONE},
+    {"Cutlass",                        47,  0x5F5F5F, SLOT_WEAPON, true,  8,  10, "",                   ABILITY_NONE},
+    {"Hammer",                         47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, "",                   ABILITY_NONE},
+    {"Padded Jack",                    207, 0x723D26, SLOT_BODY,   true,  2,  5,  "",                   ABILITY_NONE},
+    {"Leather Armor",                  207, 0x723D26, SLOT_BODY,   true,  10, 15, "",                   ABILITY_NONE},
+    {"Cuirass",                        207, 0x723D26, SLOT_BODY,   true,  15, 20, "",                   ABILITY_NONE},
+    {"Steel Armor",                    207, 0x723D26, SLOT_BODY,   true,  20, 25, "",                   ABILITY_NONE},
+    {"Black Blade",                    47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, "",                   ABILITY_NONE},
+    {"Healing Orb",                    10,  0xB82B2B, SLOT_BODY,   false, 15, 15, "",                   ABILITY_HEAL},
+    {"Heart Of Baphomet",              3,   0x4C357C, SLOT_BODY,   false, 0,  0,  "",                   ABILITY_LIFTS_CURSE},
+    {"Fortune (Padded Jack) \x0f",     207, 0x66069A, SLOT_BODY,   true,  3,  8,  "Better Loot",        ABILITY_LUCK},
+    {"Crimson (Dagger) \x0f",          47,  0x66069A, SLOT_WEAPON, true,  4,  5,  "50% Critical Hit",   ABILITY_CRITICAL},
+    {"Neutralizer (Mace) \x0f",        47,  0x66069A, SLOT_WEAPON, true,  8,  10, "25% Disarm Target",  ABILITY_DISARM},
+    {"Impaler (Spear) \x0f",           47,  0x66069A, SLOT_WEAPON, true,  10, 10, "25% Fatal Puncture", ABILITY_PUNCTURE},
+    {"Scarab's Shell (Cuirass) \x0f",  207, 0x66069A, SLOT_BODY,   true,  30, 35, "",                   ABILITY_NONE},
+    {"Onyx (Black Blade) \x0f",        47,  0x66069A, SLOT_WEAPON, true,  10, 14, "Steals Life",        ABILITY_STEAL_LIFE},
 };
+// clang-format on
 static_assert(sizeof item_catalogue / sizeof item_catalogue[0] == ITEM_KIND_COUNT,
               "one catalogue row per item kind");
 
@@ -68,12 +71,16 @@ bool item_kind_bounds(int kind, int *slot_class, int *lo, int *hi) {
     return true;
 }
 
+int item_kind_ability(int kind) {
+    return kind > ITEM_NONE && kind < ITEM_KIND_COUNT ? item_catalogue[kind].ability : ABILITY_NONE;
+}
+
 // The orb's hp is health restored, and it is never worn.
 int largest_body_item_hp(void) {
     int most = 0;
     for (int kind = ITEM_NONE + 1; kind < ITEM_KIND_COUNT; kind++) {
         const struct item_row *row = &item_catalogue[kind];
-        if (kind != ITEM_HEALING_ORB && row->slot_class == SLOT_BODY && row->hi > most)
+        if (row->ability != ABILITY_HEAL && row->slot_class == SLOT_BODY && row->hi > most)
             most = row->hi;
     }
     return most;
@@ -171,7 +178,7 @@ void use_item(int slot) {
     if (slot < 0 || slot >= INVENTORY_SLOTS) return;
     struct item *it = &g->inventory[slot];
     if (it->kind == ITEM_NONE) return;
-    if (it->kind == ITEM_HEALING_ORB) {
+    if (item_kind_ability(it->kind) == ABILITY_HEAL) {
         if (g->hp >= g->max_hp) {
             log_message("You are already at full health.");
             return;

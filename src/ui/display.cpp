@@ -6,6 +6,7 @@
 
 #include "ui/gl_api.h"
 #include "ui/layout.h"
+#include "ui/palette.h"
 #include "ui/platform.h"
 
 static GLuint picture_framebuffer; // 0 until the first scaled frame
@@ -66,7 +67,7 @@ void begin_picture(int drawable_w, int drawable_h) {
     glViewport(0, 0, drawable_w, drawable_h);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
+    glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     glEnable(GL_SCISSOR_TEST);
     glScissor(p.x, p.y, p.w, p.h);
     glViewport(p.x, p.y, p.w, p.h);
@@ -83,7 +84,7 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
     glViewport(0, 0, drawable_w, drawable_h);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
+    glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     glBlitFramebuffer_(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, p.x, p.y, p.x + p.w, p.y + p.h,
                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer_(GL_FRAMEBUFFER, target);

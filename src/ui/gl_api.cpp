@@ -3,7 +3,6 @@
 #include <SDL2/SDL_video.h>
 
 PFNGLCREATEPROGRAMPROC glCreateProgram_;
-PFNGLDELETEPROGRAMPROC glDeleteProgram_;
 PFNGLCREATESHADERPROC glCreateShader_;
 PFNGLSHADERSOURCEPROC glShaderSource_;
 PFNGLCOMPILESHADERPROC glCompileShader_;
@@ -14,7 +13,6 @@ PFNGLLINKPROGRAMPROC glLinkProgram_;
 PFNGLGETPROGRAMIVPROC glGetProgramiv_;
 PFNGLUSEPROGRAMPROC glUseProgram_;
 PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation_;
-PFNGLUNIFORM1IPROC glUniform1i_;
 
 // name | where the pointer goes, in the order they are fetched
 static const struct {
@@ -22,7 +20,6 @@ static const struct {
     void **pointer;
 } gl_entry_points[] = {
     {"glCreateProgram",      (void **)&glCreateProgram_     },
-    {"glDeleteProgram",      (void **)&glDeleteProgram_     },
     {"glCreateShader",       (void **)&glCreateShader_      },
     {"glShaderSource",       (void **)&glShaderSource_      },
     {"glCompileShader",      (void **)&glCompileShader_     },
@@ -33,9 +30,8 @@ static const struct {
     {"glGetProgramiv",       (void **)&glGetProgramiv_      },
     {"glUseProgram",         (void **)&glUseProgram_        },
     {"glGetUniformLocation", (void **)&glGetUniformLocation_},
-    {"glUniform1i",          (void **)&glUniform1i_         },
 };
-static_assert(sizeof gl_entry_points / sizeof gl_entry_points[0] == 13, "13 GL 2.0 entry points");
+static_assert(sizeof gl_entry_points / sizeof gl_entry_points[0] == 11, "11 GL 2.0 entry points");
 
 const char *load_gl_functions(void) {
     const char *missing = nullptr;

@@ -4,7 +4,6 @@
 #include <SDL2/SDL_opengl.h>
 
 extern PFNGLCREATEPROGRAMPROC glCreateProgram_;
-extern PFNGLDELETEPROGRAMPROC glDeleteProgram_;
 extern PFNGLCREATESHADERPROC glCreateShader_;
 extern PFNGLSHADERSOURCEPROC glShaderSource_;
 extern PFNGLCOMPILESHADERPROC glCompileShader_;
@@ -15,7 +14,6 @@ extern PFNGLLINKPROGRAMPROC glLinkProgram_;
 extern PFNGLGETPROGRAMIVPROC glGetProgramiv_;
 extern PFNGLUSEPROGRAMPROC glUseProgram_;
 extern PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation_;
-extern PFNGLUNIFORM1IPROC glUniform1i_;
 
 // Returns the name of the first entry point that could not be had, or nullptr.
 const char *load_gl_functions(void);

@@ -5,5 +5,3 @@
 
 // Expires the oldest line (at most one a frame) and draws the rest, as at SDL tick `now`.
 void draw_messages_at(uint32_t now);
-// The same at the current tick.
-void draw_messages(void);

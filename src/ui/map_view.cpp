@@ -1,22 +1,21 @@
 #include "ui/map_view.h"
 
 #include <SDL2/SDL_opengl.h>
-#include <SDL2/SDL_timer.h>
 #include <math.h>
 
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "ui/palette.h"
 #include "ui/render.h"
 
 static const float SHAKE_AMPLITUDE = 8.0f;
 static const float SHAKE_FADE_MS = 250.0f;
-static const float FLASH_MS = 3000.0f;
 static const float PI = 3.14159265358979f;
 static const unsigned char HERO_GLYPH = 64;
 
 // What a seen square shows: its occupant, else its first item, else its terrain; `kind` is
 // the occupant's kind, -1 for the rest. Beyond the sight radius only terrain is remembered,
-// except the altar.
+// and the occupants of kinds that are remembered.
 static void square_look(const struct level *level, const struct cell *c, bool in_light,
                         unsigned char *glyph, uint32_t *color, int *kind) {
     *glyph = c->glyph;
@@ -24,7 +23,8 @@ static void square_look(const struct level *level, const struct cell *c, bool in
     *kind = -1;
     if (c->entity >= 0 && c->entity < level->entity_count) {
         const struct entity *e = &level->entities[c->entity];
-        if (in_light || e->kind == ENTITY_ALTAR) {
+        const struct entity_row *row = entity_kind_row(e->kind);
+        if (in_light || (row && row->remembered)) {
             *glyph = e->glyph;
             *color = e->color;
             *kind = e->kind;
@@ -49,7 +49,7 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
         sy = SHAKE_AMPLITUDE * a * sinf(2.0f * PI * (float)(now % 151) / 150.0f);
     }
     float f = 0.0f;
-    if (flash_until > now) f = sinf(PI * (float)(flash_until - now) / FLASH_MS);
+    if (flash_until > now) f = sinf(PI * (float)(flash_until - now) / (float)FLASH_MS);
 
     float r = (float)g->sight_radius;
     float r2 = r * r;
@@ -98,8 +98,4 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
     set_role_color(ROLE_HERO_MARKER);
     draw_glyph((int)((float)x0 + sx + (float)((columns / 2) * cell_size)),
                (int)((float)y0 + sy + (float)((rows / 2) * cell_size)), cell_size, HERO_GLYPH);
-}
-
-void draw_map(int x0, int y0, int cell_size, int columns, int rows) {
-    draw_map_at(x0, y0, cell_size, columns, rows, SDL_GetTicks());
 }

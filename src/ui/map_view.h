@@ -3,6 +3,5 @@
 
 #include <stdint.h>
 
-void draw_map(int x0, int y0, int cell_size, int columns, int rows);
-// The same, as it looks at tick `now`; draw_map passes SDL_GetTicks().
+// Drawn as it looks at SDL tick `now`.
 void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t now);

@@ -3,7 +3,7 @@
 #include <SDL2/SDL_opengl.h>
 #include <math.h>
 
-#include "game/game_state.h"
+#include "game/entities.h"
 
 enum look current_look = LOOK_DEFAULT;
 
@@ -25,23 +25,6 @@ static const struct lighting lightings[LOOK_COUNT] = {
  /* high contrast */
     {0.0f, 0.0f,  7.0f, 3.0f},
 };
-
-// Creature colours of the high-contrast look, by entity_kind: each kind its own hue, all well
-// above 4.5:1; 0 keeps the creature's own colour.
-static const uint32_t creature_high_contrast[ENTITY_KIND_COUNT] = {
-    0xD08A50, // ENTITY_WILD_BOAR
-    0xF09050, // ENTITY_DEER
-    0,        // ENTITY_CORPSE
-    0xB8A4A4, // ENTITY_BURNT_CORPSE
-    0,        // ENTITY_SANDWORM
-    0xFF60FF, // ENTITY_SCARAB_WARRIOR: magenta, apart from Baphomet's red
-    0xB4A0E0, // ENTITY_BLACK_KNIGHT: lavender steel, seen on the tomb floor
-    0xFF5A3A, // ENTITY_BAPHOMET
-    0,        // ENTITY_TREASURY_CHEST
-    0,        // ENTITY_ALTAR
-};
-static_assert(sizeof creature_high_contrast / sizeof creature_high_contrast[0] == ENTITY_KIND_COUNT,
-              "one row per entity kind");
 
 static struct rgb from_rgb(uint32_t c) {
     return {(float)((c >> 16) & 0xFF) / 255.0f, (float)((c >> 8) & 0xFF) / 255.0f,
@@ -132,9 +115,8 @@ void glyph_colors(uint32_t rgb, int creature_kind, struct rgb *lit, struct rgb *
     if (!entry.used || entry.rgb != rgb || entry.kind != creature_kind) {
         const struct lighting *light = &lightings[current_look];
         uint32_t own = rgb;
-        if (creature_kind >= 0 && creature_kind < ENTITY_KIND_COUNT &&
-            creature_high_contrast[creature_kind])
-            own = creature_high_contrast[creature_kind];
+        const struct entity_row *row = entity_kind_row(creature_kind);
+        if (row && row->high_contrast) own = row->high_contrast;
         // A margin over each ratio, so that 8-bit rounding never falls below it.
         entry.lit = reach_contrast(from_rgb(own), {1.0f, 1.0f, 1.0f}, light->lit_contrast + 0.1f);
         entry.remembered = dim_to(entry.lit, light->remembered_contrast + 0.1f);

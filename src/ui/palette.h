@@ -40,5 +40,10 @@ void glyph_colors(uint32_t rgb, int creature_kind, struct rgb *lit, struct rgb *
 // Relative luminance and contrast ratio as the accessibility guidelines define them.
 float relative_luminance(struct rgb c);
 float contrast_ratio(struct rgb a, struct rgb b);
-// The glyph background: grey 0.03.
-inline constexpr struct rgb background_rgb = {0.03f, 0.03f, 0.03f};
+// The grey behind every glyph and around the picture; the glyph shader's source takes its
+// digits as text.
+#define BACKGROUND_GREY 0.03
+#define BACKGROUND_GREY_SOURCE DIGITS_OF(BACKGROUND_GREY)
+#define DIGITS_OF(number) DIGITS_OF_TOKEN(number) // expands the name before # turns it to text
+#define DIGITS_OF_TOKEN(number) #number
+inline constexpr struct rgb background_rgb = {BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY};

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
+#include "ui/palette.h"
 #include "ui/platform.h"
 
 GLuint font_program;
@@ -21,22 +22,21 @@ const char *const vertex_source = "#version 110\n"
                                   "\tgl_Position = ftransform();\n"
                                   "}";
 
-// Coverage k in the red channel: colour * k^2 over a 0.03 grey background.
-const char *const glyph_fragment_source = "#version 110\n"
-                                          "uniform sampler2D u_texture;\n"
-                                          "uniform int u_time;\n"
-                                          "void main() {\n"
-                                          "\tvec2 uv = gl_TexCoord[0].st;\n"
-                                          "\tfloat c = texture2D(u_texture, uv).r;\n"
-                                          "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
-                                          "\tvec4 color_bg = vec4(vec3(0.03), 1.0);\n"
-                                          "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
-                                          "\tgl_FragColor = color;\n"
-                                          "}";
+// Coverage k in the red channel: colour * k^2 over the background grey.
+const char *const glyph_fragment_source =
+    "#version 110\n"
+    "uniform sampler2D u_texture;\n"
+    "void main() {\n"
+    "\tvec2 uv = gl_TexCoord[0].st;\n"
+    "\tfloat c = texture2D(u_texture, uv).r;\n"
+    "\tvec4 color_fg = vec4(gl_Color.rgb * vec3(c), c);\n"
+    "\tvec4 color_bg = vec4(vec3(" BACKGROUND_GREY_SOURCE "), 1.0);\n"
+    "\tvec4 color = mix(color_fg, color_bg, 1.0-c);\n"
+    "\tgl_FragColor = color;\n"
+    "}";
 
 const char *const image_fragment_source = "#version 110\n"
                                           "uniform sampler2D u_texture;\n"
-                                          "uniform int u_time;\n"
                                           "void main() {\n"
                                           "\tvec2 uv = gl_TexCoord[0].st;\n"
                                           "\tgl_FragColor = gl_Color * texture2D(u_texture, uv);\n"

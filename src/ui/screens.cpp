@@ -4,8 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "game/items.h"
+#include "ui/layout.h"
 #include "ui/render.h"
 #include "world/level_gen.h"
 
@@ -65,8 +67,9 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
                                        "|                               |\n"
                                        "+-------------------------------+";
 
-// The help box; glyph 10, the healing orb, is the newline code and is drawn apart.
-static const char help_box[] =
+// The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
+// conversions are the creatures' letters, as creature_letters wraps them.
+static const char help_box_format[] =
     "+------------------------------- Help ------------------------------+\n"
     "|                                                                   |\n"
     "| In play                                                           |\n"
@@ -92,8 +95,8 @@ static const char help_box[] =
     "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
     "|   /  weapons         \xcf  armour                 healing orb        |\n"
     "|   \x03  the heart       \xbd  treasury chest                            |\n"
-    "|   letters  creatures: b boar, d deer, c corpse, w sandworm,       |\n"
-    "|            s scarab warrior, k black knight, B Baphomet           |\n"
+    "|   letters  creatures: %-43s |\n"
+    "|            %-54s |\n"
     "|                                                                   |\n"
     "| The goal                                                          |\n"
     "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
@@ -101,7 +104,13 @@ static const char help_box[] =
     "|                                                                   |\n"
     "|            Escape, Return, ? or F1 closes this help.              |\n"
     "+-------------------------------------------------------------------+\n";
-enum { HELP_ORB_COLUMN = 46, HELP_ORB_ROW = 23 };
+enum {
+    HELP_ORB_COLUMN = 46,
+    HELP_ORB_ROW = 23,
+    HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
+    HELP_LETTERS_SECOND = 54, // and of the row under it
+    HELP_TEXT_SIZE = 2560,    // the filled box is 34 rows of 70 bytes
+};
 
 // Where each box stands, in pixels.
 enum {
@@ -124,7 +133,7 @@ enum { BOX_TEXT_SIZE = 1024 };
 
 // The failed save's question, wrapped at blanks to rows within the map view's 64 columns; when
 // it takes more than one row, the question itself starts a row of its own.
-enum { FAILED_SAVE_X = 16, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
+enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
 static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
 
 void ask_quit_after_failed_save(const char *why) {
@@ -160,7 +169,7 @@ static void draw_failed_save_question(void) {
             at++;
     }
     text[used] = '\0';
-    draw_text(FAILED_SAVE_X, QUIT_Y - 16 * (rows / 2), 16, text);
+    draw_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), CELL_SIZE, text);
 }
 
 static void draw_name_box(const struct game *g) {
@@ -168,7 +177,7 @@ static void draw_name_box(const struct game *g) {
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char text[BOX_TEXT_SIZE];
     snprintf(text, sizeof text, name_box_format, name);
-    draw_text(NAME_X, NAME_Y, 16, text);
+    draw_text(NAME_X, NAME_Y, CELL_SIZE, text);
 }
 
 static void draw_pickup_box(const struct cell *c) {
@@ -182,7 +191,7 @@ static void draw_pickup_box(const struct cell *c) {
                                  weapon ? it->damage : it->hp);
     }
     if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
-    draw_text(PICKUP_X, PICKUP_Y, 16, text);
+    draw_text(PICKUP_X, PICKUP_Y, CELL_SIZE, text);
 }
 
 static void draw_inventory_box(const char *top) {
@@ -191,7 +200,7 @@ static void draw_inventory_box(const char *top) {
     list_inventory(text, sizeof text);
     size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "%s", list_bottom);
-    draw_text(LIST_X, LIST_Y, 16, text);
+    draw_text(LIST_X, LIST_Y, CELL_SIZE, text);
 }
 
 // Letters arrive as lower-case keycodes; only the first letter of a name is raised.
@@ -210,9 +219,35 @@ static void edit_name(struct game *g, SDL_Keycode key) {
     }
 }
 
+// "b boar, d deer, ...": each listed kind's glyph and help name, in catalogue order, filling
+// the first row before the second.
+static void creature_letters(char *first, char *second) {
+    char *row = first;
+    int room = HELP_LETTERS_FIRST;
+    first[0] = second[0] = '\0';
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *e = entity_kind_row(kind);
+        if (!e->help_name) continue;
+        char entry[HELP_LETTERS_SECOND + 1];
+        snprintf(entry, sizeof entry, "%s%c %s", row[0] ? ", " : "", e->glyph, e->help_name);
+        if (row == first && strlen(row) + strlen(entry) + 1 > (size_t)room) {
+            strcat(row, ",");
+            row = second;
+            room = HELP_LETTERS_SECOND;
+            snprintf(entry, sizeof entry, "%c %s", e->glyph, e->help_name);
+        }
+        if (strlen(row) + strlen(entry) <= (size_t)room) strcat(row, entry);
+    }
+}
+
 static void draw_help_box(void) {
-    draw_text(HELP_X, HELP_Y, 16, help_box);
-    draw_glyph(HELP_X + 16 * HELP_ORB_COLUMN, HELP_Y + 16 * HELP_ORB_ROW, 16, 10);
+    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
+    creature_letters(first, second);
+    char text[HELP_TEXT_SIZE];
+    snprintf(text, sizeof text, help_box_format, first, second);
+    draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * HELP_ORB_ROW, CELL_SIZE,
+               10);
 }
 
 // '?' as the keyboard types it: Shift with the slash key on a US layout, its own key elsewhere.
@@ -275,7 +310,7 @@ int handle_modal_input(const SDL_Event *event) {
         if (failed_save_text[0])
             draw_failed_save_question();
         else
-            draw_text(QUIT_X, QUIT_Y, 16, quit_text);
+            draw_text(QUIT_X, QUIT_Y, CELL_SIZE, quit_text);
         if (key == SDLK_y)
             quit_requested = 1;
         else if (key == SDLK_n)
@@ -309,12 +344,12 @@ int handle_modal_input(const SDL_Event *event) {
             ui_mode = UI_PLAY;
         break;
     case UI_BOSS_SLAIN:
-        draw_text(NOTICE_X, NOTICE_Y, 16, boss_notice);
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
         if (key == SDLK_RETURN) ui_mode = UI_PLAY;
         break;
     case UI_VICTORY:
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, 16,
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE,
                   ui_mode == UI_VICTORY ? victory_notice : game_over_notice);
         if (key == SDLK_RETURN) {
             ui_mode = UI_PLAY;

@@ -24,7 +24,6 @@
 #include "ui/settings.h"
 #include "ui/side_panel.h"
 #include "ui/video_start.h"
-#include "world/level_gen.h"
 
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
@@ -50,7 +49,7 @@ static SDL_Window *start_up(const struct start_options *options) {
 
 void set_up_gl_state(void) {
     glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-    glClearColor(0.03f, 0.03f, 0.03f, 1.0f); // the glyph shader's background grey
+    glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     font_program = compile_program(vertex_source, glyph_fragment_source);
     image_program = compile_program(vertex_source, image_fragment_source);
     font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
@@ -61,7 +60,6 @@ void set_up_gl_state(void) {
 void draw_frame_at(uint32_t now) {
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram_(font_program);
-    glUniform1i_(glGetUniformLocation_(font_program, "u_time"), (GLint)now);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
     draw_messages_at(now);
@@ -71,10 +69,6 @@ void draw_frame_at(uint32_t now) {
     set_role_color(ROLE_BOX_TEXT);
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
-}
-
-void draw_frame(void) {
-    draw_frame_at(SDL_GetTicks());
 }
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
@@ -108,18 +102,6 @@ void run_frame_at(uint32_t now, const SDL_Event *event) {
     draw_frame_at(now);
     if (event->type == SDL_QUIT) quit_requested = 1;
     handle_frame_event(event);
-}
-
-// Today's loop, kept to measure the resting loop against (bench/idle): draws without pause and
-// takes whatever event comes, one a frame.
-void run_busy_iteration(SDL_Window *window) {
-    draw_frame();
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit_requested = 1;
-    handle_frame_event(&event);
-    watch_session();
-    SDL_GL_SwapWindow(window);
 }
 
 void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {

@@ -19,9 +19,8 @@ int run_game(const struct start_options *options);
 // Viewport, clear colour, both programs, the atlas, texturing and the pixel projection; needs
 // a current context and the GL 2.0 entry points.
 void set_up_gl_state(void);
-// A frame's drawing: the map, the log and the panel, then the modal screens' colour and atlas.
-void draw_frame(void);
-// The same, as at SDL tick `now` (the map's shake and flash, the log's expiry).
+// A frame's drawing as at SDL tick `now` (the map's shake and flash, the log's expiry): the map,
+// the log and the panel, then the modal screens' colour and atlas.
 void draw_frame_at(uint32_t now);
 // A frame's event: F2, F11 and Alt+Enter change the look or the window; any other goes to the
 // modal screens and, when no box is up after them, to play.
@@ -43,8 +42,6 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
 // next is due or an event comes, never longer than REST_LIMIT_MS. A web build calls this from
 // its own main loop.
 void run_loop_iteration(struct frame_loop *loop);
-// Today's loop's turn, which draws without pause; kept for the idle benchmark.
-void run_busy_iteration(SDL_Window *window);
 // One frame at a pace the caller keeps (the browser's): with the first event the game uses.
 void run_paced_frame(struct frame_loop *loop);
 // Once a quit was asked: the help taken down, the session ended. True when the program may

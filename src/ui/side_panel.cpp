@@ -4,13 +4,13 @@
 #include <stdio.h>
 
 #include "core/paths.h"
+#include "game/combat.h"
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/render.h"
-
-static const int CREATURE_PORTRAITS = ENTITY_TREASURY_CHEST; // kinds 0 to 7
 
 // Every level shows the moor for now; each has its own texture slot.
 static const char *const level_portrait_files[LEVEL_COUNT] = {
@@ -19,25 +19,10 @@ static const char *const level_portrait_files[LEVEL_COUNT] = {
     "data/p_ash_moor.png",
 };
 
-// Portrait file of each creature kind, in entity_kind order.
-static const char *const creature_portrait_files[CREATURE_PORTRAITS] = {
-    "data/p_boar.png",         // ENTITY_WILD_BOAR
-    "data/p_deer.png",         // ENTITY_DEER
-    "data/p_corpse.png",       // ENTITY_CORPSE
-    "data/p_corpse.png",       // ENTITY_BURNT_CORPSE
-    "data/p_sand_worm.png",    // ENTITY_SANDWORM
-    "data/p_scarab.png",       // ENTITY_SCARAB_WARRIOR
-    "data/p_black_knight.png", // ENTITY_BLACK_KNIGHT
-    "data/p_baphomet.png",     // ENTITY_BAPHOMET
-};
-static_assert(sizeof creature_portrait_files / sizeof creature_portrait_files[0] ==
-                  CREATURE_PORTRAITS,
-              "one portrait per creature kind");
-
 static const char *const level_names[LEVEL_COUNT] = {"  Ash Moors", "Sand Tunnels", "Defiled Tomb"};
 
 GLuint level_portraits[LEVEL_COUNT];
-GLuint creature_portraits[CREATURE_PORTRAITS];
+GLuint creature_portraits[ENTITY_KIND_COUNT];
 static bool portraits_loaded = false;
 
 // 45 rows of 16 columns; the six conversions are place, target health, name, hp, max_hp, damage.
@@ -96,16 +81,16 @@ static void load_portraits(void) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &atlas);
     for (int i = 0; i < LEVEL_COUNT; i++)
         level_portraits[i] = load_texture(data_path(level_portrait_files[i]), GL_RGBA, GL_LINEAR);
-    for (int i = 0; i < CREATURE_PORTRAITS; i++)
-        creature_portraits[i] =
-            load_texture(data_path(creature_portrait_files[i]), GL_RGBA, GL_LINEAR);
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
+        if (const char *file = entity_kind_row(kind)->portrait)
+            creature_portraits[kind] = load_texture(data_path(file), GL_RGBA, GL_LINEAR);
     portraits_loaded = true;
     glBindTexture(GL_TEXTURE_2D, (GLuint)atlas);
 }
 
 static int hero_damage(const struct game *g) {
     int slot = g->equipped[SLOT_WEAPON];
-    if (slot < 0 || slot >= INVENTORY_SLOTS) return 1;
+    if (slot < 0 || slot >= INVENTORY_SLOTS) return BARE_HAND_DAMAGE;
     return g->inventory[slot].damage;
 }
 
@@ -133,7 +118,7 @@ void draw_side_panel(void) {
     draw_text(PANEL_X, 0, CELL_SIZE, text);
 
     GLuint portrait = 0;
-    if (target && target->kind >= 0 && target->kind < CREATURE_PORTRAITS)
+    if (target && target->kind >= 0 && target->kind < ENTITY_KIND_COUNT)
         portrait = creature_portraits[target->kind];
     if (portrait == 0) portrait = level_portraits[g->current_level];
 

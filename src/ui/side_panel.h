@@ -7,6 +7,6 @@
 
 // Loaded on the first draw; 0 where the file could not be read.
 extern GLuint level_portraits[LEVEL_COUNT];
-extern GLuint creature_portraits[ENTITY_TREASURY_CHEST]; // creature kinds 0 to 7
+extern GLuint creature_portraits[ENTITY_KIND_COUNT]; // 0 for a kind without a portrait
 
 void draw_side_panel(void);

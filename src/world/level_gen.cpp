@@ -346,10 +346,10 @@ void setup_world(void) {
     memset(&g->player_x, 0, offsetof(struct game, levels) - offsetof(struct game, player_x));
 
     random_free_cell(&g->levels[0], &g->player_x, &g->player_y);
-    g->sight_radius = 10;
+    g->sight_radius = SIGHT_RADIUS;
     reveal_around_player();
-    g->max_hp = 40;
-    g->hp = 40;
+    g->max_hp = BASE_MAX_HP;
+    g->hp = BASE_MAX_HP;
     g->target = -1;
     make_item(ITEM_DAGGER, &g->inventory[0]);
     make_item(ITEM_RAGGED_CLOTHES, &g->inventory[1]);

@@ -1,4 +1,5 @@
 // The message log on screen: grey 0.3 lines at the top left, one 16-pixel row each.
+#include <SDL2/SDL_timer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -33,20 +34,20 @@ TEST_F(MessageLogView, ASixthLineIsDrawnAtTheBottomAndTheOthersMoveUp) {
     for (const char *line : lines)
         log_push(line);
     glColor3f(1.0f, 0.0f, 0.0f); // the log sets its own colour
-    draw_messages();
+    draw_messages_at(SDL_GetTicks());
     for (int k = 0; k < 5; k++)
         EXPECT_TRUE(cell_shows_glyph(0, 16 * k, lines[k + 1][0], LOG_GREY)) << "row " << k;
     EXPECT_TRUE(block_is(0, 80, 64, 64, BACKGROUND_PIXEL, 0));
 }
 
 TEST_F(MessageLogView, AnEmptyLogDrawsNothing) {
-    draw_messages();
+    draw_messages_at(SDL_GetTicks());
     EXPECT_TRUE(block_is(0, 0, 256, 96, BACKGROUND_PIXEL, 0));
 }
 
 TEST_F(MessageLogView, LinesAreDrawnWholeFromTheLeftEdge) {
     log_push("You wait.");
-    draw_messages();
+    draw_messages_at(SDL_GetTicks());
     const char *text = "You wait.";
     for (int i = 0; text[i]; i++)
         EXPECT_TRUE(cell_shows_glyph(16 * i, 0, text[i], LOG_GREY));

@@ -155,8 +155,9 @@ TEST_F(SidePanel, TheFirstDrawLoadsEveryPortrait) {
     draw_panel();
     for (int level = 0; level < LEVEL_COUNT; level++)
         EXPECT_NE(level_portraits[level], 0u);
-    for (int kind = 0; kind < ENTITY_TREASURY_CHEST; kind++)
-        EXPECT_NE(creature_portraits[kind], 0u) << "kind " << kind;
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
+        EXPECT_EQ(creature_portraits[kind] != 0, entity_kind_row(kind)->portrait != nullptr)
+            << "kind " << kind;
 }
 
 // The portrait covers exactly 192 x 240 pixels from (1056, 32), blended by its alpha, and

@@ -6,6 +6,7 @@
 //
 // SOAK_SEEDS and SOAK_EVENTS (random events per seed) size the run; bench/soak_full runs
 // the full million under the sanitizers.
+#include <SDL2/SDL_timer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -91,8 +92,9 @@ void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
         reached[game_state()->current_level] = true;
         // The views that need no bound program: the map and the log, with its expiry.
         if (e % 16 == 0) {
-            draw_map(0, 0, 16, 64, 45);
-            draw_messages();
+            uint32_t now = SDL_GetTicks();
+            draw_map_at(0, 0, 16, 64, 45, now);
+            draw_messages_at(now);
         }
         if (quit_requested) { // the program would end here: start it again
             t->quits++;

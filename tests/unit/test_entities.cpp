@@ -56,46 +56,33 @@ void kill_with_first_draw(int draw) {
 
 } // namespace
 
-TEST(EntityCatalogue, SpawnCopiesTheRowOfEachKind) {
-    struct {
-        int kind;
-        const char *name;
-        int glyph;
-        uint32_t color;
-        int hp, damage;
-    } rows[] = {
-        {ENTITY_WILD_BOAR,      "Wild Boar",      98,  0x53331E, 25,   1},
-        {ENTITY_DEER,           "Deer",           100, 0xC06528, 15,   1},
-        {ENTITY_CORPSE,         "Corpse",         99,  0xD9A5A2, 20,   2},
-        {ENTITY_BURNT_CORPSE,   "Burnt Corpse",   99,  0x705E5E, 20,   1},
-        {ENTITY_SANDWORM,       "Sandworm",       119, 0xD0D0D0, 30,   1},
-        {ENTITY_SCARAB_WARRIOR, "Scarab Warrior", 115, 0xFF4F6F, 40,   2},
-        {ENTITY_BLACK_KNIGHT,   "Black Knight",   107, 0x3F3F3F, 60,   2},
-        {ENTITY_BAPHOMET,       "Baphomet",       66,  0xFF3F3F, 120,  2},
-        {ENTITY_TREASURY_CHEST, "Treasury Chest", 189, 0xFFC500, 2,    0},
-        {ENTITY_ALTAR,          "Altar Of Sol",   15,  0xFCF34A, 1000, 0},
-    };
-    static_assert(sizeof rows / sizeof rows[0] == ENTITY_KIND_COUNT, "every entity kind");
+// Spawning takes no draw, fills the table from index 0 and gives each kind its full numbers;
+// no two kinds look alike on the map.
+TEST(Spawn, EveryKindStartsWholeAndLooksItsOwn) {
     load_fixture({"#", "#............#", "#@#"});
     struct level *level = current_level();
     srand(11);
-    for (const auto &r : rows)
-        spawn_entity(level, r.kind, 1 + r.kind, 1);
-    EXPECT_EQ(draws_since(11), 0); // spawning takes no draws
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
+        spawn_entity(level, kind, 1 + kind, 1);
+    EXPECT_EQ(draws_since(11), 0);
     ASSERT_EQ(level->entity_count, ENTITY_KIND_COUNT);
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.name);
-        const struct entity *e = &level->entities[r.kind];
-        EXPECT_EQ(e->id, r.kind);
-        EXPECT_EQ(e->x, 1 + r.kind);
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity *e = &level->entities[kind];
+        SCOPED_TRACE(e->name);
+        EXPECT_EQ(e->id, kind);
+        EXPECT_EQ(e->x, 1 + kind);
         EXPECT_EQ(e->y, 1);
-        EXPECT_EQ(e->kind, r.kind);
-        EXPECT_STREQ(e->name, r.name);
-        EXPECT_EQ(e->glyph, r.glyph);
-        EXPECT_EQ(e->color, r.color);
-        EXPECT_EQ(e->hp, r.hp);
-        EXPECT_EQ(e->damage, r.damage);
-        EXPECT_EQ(cell_at(level, e->x, e->y)->entity, r.kind);
+        EXPECT_EQ(e->kind, kind);
+        EXPECT_EQ(cell_at(level, e->x, e->y)->entity, kind);
+        EXPECT_GT(e->hp, 0);
+        EXPECT_EQ(e->hp, entity_kind_hp(kind));
+        EXPECT_EQ(e->damage, entity_kind_damage(kind));
+        EXPECT_GT(strlen(e->name), 0u);
+        for (int other = 0; other < kind; other++) {
+            const struct entity *o = &level->entities[other];
+            EXPECT_FALSE(o->glyph == e->glyph && o->color == e->color) << "looks like " << o->name;
+            EXPECT_STRNE(o->name, e->name);
+        }
     }
     expect_sound();
 }

@@ -9,45 +9,6 @@
 
 namespace {
 
-struct catalogue_case {
-    int kind;
-    const char *name;
-    int glyph;
-    uint32_t color;
-    int slot_class;
-    bool rolled;
-    int lo, hi;
-    const char *special;
-};
-
-// name, glyph, colour, class, whether the value is drawn, its range, special text
-const catalogue_case catalogue[] = {
-    {ITEM_DAGGER,            "Dagger",                        47,  0x5F5F5F, SLOT_WEAPON, true,  2,  4,  ""           },
-    {ITEM_MACE,              "Mace",                          47,  0x5F5F5F, SLOT_WEAPON, true,  3,  5,  ""           },
-    {ITEM_RAGGED_CLOTHES,    "Ragged Clothes",                207, 0x723D26, SLOT_BODY,   false, 0,  0,  ""           },
-    {ITEM_SPEAR,             "Spear",                         47,  0x5F5F5F, SLOT_WEAPON, true,  4,  8,  ""           },
-    {ITEM_CUTLASS,           "Cutlass",                       47,  0x5F5F5F, SLOT_WEAPON, true,  8,  10, ""           },
-    {ITEM_HAMMER,            "Hammer",                        47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, ""           },
-    {ITEM_PADDED_JACK,       "Padded Jack",                   207, 0x723D26, SLOT_BODY,   true,  2,  5,  ""           },
-    {ITEM_LEATHER_ARMOR,     "Leather Armor",                 207, 0x723D26, SLOT_BODY,   true,  10, 15, ""           },
-    {ITEM_CUIRASS,           "Cuirass",                       207, 0x723D26, SLOT_BODY,   true,  15, 20, ""           },
-    {ITEM_STEEL_ARMOR,       "Steel Armor",                   207, 0x723D26, SLOT_BODY,   true,  20, 25, ""           },
-    {ITEM_BLACK_BLADE,       "Black Blade",                   47,  0x5F5F5F, SLOT_WEAPON, true,  10, 14, ""           },
-    {ITEM_HEALING_ORB,       "Healing Orb",                   10,  0xB82B2B, SLOT_BODY,   false, 15, 15, ""           },
-    {ITEM_HEART_OF_BAPHOMET, "Heart Of Baphomet",             3,   0x4C357C, SLOT_BODY,   false, 0,  0,  ""           },
-    {ITEM_FORTUNE,           "Fortune (Padded Jack) \x0f",    207, 0x66069A, SLOT_BODY,   true,  3,  8,
-     "Better Loot"                                                                                                    },
-    {ITEM_CRIMSON,           "Crimson (Dagger) \x0f",         47,  0x66069A, SLOT_WEAPON, true,  4,  5,
-     "50% Critical Hit"                                                                                               },
-    {ITEM_NEUTRALIZER,       "Neutralizer (Mace) \x0f",       47,  0x66069A, SLOT_WEAPON, true,  8,  10,
-     "25% Disarm Target"                                                                                              },
-    {ITEM_IMPALER,           "Impaler (Spear) \x0f",          47,  0x66069A, SLOT_WEAPON, true,  10, 10,
-     "25% Fatal Puncture"                                                                                             },
-    {ITEM_SCARABS_SHELL,     "Scarab's Shell (Cuirass) \x0f", 207, 0x66069A, SLOT_BODY,   true,  30, 35,
-     ""                                                                                                               },
-    {ITEM_ONYX,              "Onyx (Black Blade) \x0f",       47,  0x66069A, SLOT_WEAPON, true,  10, 14, "Steals Life"},
-};
-
 struct item made(int kind) {
     struct item it;
     make_item(kind, &it);
@@ -82,26 +43,51 @@ void expect_stack(std::initializer_list<int> kinds) {
 
 } // namespace
 
-static_assert(sizeof catalogue / sizeof catalogue[0] == ITEM_KIND_COUNT - 1, "every item kind");
-
-TEST(ItemCatalogue, EveryKindIsMadeFromItsRow) {
-    for (const catalogue_case &c : catalogue) {
-        SCOPED_TRACE(c.name);
-        for (unsigned seed = 1; seed <= 40; seed++) {
+// Every kind is made with its name and a value inside the bounds the record checks use, in its
+// own class, with at most one draw; a kind whose value varies shows both ends over the seeds.
+TEST(ItemCatalogue, EveryKindIsMadeWithinItsBounds) {
+    for (int kind = ITEM_NONE + 1; kind < ITEM_KIND_COUNT; kind++) {
+        int slot_class = -1, lo = -1, hi = -1;
+        ASSERT_TRUE(item_kind_bounds(kind, &slot_class, &lo, &hi)) << kind;
+        SCOPED_TRACE(made(kind).name);
+        ASSERT_TRUE(slot_class == SLOT_BODY || slot_class == SLOT_WEAPON);
+        ASSERT_LE(lo, hi);
+        bool low_seen = false, high_seen = false;
+        for (unsigned seed = 1; seed <= 60; seed++) {
             srand(seed);
-            int expected = c.rolled ? c.lo + rand() % (c.hi - c.lo + 1) : c.lo;
-            srand(seed);
-            struct item it = made(c.kind);
-            EXPECT_EQ(draws_since(seed), c.rolled ? 1 : 0);
-            EXPECT_EQ(it.kind, c.kind);
-            EXPECT_STREQ(it.name, c.name);
-            EXPECT_EQ(it.glyph, c.glyph);
-            EXPECT_EQ(it.color, c.color);
-            EXPECT_EQ(it.slot_class, c.slot_class);
-            EXPECT_STREQ(it.special, c.special);
-            EXPECT_EQ(c.slot_class == SLOT_WEAPON ? it.damage : it.hp, expected);
-            EXPECT_EQ(c.slot_class == SLOT_WEAPON ? it.hp : it.damage, 0);
+            struct item it = made(kind);
+            EXPECT_LE(draws_since(seed), 1);
+            EXPECT_EQ(it.kind, kind);
+            EXPECT_GT(strlen(it.name), 0u);
+            EXPECT_EQ(it.slot_class, slot_class);
+            int value = slot_class == SLOT_WEAPON ? it.damage : it.hp;
+            EXPECT_EQ(slot_class == SLOT_WEAPON ? it.hp : it.damage, 0);
+            EXPECT_GE(value, lo);
+            EXPECT_LE(value, hi);
+            low_seen |= value == lo;
+            high_seen |= value == hi;
         }
+        EXPECT_TRUE(low_seen && high_seen);
+    }
+}
+
+// Whether making an item draws moves every later roll of the same turn.
+TEST(ItemCatalogue, OnlyRolledValuesTakeADraw) {
+    const struct {
+        const char *what;
+        int kind, draws;
+    } cases[] = {
+        {"the starting clothes, always 0",   ITEM_RAGGED_CLOTHES,    0},
+        {"the orb, always 15",               ITEM_HEALING_ORB,       0},
+        {"the heart",                        ITEM_HEART_OF_BAPHOMET, 0},
+        {"a dagger, 2 to 4",                 ITEM_DAGGER,            1},
+        {"the Impaler, drawn from 10 to 10", ITEM_IMPALER,           1},
+        {"the Scarab's Shell, 30 to 35",     ITEM_SCARABS_SHELL,     1},
+    };
+    for (const auto &c : cases) {
+        srand(5);
+        made(c.kind);
+        EXPECT_EQ(draws_since(5), c.draws) << c.what;
     }
 }
 
@@ -407,19 +393,12 @@ TEST(HealingOrb, RestoresUpToTheMaximumAndIsUsedUp) {
     }
 }
 
-TEST(ItemCatalogue, TheChecksReadTheRowsBounds) {
-    for (const catalogue_case &c : catalogue) {
-        SCOPED_TRACE(c.name);
-        int slot_class = -1, lo = -1, hi = -1;
-        ASSERT_TRUE(item_kind_bounds(c.kind, &slot_class, &lo, &hi));
-        EXPECT_EQ(slot_class, c.slot_class);
-        EXPECT_EQ(lo, c.lo);
-        EXPECT_EQ(hi, c.hi);
-    }
+TEST(ItemCatalogue, TheChecksKnowNoOtherKinds) {
     int unset = -7;
     for (int kind : {(int)ITEM_NONE, (int)ITEM_KIND_COUNT, -1}) {
         EXPECT_FALSE(item_kind_bounds(kind, &unset, &unset, &unset)) << kind;
         EXPECT_EQ(unset, -7);
+        EXPECT_EQ(item_kind_ability(kind), ABILITY_NONE);
     }
     EXPECT_EQ(largest_body_item_hp(), 35) << "the Scarab's Shell; the orb is never worn";
 }

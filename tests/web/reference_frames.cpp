@@ -34,7 +34,7 @@ static SDL_Event key_down(SDL_Keycode key) {
 
 // One frame of the loop's body with `key` (or no event), read back top row first.
 static void frame(SDL_Keycode key, unsigned char (*into)[WINDOW_WIDTH][3], bool modal = true) {
-    draw_frame();
+    draw_frame_at(SDL_GetTicks());
     SDL_Event event = key != SDLK_UNKNOWN ? key_down(key) : SDL_Event{};
     if (modal) handle_frame_event(&event);
     glFinish();
