@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_window.h"
+#include "ui/effects.h"
 #include "ui/gl_api.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
@@ -42,7 +43,8 @@ static void set_scene(enum scene scene) {
 
 // A flash is three seconds; it is begun again before it ends, so that one runs throughout.
 static void keep_flashing(enum scene scene) {
-    if (scene == DURING_A_FLASH && flash_until < SDL_GetTicks() + 100) start_flash();
+    if (scene == DURING_A_FLASH && flash_until < SDL_GetTicks() + 100)
+        start_effects(GAME_EVENT_FLASH, SDL_GetTicks());
 }
 
 struct measure {

@@ -126,6 +126,7 @@ void kill_entity(struct entity *entity) {
     if (kind == ENTITY_BAPHOMET) {
         start_shake();
         ui_mode = UI_BOSS_SLAIN;
+        post_game_event(GAME_EVENT_BOSS_SLAIN);
     }
     if (kind >= 0 && kind < ENTITY_KIND_COUNT) {
         const struct loot_row *row = &loot_tables[kind];

@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
+#include "ui/effects.h"
 #include "ui/frame_clock.h"
 #include "ui/layout.h"
 #include "ui/shell.h"

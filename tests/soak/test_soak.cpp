@@ -6,6 +6,7 @@
 //
 // SOAK_SEEDS and SOAK_EVENTS (random events per seed) size the run; bench/soak_full runs
 // the full million under the sanitizers.
+#include <SDL2/SDL_timer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -92,6 +93,7 @@ void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
         // The views that need no bound program: the map and the log, with its expiry.
         if (e % 16 == 0) {
             draw_map(0, 0, 16, 64, 45);
+            expire_messages(SDL_GetTicks());
             draw_messages();
         }
         if (quit_requested) { // the program would end here: start it again

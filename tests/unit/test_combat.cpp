@@ -74,11 +74,11 @@ TEST(Altar, WinsWithTheHeartAnywhereInTheInventory) {
         struct game *g = game_state();
         make_item(ITEM_HEART_OF_BAPHOMET, &g->inventory[7]);
         if (worn) g->equipped[SLOT_BODY] = 7;
-        uint32_t before = SDL_GetTicks();
+        take_game_events();
         player_attack(altar);
         EXPECT_EQ(ui_mode, UI_VICTORY);
-        EXPECT_GE(shake_until, before + 2000);
-        EXPECT_GE(flash_until, before + 3000);
+        EXPECT_EQ(take_game_events(),
+                  (uint32_t)(GAME_EVENT_SHAKE | GAME_EVENT_FLASH | GAME_EVENT_GAME_WON));
         EXPECT_EQ(message_log_count(), 0);
         EXPECT_EQ(altar->hp, 1000);
         EXPECT_EQ(g->inventory[7].kind, ITEM_HEART_OF_BAPHOMET);
