@@ -12,7 +12,17 @@
 #include "game/turns.h"
 #include "world/level_gen.h"
 
-enum { COMMANDS = 2000, SEED = 7 };
+enum { COMMANDS = 2000, SEED = 7, STAIRS_EVERY = 50 };
+
+// Random steps rarely find a staircase: now and then the hero is set down on one of the level's.
+static void set_on_stairs(void) {
+    struct game *g = game_state();
+    const struct level *level = current_level();
+    bool down = g->current_level < LEVEL_COUNT - 1 && (g->current_level == 0 || rand() % 2);
+    g->player_x = down ? level->down_x : level->up_x;
+    g->player_y = down ? level->down_y : level->up_y;
+    reveal_around_player();
+}
 
 // A random command of play, or now and then one of the item rules the boxes call.
 static void play_one(int *kind_out) {
@@ -39,8 +49,9 @@ int main(void) {
     new_game();
     ui_mode = UI_PLAY;
     take_game_events();
-    int games = 1;
+    int games = 1, level_changes = 0;
     for (int i = 0; i < COMMANDS; i++) {
+        if (i % STAIRS_EVERY == 0) set_on_stairs();
         const int level_before = game_state()->current_level;
         int kind;
         play_one(&kind);
@@ -50,6 +61,7 @@ int main(void) {
         }
         const bool changed = game_state()->current_level != level_before;
         const bool posted = (take_game_events() & GAME_EVENT_LEVEL_CHANGED) != 0;
+        level_changes += changed;
         if (changed != posted) {
             fprintf(stderr, "seed %d, command %d: the level %s but the rules posted %s\n", SEED, i,
                     changed ? "changed" : "stayed", posted ? "a change" : "none");
@@ -62,10 +74,12 @@ int main(void) {
             games++;
         }
     }
-    if (game_state()->turn == 0 && games == 1) {
-        fprintf(stderr, "seed %d: %d commands and not one turn passed\n", SEED, COMMANDS);
+    if ((game_state()->turn == 0 && games == 1) || level_changes == 0) {
+        fprintf(stderr, "seed %d: %d commands, turn %u, %d level changes: the run proves nothing\n",
+                SEED, COMMANDS, game_state()->turn, level_changes);
         return 1;
     }
-    printf("rules and world ran without SDL: %d games, turn %u\n", games, game_state()->turn);
+    printf("rules and world ran without SDL: %d games, %d level changes, turn %u\n", games,
+           level_changes, game_state()->turn);
     return 0;
 }

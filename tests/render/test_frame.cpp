@@ -77,6 +77,9 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     glBindTexture(GL_TEXTURE_2D, other_texture);
     glUseProgram_(image_program);
     glColor4f(1.0f, 0.0f, 0.25f, 0.5f);
+    draw_frame_at(T);
+    EXPECT_STREQ(message_log[0].text, "A line whose time is up.") << "drawing expires nothing";
+    EXPECT_EQ(ui_mode, UI_INVENTORY);
     update_at(T);
     draw_frame_at(T);
     const std::vector<uint32_t> frame = window_pixels();
@@ -92,8 +95,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     EXPECT_EQ(color[2], 0.25f);
     EXPECT_EQ(color[3], 0.5f);
     glDeleteTextures(1, &other_texture);
-    EXPECT_EQ(message_log[0].text ? std::string(message_log[0].text) : "", "The moor is quiet.")
-        << "the drawing expires nothing; the update did";
+    EXPECT_STREQ(message_log[0].text, "The moor is quiet.") << "the update expired the line";
 
     // The reference: each part at T, in the loop's order, and the boxes' light grey.
     glColor3f(0.0f, 1.0f, 0.0f);

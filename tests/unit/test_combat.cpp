@@ -218,14 +218,18 @@ TEST(EntityHits, DamageLineAndDeathAtZero) {
         load_fixture({"####", "#@c#", "####"});
         clear_message_log();
         game_state()->hp = c.hp;
+        take_game_events();
         entity_hits_player(entity_at(2, 1));
         EXPECT_EQ(game_state()->hp, c.hp - 2); // never clamped
+        const uint32_t events = take_game_events();
         if (c.dies) {
             expect_log({"Corpse hits you for 2 points of damage.", "You were killed."});
             EXPECT_EQ(ui_mode, UI_GAME_OVER);
+            EXPECT_EQ(events, (uint32_t)GAME_EVENT_HERO_DIED);
         } else {
             expect_log({"Corpse hits you for 2 points of damage."});
             EXPECT_EQ(ui_mode, UI_PLAY);
+            EXPECT_EQ(events, 0u);
         }
     }
 }

@@ -235,7 +235,9 @@ TEST(Stairs, BothLayoutsGoDownAndUp) {
         three_levels();
         struct game *g = game_state();
         g->target = 0;
+        take_game_events();
         press(l.down_key, l.down_mod);
+        EXPECT_EQ(take_game_events(), (uint32_t)GAME_EVENT_LEVEL_CHANGED);
         EXPECT_EQ(g->current_level, 1);
         EXPECT_EQ(g->player_x, 1);
         EXPECT_EQ(g->turn, 1u);
@@ -277,9 +279,11 @@ TEST(Stairs, TheWrongStaircaseIsRefusedWithoutATurn) {
             g->player_x = 1;
         }
         srand(1);
+        take_game_events();
         press(c.key, c.mod);
         EXPECT_EQ(g->current_level, c.level);
         EXPECT_EQ(g->turn, 0u);
+        EXPECT_EQ(take_game_events(), 0u) << "no level change to keep";
         expect_log({c.line});
     }
 }
