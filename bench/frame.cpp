@@ -8,9 +8,8 @@
 
 #include "game/game_state.h"
 #include "game/message_log.h"
-#include "game/turns.h"
 #include "gl_window.h"
-#include "ui/screens.h"
+#include "ui/input.h"
 #include "world/level_gen.h"
 
 enum { ROUNDS = 15, FRAMES_PER_ROUND = 200 };

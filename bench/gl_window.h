@@ -11,13 +11,11 @@
 #include "core/paths.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
-#include "game/turns.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/map_view.h"
 #include "ui/render.h"
-#include "ui/screens.h"
 #include "ui/shell.h"
 #include "ui/side_panel.h"
 
@@ -60,12 +58,9 @@ inline void set_up_game_gl(void) {
 
 // The frame loop's body, step for step.
 inline void game_frame(SDL_Window *window) {
-    draw_frame_at(SDL_GetTicks());
     SDL_Event event;
-    memset(&event, 0, sizeof event);
-    SDL_PollEvent(&event);
-    memset(&event, 0, sizeof event); // the bench's window gets no input: an empty frame
-    handle_frame_event(&event);
+    SDL_PollEvent(&event); // the bench's window gets no input: a frame without an event
+    run_frame_at(SDL_GetTicks(), nullptr);
     SDL_GL_SwapWindow(window);
 }
 

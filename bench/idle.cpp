@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_window.h"
+#include "ui/effects.h"
 #include "ui/gl_api.h"
 #include "session/session.h"
 #include "ui/shell.h"
@@ -43,17 +44,14 @@ static void set_scene(enum scene scene) {
 
 // A flash is three seconds; it is begun again before it ends, so that one runs throughout.
 static void keep_flashing(enum scene scene) {
-    if (scene == DURING_A_FLASH && flash_until < SDL_GetTicks() + 100) start_flash();
+    if (scene == DURING_A_FLASH && flash_until < SDL_GetTicks() + 100)
+        start_effects(GAME_EVENT_FLASH, SDL_GetTicks());
 }
 
 // Today's loop: draws without pause and takes whatever event comes, one a frame.
 static void run_busy_iteration(SDL_Window *window) {
-    draw_frame_at(SDL_GetTicks());
     SDL_Event event;
-    memset(&event, 0, sizeof event);
-    if (SDL_PollEvent(&event) && event.type == SDL_QUIT) quit_requested = 1;
-    handle_frame_event(&event);
-    watch_session();
+    run_frame_at(SDL_GetTicks(), SDL_PollEvent(&event) ? &event : nullptr);
     SDL_GL_SwapWindow(window);
 }
 

@@ -28,10 +28,10 @@ ash_layer_sources(CORE_SOURCES core)
 add_library(ash_core STATIC ${CORE_SOURCES})
 target_include_directories(ash_core PUBLIC ${ASH_SOURCE_ROOT}/src)
 
-# The rules read SDL's clock and keyboard state, and nothing else of SDL.
+# The rules know no SDL and no clock: time and keys reach them from the presentation.
 ash_layer_sources(RULES_SOURCES game)
 add_library(ash_game STATIC ${RULES_SOURCES})
-target_link_libraries(ash_game PUBLIC ash_core m ${ASH_ZLIB} ${ASH_SDL2})
+target_link_libraries(ash_game PUBLIC ash_core m ${ASH_ZLIB})
 
 ash_layer_sources(WORLD_SOURCES world)
 add_library(ash_world STATIC ${WORLD_SOURCES})

@@ -34,6 +34,7 @@ void player_attack(struct entity *entity) {
             start_shake();
             start_flash();
             ui_mode = UI_VICTORY;
+            post_game_event(GAME_EVENT_GAME_WON);
         } else {
             log_message("Nothing happens.");
         }
@@ -100,6 +101,7 @@ void entity_hits_player(const struct entity *attacker) {
     if (g->hp <= 0) {
         log_message("You were killed.");
         ui_mode = UI_GAME_OVER;
+        post_game_event(GAME_EVENT_HERO_DIED);
     }
 }
 

@@ -139,6 +139,7 @@ void kill_entity(struct entity *entity) {
     if (row && row->boss) {
         start_shake();
         ui_mode = UI_BOSS_SLAIN;
+        post_game_event(GAME_EVENT_BOSS_SLAIN);
     }
     if (row) {
         const struct loot_row *loot = &loot_tables[kind];

@@ -1,13 +1,17 @@
 #include "game/game_state.h"
 
-#include <SDL2/SDL_timer.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 int32_t ui_mode = UI_NAME_ENTRY;
-uint32_t shake_until = 0;
-uint32_t flash_until = 0;
 int quit_requested = 0;
+
+static uint32_t posted_events;
+
+static const char failed_save_format[] = "The game could not be saved: %s  Quit anyway [y/n]?";
+enum { FAILED_SAVE_TEXT_SIZE = 4600 };
+static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
 
 // Everything beyond the map's edge: blocked, empty, and read-only, so a stray
 // write through it faults at once instead of corrupting the map.
@@ -84,10 +88,37 @@ int sign_of(int v) {
     return v < 0 ? -1 : 1;
 }
 
+void post_game_event(uint32_t events) {
+    posted_events |= events;
+}
+
+uint32_t take_game_events(void) {
+    uint32_t events = posted_events;
+    posted_events = 0;
+    return events;
+}
+
 void start_shake(void) {
-    shake_until = SDL_GetTicks() + SHAKE_MS;
+    post_game_event(GAME_EVENT_SHAKE);
 }
 
 void start_flash(void) {
-    flash_until = SDL_GetTicks() + FLASH_MS;
+    post_game_event(GAME_EVENT_FLASH);
+}
+
+void ask_quit_after_failed_save(const char *why) {
+    snprintf(failed_save_text, sizeof failed_save_text, failed_save_format, why);
+    ui_mode = UI_QUIT_CONFIRM;
+}
+
+bool quit_question_names_failed_save(void) {
+    return ui_mode == UI_QUIT_CONFIRM && failed_save_text[0];
+}
+
+const char *failed_save_question(void) {
+    return failed_save_text;
+}
+
+void forget_failed_save(void) {
+    failed_save_text[0] = '\0';
 }

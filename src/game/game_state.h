@@ -143,9 +143,30 @@ struct game {
 
 // Interface globals: set by the rules, read by the presentation.
 extern int32_t ui_mode;
-extern uint32_t shake_until;
-extern uint32_t flash_until;
 extern int quit_requested;
+
+// What happened in the game since the caller last asked: bits the rules post where it happens.
+enum game_event {
+    GAME_EVENT_LEVEL_CHANGED = 1u << 0, // the hero took a staircase
+    GAME_EVENT_HERO_DIED = 1u << 1,     // the game-over notice is up
+    GAME_EVENT_BOSS_SLAIN = 1u << 2,    // Baphomet fell
+    GAME_EVENT_GAME_WON = 1u << 3,      // the heart destroyed on the altar
+    GAME_EVENT_NEW_GAME = 1u << 4,      // a new game began, at its name entry
+    GAME_EVENT_SHAKE = 1u << 5,         // the map should shake
+    GAME_EVENT_FLASH = 1u << 6,         // the map should flash
+};
+void post_game_event(uint32_t events);
+// The events posted since the last call, cleared.
+uint32_t take_game_events(void);
+
+// The quit question again, saying first that the game could not be saved and why.
+void ask_quit_after_failed_save(const char *why);
+// True while that question is up: a yes then quits although the game is not saved.
+bool quit_question_names_failed_save(void);
+// The question's text, empty unless the question names a failed save.
+const char *failed_save_question(void);
+// Forgets the failed save: the next quit question is the plain one.
+void forget_failed_save(void);
 
 extern const struct cell outside_cell;
 

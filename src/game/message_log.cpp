@@ -1,12 +1,16 @@
 #include "game/message_log.h"
 
-#include <SDL2/SDL_timer.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 struct message_entry message_log[MESSAGE_SLOTS];
+static uint32_t message_time;
+
+void set_message_time(uint32_t now) {
+    message_time = now;
+}
 
 static void drop_oldest(void) {
     free(message_log[0].text);
@@ -24,7 +28,7 @@ void log_push(const char *text) {
         slot = MESSAGE_SLOTS - 1;
     }
     message_log[slot].text = strdup(text); // out of memory: the line is lost, the log stays whole
-    message_log[slot].expires_at = SDL_GetTicks() + MESSAGE_LIFETIME_MS;
+    message_log[slot].expires_at = message_time + MESSAGE_LIFETIME_MS;
 }
 
 void log_message(const char *fmt, ...) {

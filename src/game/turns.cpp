@@ -1,37 +1,11 @@
 #include "game/turns.h"
 
-#include <SDL2/SDL_keyboard.h>
-
 #include "game/combat.h"
+#include "game/command.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 
 enum { REGENERATION_PERIOD = 20 };
-
-struct step_key {
-    SDL_Keycode key;
-    int dx, dy;
-};
-
-// key          dx  dy
-static const struct step_key step_keys[] = {
-    {SDLK_h,     -1, 0 },
-    {SDLK_j,     0,  1 },
-    {SDLK_k,     0,  -1},
-    {SDLK_l,     1,  0 },
-    {SDLK_LEFT,  -1, 0 },
-    {SDLK_RIGHT, 1,  0 },
-    {SDLK_UP,    0,  -1},
-    {SDLK_DOWN,  0,  1 },
-    {SDLK_KP_1,  -1, 1 },
-    {SDLK_KP_2,  0,  1 },
-    {SDLK_KP_3,  1,  1 },
-    {SDLK_KP_4,  -1, 0 },
-    {SDLK_KP_6,  1,  0 },
-    {SDLK_KP_7,  -1, -1},
-    {SDLK_KP_8,  0,  -1},
-    {SDLK_KP_9,  1,  -1},
-};
 
 void advance_turn(void) {
     struct game *g = game_state();
@@ -79,34 +53,29 @@ static void take_stairs(bool down) {
     g->player_y = down ? arrival->up_y : arrival->down_y;
     g->target = -1;
     reveal_around_player();
+    post_game_event(GAME_EVENT_LEVEL_CHANGED);
 }
 
-void handle_play_input(const SDL_Event *event) {
+void apply_command(const struct command *command) {
     struct game *g = game_state();
     uint32_t turn_before = g->turn;
-    bool key_down = event->type == SDL_KEYDOWN;
-    SDL_Keycode key = key_down ? event->key.keysym.sym : SDLK_UNKNOWN;
-    bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-
-    int tx = g->player_x, ty = g->player_y;
-    for (const struct step_key &step : step_keys) {
-        if (key_down && step.key == key) {
-            tx += step.dx;
-            ty += step.dy;
-        }
-    }
-    if (tx != g->player_x || ty != g->player_y) step_or_attack(tx, ty);
-
-    // '<' is its own key on some layouts and Shift+comma on others; '>' may be Shift+period.
-    if (key == SDLK_LESS)
-        take_stairs(shift);
-    else if (key == SDLK_COMMA && shift)
-        take_stairs(false);
-    else if (key == SDLK_PERIOD && shift)
-        take_stairs(true);
-    else if (key == SDLK_PERIOD || key == SDLK_KP_5) {
+    switch (command->kind) {
+    case COMMAND_STEP:
+        if (command->dx != 0 || command->dy != 0)
+            step_or_attack(g->player_x + command->dx, g->player_y + command->dy);
+        break;
+    case COMMAND_WAIT:
         log_message("You wait.");
         advance_turn();
+        break;
+    case COMMAND_STAIRS_UP:
+        take_stairs(false);
+        break;
+    case COMMAND_STAIRS_DOWN:
+        take_stairs(true);
+        break;
+    default:
+        break;
     }
 
     if (g->turn != turn_before) {

@@ -1,7 +1,8 @@
-// Key presses in play become the hero's actions; spent turns let the creatures act.
+// The hero's actions in play; spent turns let the creatures act.
 #pragma once
 
-#include <SDL2/SDL_events.h>
+struct command;
 
-void handle_play_input(const SDL_Event *event);
+// Steps, attacks, waits and stairs; any other command is not play's and changes nothing.
+void apply_command(const struct command *command);
 void advance_turn(void);

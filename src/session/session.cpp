@@ -28,12 +28,7 @@ static char records_file[PATH_MAX];               // the records' path, once kee
 static char pending_note[FILE_PROBLEM_SIZE + 64]; // said in the log once the game has begun
 static char lock_problem[FILE_PROBLEM_SIZE];      // why the player's lock could not be had
 
-// What the watch saw after the previous event.
-static struct {
-    int32_t mode;
-    int32_t level;
-    uint32_t turn;
-} seen;
+static uint32_t turn_seen; // the game's turn when the session last heard of it
 
 static void on_exit_signal(int) {
     exit_signal = 1;
@@ -234,32 +229,28 @@ void start_session(const struct start_options *options) {
         tell(text);
     }
     if (pending_note[0]) log_message("%s", pending_note);
-    const struct game *g = game_state();
-    seen.mode = ui_mode;
-    seen.level = g->current_level;
-    seen.turn = g->turn;
+    take_game_events(); // the game just begun or resumed: nothing to keep yet
+    turn_seen = game_state()->turn;
 }
 
-void watch_session(void) {
+void session_note_events(uint32_t events) {
     struct game *g = game_state();
     if (keeping) {
-        if (ui_mode == UI_GAME_OVER && seen.mode != UI_GAME_OVER) {
+        if (events & GAME_EVENT_HERO_DIED) {
             record_finished_game(0);
             remove_save();
-        } else if (ui_mode == UI_VICTORY && !g->recorded) {
+        } else if ((events & GAME_EVENT_GAME_WON) && !g->recorded) {
             record_finished_game(1);
             save_on_the_way();
-        } else if (ui_mode == UI_NAME_ENTRY && seen.mode != UI_NAME_ENTRY) {
+        } else if (events & GAME_EVENT_NEW_GAME) {
             remove_save(); // a new game after a victory or a death
         } else if (mode_is_kept(ui_mode) &&
-                   (g->current_level != seen.level ||
-                    g->turn / AUTOSAVE_PERIOD != seen.turn / AUTOSAVE_PERIOD)) {
+                   ((events & GAME_EVENT_LEVEL_CHANGED) ||
+                    g->turn / AUTOSAVE_PERIOD != turn_seen / AUTOSAVE_PERIOD)) {
             save_on_the_way();
         }
     }
-    seen.mode = ui_mode;
-    seen.level = g->current_level;
-    seen.turn = g->turn;
+    turn_seen = g->turn;
 }
 
 int end_session(bool quit_anyway, char *why) {

@@ -2,6 +2,8 @@
 // records of finished games, and the signals that end the program with a save.
 #pragma once
 
+#include <stdint.h>
+
 struct start_options {
     bool seeded;   // --seed N: a new game from this seed instead of the time
     unsigned seed; //
@@ -15,9 +17,10 @@ int prepare_session(const struct start_options *options);
 // Seeds rand and resumes the saved game or starts a new one; says once why games will not be
 // kept when the player's folder cannot be had or written.
 void start_session(const struct start_options *options);
-// After each event: an autosave on a staircase and every 100 turns, the records line at a
-// victory or a death, and no save left of a dead hero or after a new game.
-void watch_session(void);
+// The game events (game_event bits) an event set off: an autosave on a staircase and every 100
+// turns, the records line at a victory or a death, and no save left of a dead hero or after a
+// new game.
+void session_note_events(uint32_t events);
 // When the loop has ended: saves a live game. Returns 1 when the program may end; 0 when the
 // save failed, with the reason in `why` (FILE_PROBLEM_SIZE bytes), and the player may still
 // choose to stay. A failed save ends the program all the same with `quit_anyway` (the player

@@ -1,22 +1,16 @@
 #include "ui/frame_clock.h"
 
-#include "game/game_state.h"
-#include "game/message_log.h"
+#include "ui/effects.h"
 
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now) {
     if (!clock->drawn) return 0;
     int32_t paced = (int32_t)(clock->last_frame + clock->frame_ms - now);
     if (have_event || clock->redraw) return paced;
-    // A shake or flash that ran at the last frame moves every frame, and ends with one more.
-    // Compared as the map compares them.
-    if (shake_until > clock->last_frame || flash_until > clock->last_frame) return paced;
-    if (message_log[0].text) {
-        // The line goes at the first frame after its expiry tick, as the log compares it.
-        if (message_log[0].expires_at < now) return paced;
-        int32_t expiry = (int32_t)(message_log[0].expires_at + 1 - now);
-        return expiry > paced ? expiry : paced;
-    }
-    return INT32_MAX;
+    uint32_t due;
+    if (!next_screen_change(clock->last_frame, &due)) return INT32_MAX;
+    int32_t until = (int32_t)(due - now);
+    if (until <= 0) return paced;
+    return until > paced ? until : paced;
 }
 
 uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now) {

@@ -1,15 +1,12 @@
 #include "ui/log_view.h"
 
-#include <SDL2/SDL_opengl.h>
-
 #include "game/message_log.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/render.h"
 
-void draw_messages_at(uint32_t now) {
+void draw_messages(void) {
     set_role_color(ROLE_LOG_TEXT);
-    expire_messages(now);
     for (int k = 0; k < MESSAGE_SLOTS && message_log[k].text; k++)
         draw_text(MAP_VIEW_X, MAP_VIEW_Y + CELL_SIZE * k, CELL_SIZE, message_log[k].text);
 }

@@ -3,5 +3,5 @@
 
 #include <stdint.h>
 
-// Expires the oldest line (at most one a frame) and draws the rest, as at SDL tick `now`.
-void draw_messages_at(uint32_t now);
+// Draws the log's lines; their expiry is the frame's update, not the drawing's.
+void draw_messages(void);

@@ -5,6 +5,7 @@
 
 #include "game/entities.h"
 #include "game/game_state.h"
+#include "ui/effects.h"
 #include "ui/palette.h"
 #include "ui/render.h"
 

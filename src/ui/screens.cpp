@@ -1,368 +1,115 @@
 #include "ui/screens.h"
 
-#include <SDL2/SDL_keyboard.h>
-#include <stdio.h>
 #include <string.h>
 
-#include "game/entities.h"
+#include "game/command.h"
 #include "game/game_state.h"
 #include "game/items.h"
-#include "ui/layout.h"
-#include "ui/render.h"
 #include "world/level_gen.h"
-
-static const char quit_text[] = "Quit [y/n]?";
-static const char failed_save_format[] = "The game could not be saved: %s  Quit anyway [y/n]?";
-
-static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
-                                      "|                                |\n"
-                                      "| Enter your name: %-12s  |\n"
-                                      "|                                |\n"
-                                      "+--------------------------------+\n";
-
-static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
-                                 "|                                   |\n";
-static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
-static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
-static const char pickup_bottom[] = "|                                   |\n"
-                                    "+-----------------------------------+\n";
-
-static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
-                               "|                                                       |\n";
-static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
-                              "|                                                       |\n";
-static const char list_bottom[] = "|                                                       |\n"
-                                  "+-------------------------------------------------------+\n";
-
-static const char boss_notice[] = "+--------------------------------------+\n"
-                                  "|                                      |\n"
-                                  "|   Baphomet is dead but its spirit    |\n"
-                                  "|   still resides within its heart.    |\n"
-                                  "|  You must now bring the heart back   |\n"
-                                  "| to the surface and destroy it on the |\n"
-                                  "|           altar of Sol.              |\n"
-                                  "|                                      |\n"
-                                  "+--------------------------------------+";
-
-static const char victory_notice[] = "+-------- Congratulations! ---------+\n"
-                                     "|                                   |\n"
-                                     "| You have vanquished the evil and  |\n"
-                                     "|  lifted the curse of Ash Moors!   |\n"
-                                     "|                                   |\n"
-                                     "|    Your quest is now complete.    |\n"
-                                     "|                                   |\n"
-                                     "+-----------------------------------+";
-
-static const char game_over_notice[] = "+---------- Game over ----------+\n"
-                                       "|                               |\n"
-                                       "|       Please try again!       |\n"
-                                       "|                               |\n"
-                                       "|  Remember that you can regain |\n"
-                                       "|   your health by picking up   |\n"
-                                       "|  health globes and using them |\n"
-                                       "|  from the inventory menu (i), |\n"
-                                       "|   or by waiting a little (.). |\n"
-                                       "|                               |\n"
-                                       "|   The game will now restart.  |\n"
-                                       "|                               |\n"
-                                       "+-------------------------------+";
-
-// The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
-// conversions are the creatures' letters, as creature_letters wraps them.
-static const char help_box_format[] =
-    "+------------------------------- Help ------------------------------+\n"
-    "|                                                                   |\n"
-    "| In play                                                           |\n"
-    "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |\n"
-    "|   keypad 1 3 7 9                    step diagonally               |\n"
-    "|   walk into a creature              attack it                     |\n"
-    "|   . or keypad 5                     wait a turn                   |\n"
-    "|   < or >                            take the stairs up or down    |\n"
-    "|   ,                                 pick up what lies here        |\n"
-    "|   d                                 drop                          |\n"
-    "|   i                                 use, wear or take off an item |\n"
-    "|   q or Escape                       quit                          |\n"
-    "|   ? or F1                           this help                     |\n"
-    "|   F2                                high contrast on or off       |\n"
-    "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
-    "|                                                                   |\n"
-    "| In the boxes                                                      |\n"
-    "|   1 to 8                            take the numbered line        |\n"
-    "|   Escape                            close the box                 |\n"
-    "|   Return                            close a notice                |\n"
-    "|                                                                   |\n"
-    "| On the map                                                        |\n"
-    "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
-    "|   /  weapons         \xcf  armour                 healing orb        |\n"
-    "|   \x03  the heart       \xbd  treasury chest                            |\n"
-    "|   letters  creatures: %-43s |\n"
-    "|            %-54s |\n"
-    "|                                                                   |\n"
-    "| The goal                                                          |\n"
-    "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
-    "|   back to the surface and destroy it on the altar of Sol.         |\n"
-    "|                                                                   |\n"
-    "|            Escape, Return, ? or F1 closes this help.              |\n"
-    "+-------------------------------------------------------------------+\n";
-enum {
-    HELP_ORB_COLUMN = 46,
-    HELP_ORB_ROW = 23,
-    HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
-    HELP_LETTERS_SECOND = 54, // and of the row under it
-    HELP_TEXT_SIZE = 2560,    // the filled box is 34 rows of 70 bytes
-};
-
-// Where each box stands, in pixels.
-enum {
-    QUIT_X = 432,
-    QUIT_Y = 360,
-    NAME_X = 288,
-    NAME_Y = 344,
-    PICKUP_X = 288,
-    PICKUP_Y = 296,
-    LIST_X = 64,
-    LIST_Y = 280,
-    NOTICE_X = 256,
-    NOTICE_Y = 280,
-    HELP_X = 80,
-    HELP_Y = 80,
-};
-
-// Wide enough for six 26-character names with any number, or eight inventory rows.
-enum { BOX_TEXT_SIZE = 1024 };
-
-// The failed save's question, wrapped at blanks to rows within the map view's 64 columns; when
-// it takes more than one row, the question itself starts a row of its own.
-enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
-static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
-
-void ask_quit_after_failed_save(const char *why) {
-    snprintf(failed_save_text, sizeof failed_save_text, failed_save_format, why);
-    ui_mode = UI_QUIT_CONFIRM;
-}
-
-bool quit_question_names_failed_save(void) {
-    return ui_mode == UI_QUIT_CONFIRM && failed_save_text[0];
-}
-
-static void draw_failed_save_question(void) {
-    char text[FAILED_SAVE_TEXT_SIZE + FAILED_SAVE_TEXT_SIZE / FAILED_SAVE_COLUMNS + 1];
-    size_t used = 0;
-    int rows = 0;
-    const char *at = failed_save_text;
-    const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
-    if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
-    while (*at && used + FAILED_SAVE_COLUMNS + 2 < sizeof text) {
-        size_t n = question && at < question ? (size_t)(question - at) : strlen(at);
-        if (n > FAILED_SAVE_COLUMNS) {
-            n = FAILED_SAVE_COLUMNS;
-            while (n > 0 && at[n] != ' ')
-                n--;
-            if (n == 0) n = FAILED_SAVE_COLUMNS; // one long word: cut it
-        }
-        memcpy(text + used, at, n);
-        used += n;
-        text[used++] = '\n';
-        rows++;
-        at += n;
-        while (*at == ' ')
-            at++;
-    }
-    text[used] = '\0';
-    draw_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), CELL_SIZE, text);
-}
-
-static void draw_name_box(const struct game *g) {
-    char name[sizeof g->player_name];
-    snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
-    char text[BOX_TEXT_SIZE];
-    snprintf(text, sizeof text, name_box_format, name);
-    draw_text(NAME_X, NAME_Y, CELL_SIZE, text);
-}
-
-static void draw_pickup_box(const struct cell *c) {
-    char text[BOX_TEXT_SIZE];
-    size_t used = (size_t)snprintf(text, sizeof text, "%s", pickup_top);
-    for (int k = 0; k < c->item_count && used < sizeof text; k++) {
-        const struct item *it = &c->items[k];
-        bool weapon = it->slot_class == SLOT_WEAPON;
-        used += (size_t)snprintf(text + used, sizeof text - used,
-                                 weapon ? pickup_weapon_row : pickup_body_row, k + 1, it->name,
-                                 weapon ? it->damage : it->hp);
-    }
-    if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
-    draw_text(PICKUP_X, PICKUP_Y, CELL_SIZE, text);
-}
-
-static void draw_inventory_box(const char *top) {
-    char text[BOX_TEXT_SIZE];
-    snprintf(text, sizeof text, "%s", top);
-    list_inventory(text, sizeof text);
-    size_t used = strlen(text);
-    snprintf(text + used, sizeof text - used, "%s", list_bottom);
-    draw_text(LIST_X, LIST_Y, CELL_SIZE, text);
-}
-
-// Letters arrive as lower-case keycodes; only the first letter of a name is raised.
-static void edit_name(struct game *g, SDL_Keycode key) {
-    size_t len = strnlen(g->player_name, sizeof g->player_name);
-    if (key >= SDLK_a && key <= SDLK_z) {
-        if (len >= PLAYER_NAME_LENGTH) return;
-        char letter = (char)key;
-        if (len == 0) letter = (char)(letter - 'a' + 'A');
-        g->player_name[len] = letter;
-        g->player_name[len + 1] = '\0';
-    } else if (key == SDLK_BACKSPACE) {
-        if (len > 0) g->player_name[len - 1] = '\0';
-    } else if (key == SDLK_RETURN) {
-        ui_mode = UI_PLAY;
-    }
-}
-
-// "b boar, d deer, ...": each listed kind's glyph and help name, in catalogue order, filling
-// the first row before the second.
-static void creature_letters(char *first, char *second) {
-    char *row = first;
-    int room = HELP_LETTERS_FIRST;
-    first[0] = second[0] = '\0';
-    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
-        const struct entity_row *e = entity_kind_row(kind);
-        if (!e->help_name) continue;
-        char entry[HELP_LETTERS_SECOND + 1];
-        snprintf(entry, sizeof entry, "%s%c %s", row[0] ? ", " : "", e->glyph, e->help_name);
-        if (row == first && strlen(row) + strlen(entry) + 1 > (size_t)room) {
-            strcat(row, ",");
-            row = second;
-            room = HELP_LETTERS_SECOND;
-            snprintf(entry, sizeof entry, "%c %s", e->glyph, e->help_name);
-        }
-        if (strlen(row) + strlen(entry) <= (size_t)room) strcat(row, entry);
-    }
-}
-
-static void draw_help_box(void) {
-    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
-    creature_letters(first, second);
-    char text[HELP_TEXT_SIZE];
-    snprintf(text, sizeof text, help_box_format, first, second);
-    draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
-    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * HELP_ORB_ROW, CELL_SIZE,
-               10);
-}
-
-// '?' as the keyboard types it: Shift with the slash key on a US layout, its own key elsewhere.
-static bool help_key(const SDL_Event *event) {
-    if (!event || event->type != SDL_KEYDOWN) return false;
-    SDL_Keycode key = event->key.keysym.sym;
-    if (key == SDLK_F1 || key == SDLK_QUESTION) return true;
-    return key == SDLK_SLASH && (SDL_GetModState() & KMOD_SHIFT);
-}
 
 // The mode the help box returns to when it closes.
 static int32_t mode_before_help = UI_PLAY;
 
+void open_help(void) {
+    forget_failed_save();
+    mode_before_help = ui_mode;
+    ui_mode = UI_HELP;
+}
+
 void close_help(void) {
-    if (ui_mode == UI_HELP) ui_mode = mode_before_help;
+    if (ui_mode != UI_HELP) return;
+    forget_failed_save();
+    ui_mode = mode_before_help;
 }
 
-static void play_keys(SDL_Keycode key) {
-    if (key == SDLK_COMMA) {
-        // Shift with the comma key is '<', the up staircase: that belongs to play.
-        if (!(SDL_GetModState() & KMOD_SHIFT)) ui_mode = UI_PICKUP;
-    } else if (key == SDLK_d) {
-        ui_mode = UI_DROP;
-    } else if (key == SDLK_i) {
-        ui_mode = UI_INVENTORY;
-    } else if (key == SDLK_ESCAPE || key == SDLK_q) {
-        ui_mode = UI_QUIT_CONFIRM;
-    }
-}
-
-static bool slot_key(SDL_Keycode key, int count, int *index) {
-    if (key < SDLK_1 || key >= SDLK_1 + count) return false;
-    *index = (int)(key - SDLK_1);
-    return true;
-}
-
-int handle_modal_input(const SDL_Event *event) {
-    struct game *g = game_state();
-    SDL_Keycode key = SDLK_UNKNOWN;
-    if (event && event->type == SDL_KEYDOWN) key = event->key.keysym.sym;
-
-    if (ui_mode != UI_QUIT_CONFIRM) failed_save_text[0] = '\0';
-    if ((ui_mode == UI_PLAY || ui_mode == UI_NAME_ENTRY) && help_key(event)) {
-        mode_before_help = ui_mode;
-        ui_mode = UI_HELP;
-        return 1;
-    }
-
-    if (key == SDLK_ESCAPE && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER && ui_mode != UI_HELP) {
+// Only the first letter of a name is raised.
+static void edit_name(struct game *g, const struct command *c) {
+    size_t len = strnlen(g->player_name, sizeof g->player_name);
+    if (c->kind == COMMAND_NAME_LETTER) {
+        if (len >= PLAYER_NAME_LENGTH) return;
+        char letter = c->letter;
+        if (len == 0) letter = (char)(letter - 'a' + 'A');
+        g->player_name[len] = letter;
+        g->player_name[len + 1] = '\0';
+    } else if (c->kind == COMMAND_ERASE_LETTER) {
+        if (len > 0) g->player_name[len - 1] = '\0';
+    } else if (c->kind == COMMAND_NAME_DONE) {
         ui_mode = UI_PLAY;
-        key = SDLK_UNKNOWN;
+    }
+}
+
+static void open_box(int32_t kind) {
+    if (kind == COMMAND_OPEN_PICKUP)
+        ui_mode = UI_PICKUP;
+    else if (kind == COMMAND_OPEN_DROP)
+        ui_mode = UI_DROP;
+    else if (kind == COMMAND_OPEN_INVENTORY)
+        ui_mode = UI_INVENTORY;
+    else if (kind == COMMAND_ASK_QUIT)
+        ui_mode = UI_QUIT_CONFIRM;
+}
+
+static bool slot_below(const struct command *c, int32_t kind, int count) {
+    return c->kind == kind && c->slot >= 0 && c->slot < count;
+}
+
+int apply_box_command(const struct command *c) {
+    struct game *g = game_state();
+    if (ui_mode != UI_QUIT_CONFIRM) forget_failed_save();
+    if (c->kind == COMMAND_CLOSE_BOX && ui_mode != UI_PLAY && ui_mode != UI_GAME_OVER &&
+        ui_mode != UI_HELP) {
+        ui_mode = UI_PLAY;
+        return 0;
     }
 
-    int index;
     switch (ui_mode) {
     case UI_PLAY:
-        play_keys(key);
+        open_box(c->kind);
         break;
     case UI_QUIT_CONFIRM:
-        if (failed_save_text[0])
-            draw_failed_save_question();
-        else
-            draw_text(QUIT_X, QUIT_Y, CELL_SIZE, quit_text);
-        if (key == SDLK_y)
+        if (c->kind == COMMAND_ANSWER_YES)
             quit_requested = 1;
-        else if (key == SDLK_n)
+        else if (c->kind == COMMAND_ANSWER_NO)
             ui_mode = UI_PLAY;
         break;
     case UI_NAME_ENTRY:
-        draw_name_box(g);
-        edit_name(g, key);
+        edit_name(g, c);
         break;
     case UI_PICKUP: {
-        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
-        if (c->item_count <= 0) {
+        const struct cell *here = cell_at(current_level(), g->player_x, g->player_y);
+        if (here->item_count <= 0) {
             ui_mode = UI_PLAY;
             break;
         }
-        draw_pickup_box(c);
         int count =
-            c->item_count < CELL_ITEM_CAPACITY ? (int)c->item_count : (int)CELL_ITEM_CAPACITY;
-        if (slot_key(key, count, &index)) pick_up_item(index);
+            here->item_count < CELL_ITEM_CAPACITY ? (int)here->item_count : (int)CELL_ITEM_CAPACITY;
+        if (slot_below(c, COMMAND_PICK_UP, count)) pick_up_item(c->slot);
         break;
     }
     case UI_DROP:
-        draw_inventory_box(drop_top);
-        if (slot_key(key, INVENTORY_SLOTS, &index)) drop_item(index);
+        if (slot_below(c, COMMAND_DROP, INVENTORY_SLOTS)) drop_item(c->slot);
         break;
     case UI_INVENTORY:
-        draw_inventory_box(use_top);
-        if (slot_key(key, INVENTORY_SLOTS, &index))
-            use_item(index);
-        else if (key == SDLK_i)
-            ui_mode = UI_PLAY;
+        if (slot_below(c, COMMAND_USE, INVENTORY_SLOTS)) use_item(c->slot);
         break;
     case UI_BOSS_SLAIN:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
-        if (key == SDLK_RETURN) ui_mode = UI_PLAY;
+        if (c->kind == COMMAND_ACKNOWLEDGE) ui_mode = UI_PLAY;
         break;
     case UI_VICTORY:
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE,
-                  ui_mode == UI_VICTORY ? victory_notice : game_over_notice);
-        if (key == SDLK_RETURN) {
+        if (c->kind == COMMAND_ACKNOWLEDGE) {
             ui_mode = UI_PLAY;
             new_game();
         }
-        break;
-    case UI_HELP:
-        draw_help_box();
-        if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER || help_key(event))
-            close_help();
         break;
     default:
         break;
     }
     return ui_mode != UI_PLAY ? 1 : 0;
+}
+
+void settle_boxes(void) {
+    const struct game *g = game_state();
+    if (ui_mode == UI_PICKUP && cell_at(current_level(), g->player_x, g->player_y)->item_count <= 0)
+        ui_mode = UI_PLAY;
 }

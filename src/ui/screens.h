@@ -1,16 +1,20 @@
-// The mode machine: the boxes over the map and the keys they take.
+// The mode machine: which box is up over the map and what the box commands do. Update only: the
+// boxes are drawn from the record by boxes.h.
 #pragma once
 
-#include <SDL2/SDL_events.h>
+#include <stdint.h>
 
-// Returns 1 while a box is up after handling the event, else 0.
-int handle_modal_input(const SDL_Event *event);
+struct command;
 
+// Applies a box command in the current mode. Returns 1 while a box is up after it, else 0: the
+// play command of the same key then goes to the rules.
+int apply_box_command(const struct command *command);
+
+// The help box over play or the name entry, remembering which.
+void open_help(void);
 // Takes the help box down, back to the mode it was opened over: the game is then saved as it
 // stood under the box.
 void close_help(void);
 
-// The quit question again, saying first that the game could not be saved and why.
-void ask_quit_after_failed_save(const char *why);
-// True while that question is up: a yes then quits although the game is not saved.
-bool quit_question_names_failed_save(void);
+// A frame's own update of the boxes: the pickup box over a square with nothing left closes.
+void settle_boxes(void);

@@ -9,11 +9,15 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "game/game_state.h"
+#include "game/message_log.h"
 #include "game/turns.h"
 #include "session/session.h"
+#include "ui/boxes.h"
 #include "ui/display.h"
+#include "ui/effects.h"
 #include "ui/frame_clock.h"
 #include "ui/gl_api.h"
+#include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/map_view.h"
@@ -41,6 +45,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     set_up_gl_state();
     load_settings();
 
+    set_message_time(SDL_GetTicks());
     start_session(options);
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
     fflush(stdout);
@@ -57,51 +62,61 @@ void set_up_gl_state(void) {
     set_pixel_projection();
 }
 
+void update_at(uint32_t now) {
+    expire_messages(now);
+    settle_boxes();
+}
+
 void draw_frame_at(uint32_t now) {
+    GLint program = 0, texture = 0;
+    GLfloat color[4];
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetFloatv(GL_CURRENT_COLOR, color);
+
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
-    draw_messages_at(now);
+    draw_messages();
     draw_side_panel();
+    draw_boxes(); // in the box colour whatever the panel left bound
 
-    // The modal screens draw their glyphs in the box colour whatever the panel left bound.
-    set_role_color(ROLE_BOX_TEXT);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
+    glUseProgram_((GLuint)program);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
+    glColor4fv(color);
 }
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
 
-// The keys of the look and the window work in every mode and pass no turn: F2, F11, Alt+Enter.
-static bool view_key(const SDL_Event *event) {
-    if (!event || event->type != SDL_KEYDOWN) return false;
-    SDL_Keycode key = event->key.keysym.sym;
-    bool alt = (event->key.keysym.mod & KMOD_ALT) != 0;
-    if (key == SDLK_F2) {
-        toggle_high_contrast();
-        return true;
-    }
-    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
-        if (shell_window) toggle_fullscreen(shell_window);
-        return true;
-    }
-    return false;
-}
-
 void handle_frame_event(const SDL_Event *event) {
-    SDL_Event none;
-    if (view_key(event)) {
-        memset(&none, 0, sizeof none); // the boxes are still drawn this frame
-        event = &none;
+    const struct key_action a = read_key(event, ui_mode);
+    if (a.view == VIEW_HIGH_CONTRAST) {
+        toggle_high_contrast();
+        return;
+    }
+    if (a.view == VIEW_FULLSCREEN) {
+        if (shell_window) toggle_fullscreen(shell_window);
+        return;
     }
     if (handle_modal_input(event) == 0) handle_play_input(event);
 }
 
+void take_frame_events(uint32_t now) {
+    const uint32_t events = take_game_events();
+    start_effects(events, now);
+    session_note_events(events);
+}
+
 void run_frame_at(uint32_t now, const SDL_Event *event) {
+    update_at(now);
+    if (event) {
+        set_message_time(now);
+        if (event->type == SDL_QUIT) quit_requested = 1;
+        handle_frame_event(event);
+        take_frame_events(now);
+    }
     draw_frame_at(now);
-    if (event->type == SDL_QUIT) quit_requested = 1;
-    handle_frame_event(event);
 }
 
 void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
@@ -135,23 +150,13 @@ static void take_event(struct frame_loop *loop) {
         if (note_event(loop, &event)) return;
 }
 
-// One frame, as today's loop draws it: the picture at `now`, then the event (or none) to the
-// boxes and to play, then the picture onto the window.
+// One frame: the update at `now`, the event waiting (if one is) to the boxes and to play, and
+// the picture onto the window.
 static void run_frame(struct frame_loop *loop, uint32_t now) {
     int w, h;
     drawable_size(loop->window, &w, &h);
     begin_picture(w, h);
-    SDL_Event none;
-    memset(&none, 0, sizeof none);
-    // The rules read the modifiers from SDL's keyboard state, which is already past the key
-    // when keys come quickly (Shift released before its '>' is taken): for the key's frame they
-    // are the ones it was pressed with.
-    const SDL_Keymod held = SDL_GetModState();
-    const bool key = loop->have_event && loop->event.type == SDL_KEYDOWN;
-    if (key) SDL_SetModState((SDL_Keymod)loop->event.key.keysym.mod);
-    run_frame_at(now, loop->have_event ? &loop->event : &none);
-    if (key) SDL_SetModState(held);
-    watch_session();
+    run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
     note_frame(&loop->clock, now, loop->have_event);
@@ -187,6 +192,7 @@ void run_paced_frame(struct frame_loop *loop) {
 bool end_frames(struct frame_loop *loop) {
     close_help(); // a window closed or a signal while the help is up: save the game under it
     loop->clock.redraw = true; // the quit question may be up again
+    set_message_time(SDL_GetTicks());
     return end_game_session();
 }
 

@@ -19,13 +19,23 @@ int run_game(const struct start_options *options);
 // Viewport, clear colour, both programs, the atlas, texturing and the pixel projection; needs
 // a current context and the GL 2.0 entry points.
 void set_up_gl_state(void);
-// A frame's drawing as at SDL tick `now` (the map's shake and flash, the log's expiry): the map,
-// the log and the panel, then the modal screens' colour and atlas.
+// A frame's own update at SDL tick `now`, before its event: the oldest log line expires (at
+// most one a frame) and a pickup box over an emptied square closes.
+void update_at(uint32_t now);
+// The whole frame from the record, as at SDL tick `now` (the map's shake and flash): the map,
+// the log, the panel and the box that is up. Changes nothing in the game and leaves the bound
+// program, texture and colour as it found them.
 void draw_frame_at(uint32_t now);
-// A frame's event: F2, F11 and Alt+Enter change the look or the window; any other goes to the
-// modal screens and, when no box is up after them, to play.
+// The same at the current tick.
+void draw_frame(void);
+// A frame's event: F2, F11 and Alt+Enter change the look or the window; any other key goes to
+// the boxes and, when no box is up after them, to play. Draws nothing.
 void handle_frame_event(const SDL_Event *event);
-// A frame's work before the swap: the picture at `now`, then `event` (type 0 for none).
+// What the game posted while an event was handled at `now`: the shake and flash start, and the
+// session keeps what must be kept.
+void take_frame_events(uint32_t now);
+// A frame's work before the swap: the update at `now`, then `event` (null for none) and what it
+// set off, then the picture.
 void run_frame_at(uint32_t now, const SDL_Event *event);
 
 // The frame loop between its turns.

@@ -362,4 +362,5 @@ void new_game(void) {
     memset(game_state(), 0, sizeof(struct game));
     setup_world();
     ui_mode = UI_NAME_ENTRY;
+    post_game_event(GAME_EVENT_NEW_GAME);
 }

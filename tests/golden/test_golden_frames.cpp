@@ -1,9 +1,8 @@
 // The golden run of the picture: some of the golden games replayed again (every fifth quest
 // seed, aided and unaided, and every tenth soak seed), and at each of their points the frame the
-// loop draws: draw_frame_at(GOLDEN_FRAME_NOW), then an empty event through handle_frame_event,
-// which draws the box that is up. The frame is read back on Mesa's software GL and reduced to
-// the glyph and colour of each cell (frame_reading.h), and compared with quest_frames.txt and
-// soak_frames.txt:
+// loop draws: draw_frame_at(GOLDEN_FRAME_NOW), the box that is up included. The frame is read back
+// on Mesa's software GL and reduced to the glyph and colour of each cell (frame_reading.h), and
+// compared with quest_frames.txt and soak_frames.txt:
 //   quest aided seed 6 key 1000 frame map 0x... panel 0x... boxes 0x...
 // The clock stands still at GOLDEN_TICKS, so each frame shows the game at rest: no shake, no
 // flash, every log line still up. The records of the same points are compared too, which also
@@ -42,9 +41,6 @@ struct frame_check {
 // The frame the loop shows at this point, with its box.
 void draw_loop_frame(void) {
     draw_frame_at(GOLDEN_FRAME_NOW);
-    SDL_Event idle;
-    memset(&idle, 0, sizeof idle);
-    handle_frame_event(&idle);
 }
 
 // Keeps the picture that differs, and the text read from it, for a look.

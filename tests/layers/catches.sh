@@ -29,5 +29,7 @@ world/level_gen.cpp|#include "session/session.h"|src/world includes src/session
 core/paths.cpp|#include "session/player_folder.h"|src/core includes src/session
 core/errors.cpp|#include <SDL2/SDL_messagebox.h>|SDL in src/core
 session/session.cpp|#include <SDL2/SDL_video.h>|GL or SDL video below the presentation
+game/turns.cpp|#include <SDL2/SDL_keyboard.h>|SDL or GL below the presentation
+world/level_gen.h|#include <SDL2/SDL_timer.h>|SDL or GL below the presentation
 CASES
 exit $failures

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Includes point down only: ui -> session -> world -> game -> core. Prints every include that
-# points up, and any SDL in core or GL and SDL's video below the presentation.
+# points up, any SDL in core, the rules or generation, and GL or SDL's video in the session.
 set -u
 src="${1:?usage: includes.sh <source folder>}"
 status=0
@@ -32,6 +32,13 @@ hits=$(grep -n -E '#include <(SDL2/SDL_opengl|SDL2/SDL_video|GL/|SDL2/SDL\.h)' \
     "$src"/core/* "$src"/game/* "$src"/world/* "$src"/session/* 2>/dev/null)
 if [ -n "$hits" ]; then
     echo "GL or SDL video below the presentation:"
+    echo "$hits"
+    status=1
+fi
+# The rules and generation include no SDL header at all, nor GL.
+hits=$(grep -n -E '#include *[<"](SDL|SDL2/|GL/)' "$src"/game/* "$src"/world/* 2>/dev/null)
+if [ -n "$hits" ]; then
+    echo "SDL or GL below the presentation:"
     echo "$hits"
     status=1
 fi

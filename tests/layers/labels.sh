@@ -21,10 +21,10 @@ filter=$(sed -n '/ctest --test-dir build-asan/,/|| status/s/.* -L '"'"'\([^'"'"'
 if [ -z "$filter" ]; then
     echo "no -L filter found for build-asan in $run_tests"
     failures=1
-elif listed "$filter" | grep -qx layers_rules_without_gl; then
-    echo "the sanitizer run's filter '$filter' runs layers_rules_without_gl"
+elif listed "$filter" | grep -qx layers_rules_without_sdl; then
+    echo "the sanitizer run's filter '$filter' runs layers_rules_without_sdl"
 else
-    echo "the sanitizer run's filter '$filter' leaves out layers_rules_without_gl"
+    echo "the sanitizer run's filter '$filter' leaves out layers_rules_without_sdl"
     failures=1
 fi
 exit $failures

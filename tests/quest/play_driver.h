@@ -14,8 +14,7 @@
 #include "game/game_state.h"
 #include "game/invariants.h"
 #include "game/items.h"
-#include "game/turns.h"
-#include "ui/screens.h"
+#include "ui/input.h"
 #include "world/level_gen.h"
 
 // The driver's own choices (which of the equal keys to press) come from this generator, so
@@ -40,11 +39,11 @@ inline SDL_Event key_event(SDL_Keycode sym) {
 }
 
 // One frame's input, as the loop hands it on: the screens first, play only when no box is up.
-// The Shift state is the one the handlers read from SDL_GetModState.
+// The key is pressed with Shift or without, and no other modifier.
 inline void frame_with_event(const SDL_Event *event, bool shift) {
-    SDL_SetModState(shift ? KMOD_LSHIFT : KMOD_NONE);
-    if (!handle_modal_input(event)) handle_play_input(event);
-    SDL_SetModState(KMOD_NONE);
+    SDL_Event pressed = *event;
+    if (pressed.type == SDL_KEYDOWN) pressed.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    if (!handle_modal_input(&pressed)) handle_play_input(&pressed);
 }
 
 inline void press(SDL_Keycode sym, bool shift = false) {

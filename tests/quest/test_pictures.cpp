@@ -20,6 +20,7 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "play_driver.h"
+#include "ui/effects.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
@@ -61,12 +62,9 @@ uint32_t tick_at_rest(void) {
     return now;
 }
 
-// The frame loop's drawing at rest, with an empty event, and the picture read back into a PNG.
+// The frame loop's picture at rest, its box included, read back into a PNG.
 void save_frame(const char *folder, const char *name) {
     draw_frame_at(tick_at_rest());
-    SDL_Event idle;
-    memset(&idle, 0, sizeof idle);
-    handle_frame_event(&idle);
     glFinish();
     std::vector<unsigned char> pixels(WINDOW_WIDTH * WINDOW_HEIGHT * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -59,9 +59,7 @@ void draw_scene(void) {
     reveal_around_player();
     ui_mode = UI_NAME_ENTRY;
     harness_begin_frame();
-    SDL_Event none;
-    memset(&none, 0, sizeof none);
-    run_frame_at(1000, &none);
+    run_frame_at(1000, nullptr);
     glColor3f(1.0f, 0.5f, 0.0f);
     draw_glyph(0, 0, 16, FULL_BLOCK);
     draw_glyph(WINDOW_WIDTH - 16, 0, 16, FULL_BLOCK);

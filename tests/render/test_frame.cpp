@@ -1,5 +1,5 @@
-// The whole frame as the loop draws it: draw_frame at a chosen tick, then a box of the modal
-// screens, against the same picture that the test composes from the parts itself.
+// The whole frame as the loop draws it: the update and draw_frame_at at a chosen tick, the box
+// included, against the same picture that the test composes from the parts itself.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -8,6 +8,8 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
+#include "ui/boxes.h"
+#include "ui/effects.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
@@ -26,13 +28,6 @@ std::vector<uint32_t> window_pixels(void) {
     std::vector<uint32_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT);
     read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, pixels.data());
     return pixels;
-}
-
-// The modal screens draw over the frame, as the loop's event handling does right after it.
-void draw_the_box(void) {
-    SDL_Event idle;
-    memset(&idle, 0, sizeof idle);
-    EXPECT_EQ(handle_modal_input(&idle), 1);
 }
 
 // A game seen all over, the hero in the middle rows so that every row of the view shows the
@@ -67,7 +62,7 @@ void set_the_scene(void) {
     log_push("You pick up the Mace.");
     for (auto &entry : message_log)
         if (entry.text) entry.expires_at = T + 1000;
-    message_log[0].expires_at = T - 1; // removed by the frame at T, before it is drawn
+    message_log[0].expires_at = T - 1; // removed by the frame's update at T, before the drawing
     ui_mode = UI_INVENTORY;
 }
 
@@ -76,10 +71,31 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     set_the_scene();
     if (HasFatalFailure()) return;
 
-    glColor3f(1.0f, 0.0f, 0.0f); // whatever the last frame left
+    // Whatever the caller had bound is bound again after the frame.
+    GLuint other_texture = 0;
+    glGenTextures(1, &other_texture);
+    glBindTexture(GL_TEXTURE_2D, other_texture);
+    glUseProgram_(image_program);
+    glColor4f(1.0f, 0.0f, 0.25f, 0.5f);
     draw_frame_at(T);
-    draw_the_box();
+    EXPECT_STREQ(message_log[0].text, "A line whose time is up.") << "drawing expires nothing";
+    EXPECT_EQ(ui_mode, UI_INVENTORY);
+    update_at(T);
+    draw_frame_at(T);
     const std::vector<uint32_t> frame = window_pixels();
+    GLint program = 0, texture = 0;
+    GLfloat color[4];
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(program, (GLint)image_program);
+    EXPECT_EQ(texture, (GLint)other_texture);
+    EXPECT_EQ(color[0], 1.0f);
+    EXPECT_EQ(color[1], 0.0f);
+    EXPECT_EQ(color[2], 0.25f);
+    EXPECT_EQ(color[3], 0.5f);
+    glDeleteTextures(1, &other_texture);
+    EXPECT_STREQ(message_log[0].text, "The moor is quiet.") << "the update expired the line";
 
     // The reference: each part at T, in the loop's order, and the boxes' light grey.
     glColor3f(0.0f, 1.0f, 0.0f);
@@ -87,12 +103,9 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-    draw_messages_at(T);
+    draw_messages();
     draw_side_panel();
-    glColor3f(0.9f, 0.9f, 0.9f);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_the_box();
+    draw_boxes();
     const std::vector<uint32_t> reference = window_pixels();
 
     int differ = 0, first = -1;

@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
+#include "ui/effects.h"
 #include "ui/frame_clock.h"
 #include "ui/layout.h"
 #include "ui/shell.h"
@@ -93,10 +94,8 @@ uint64_t picture_hash(void) {
 // One frame of either loop, with the next key of the script or none.
 void frame(uint32_t now, size_t *next_key, bool take_key) {
     harness_begin_frame();
-    SDL_Event none;
-    memset(&none, 0, sizeof none);
     if (!take_key) {
-        run_frame_at(now, &none);
+        run_frame_at(now, nullptr);
         return;
     }
     const timed_key &k = script[(*next_key)++];

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "game/items.h"
 #include "gl_harness.h"
+#include "ui/effects.h"
 #include "ui/map_view.h"
 
 namespace {

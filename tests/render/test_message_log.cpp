@@ -34,20 +34,20 @@ TEST_F(MessageLogView, ASixthLineIsDrawnAtTheBottomAndTheOthersMoveUp) {
     for (const char *line : lines)
         log_push(line);
     glColor3f(1.0f, 0.0f, 0.0f); // the log sets its own colour
-    draw_messages_at(SDL_GetTicks());
+    draw_messages();
     for (int k = 0; k < 5; k++)
         EXPECT_TRUE(cell_shows_glyph(0, 16 * k, lines[k + 1][0], LOG_GREY)) << "row " << k;
     EXPECT_TRUE(block_is(0, 80, 64, 64, BACKGROUND_PIXEL, 0));
 }
 
 TEST_F(MessageLogView, AnEmptyLogDrawsNothing) {
-    draw_messages_at(SDL_GetTicks());
+    draw_messages();
     EXPECT_TRUE(block_is(0, 0, 256, 96, BACKGROUND_PIXEL, 0));
 }
 
 TEST_F(MessageLogView, LinesAreDrawnWholeFromTheLeftEdge) {
     log_push("You wait.");
-    draw_messages_at(SDL_GetTicks());
+    draw_messages();
     const char *text = "You wait.";
     for (int i = 0; text[i]; i++)
         EXPECT_TRUE(cell_shows_glyph(16 * i, 0, text[i], LOG_GREY));

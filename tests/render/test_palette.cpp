@@ -86,9 +86,7 @@ struct drawn {
 void frame(int mode) {
     ui_mode = mode;
     harness_begin_frame();
-    SDL_Event none;
-    memset(&none, 0, sizeof none);
-    run_frame_at(1000, &none);
+    run_frame_at(1000, nullptr);
 }
 
 drawn draw_in(enum look look) {

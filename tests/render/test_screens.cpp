@@ -6,6 +6,8 @@
 #include "fixtures.h"
 #include "game/items.h"
 #include "gl_harness.h"
+#include "ui/boxes.h"
+#include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/screens.h"
 #include "ui/shell.h"
@@ -25,14 +27,13 @@ SDL_Event key_event(SDL_Keycode key) {
     return event;
 }
 
-// One frame's call, with the state the frame loop leaves before the boxes.
+// One frame's key to the boxes, pressed with `mods`, then the boxes drawn from the record.
 int press(SDL_Keycode key, SDL_Keymod mods = KMOD_NONE) {
-    harness_begin_frame();
-    glColor3f(0.9f, 0.9f, 0.9f);
-    SDL_SetModState(mods);
     SDL_Event event = key_event(key);
+    event.key.keysym.mod = mods;
     int up = handle_modal_input(&event);
-    SDL_SetModState(KMOD_NONE);
+    harness_begin_frame();
+    draw_boxes();
     return up;
 }
 
@@ -213,13 +214,28 @@ TEST_F(Screens, ThePickupListClosesOnTheFrameAfterItEmpties) {
         << "an empty cell draws no box";
 }
 
-TEST_F(Screens, OpeningABoxDrawsNothingUntilTheNextFrame) {
+// The frame after the key is drawn from the record as the key left it.
+TEST_F(Screens, ABoxOpenedByAKeyIsInTheFrameAfterIt) {
     for (SDL_Keycode key : {SDLK_COMMA, SDLK_d, SDLK_i, SDLK_q}) {
         start_in(UI_PLAY);
         lay_items({ITEM_MACE});
         EXPECT_EQ(press(key), 1);
-        EXPECT_TRUE(block_is(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << key;
+        EXPECT_FALSE(block_is(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << key;
     }
+}
+
+// The frame's own update closes a pickup list whose square was emptied, without a key.
+TEST_F(Screens, ThePickupListOfAnEmptiedSquareClosesInTheFramesUpdate) {
+    start_in(UI_PICKUP);
+    lay_items({ITEM_MACE});
+    EXPECT_EQ(press(SDLK_1), 1);
+    EXPECT_EQ(ui_mode, UI_PICKUP);
+    settle_boxes();
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    start_in(UI_PICKUP);
+    lay_items({ITEM_MACE});
+    settle_boxes();
+    EXPECT_EQ(ui_mode, UI_PICKUP) << "a square with something on it keeps its list";
 }
 
 TEST_F(Screens, NameEntryTakesLettersRaisesTheFirstAndStopsAtTwelve) {
@@ -272,13 +288,13 @@ TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
 
     start_in(UI_NAME_ENTRY);
     strcpy(game_state()->player_name, "Bo");
-    press(SDLK_b); // drawn before the key is applied
+    press(NO_KEY);
     EXPECT_TRUE(
         box_shows(288, 344,
                   {"+------- Curse of Ash Moors -----+", "|                                |",
                    "| Enter your name: Bo            |", "|                                |",
                    "+--------------------------------+"}));
-    press(NO_KEY);
+    press(SDLK_b); // drawn after the key is applied
     EXPECT_TRUE(row_shows(288, 344 + 32, "| Enter your name: Bob           |", BOX_GREY));
 
     start_in(UI_BOSS_SLAIN);

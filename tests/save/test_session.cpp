@@ -91,6 +91,11 @@ bool log_has(const char *prefix) {
     return false;
 }
 
+// What the shell does after each event it handled: the game's events to the session.
+void after_event(void) {
+    session_note_events(take_game_events());
+}
+
 int log_lines_starting(const char *prefix) {
     int n = 0;
     for (int k = 0; k < message_log_count(); k++)
@@ -111,7 +116,7 @@ void begin_named(const char *name, const struct start_options *options = &SEEDED
     start_session(options);
     snprintf(game_state()->player_name, sizeof game_state()->player_name, "%s", name);
     ui_mode = UI_PLAY;
-    watch_session();
+    after_event();
 }
 
 // Plays driver keys, with the session watching after each, until `turns` more turns passed.
@@ -129,7 +134,7 @@ void play_turns(uint32_t turns, uint32_t seed = 5) {
         }
         long before = d.keys;
         driver_act(&d);
-        if (d.keys != before) watch_session();
+        if (d.keys != before) after_event();
     }
 }
 
@@ -138,7 +143,7 @@ void wait_turns(uint32_t turns) {
     for (uint32_t k = 0; k < turns; k++) {
         game_state()->hp = game_state()->max_hp;
         press(SDLK_PERIOD);
-        watch_session();
+        after_event();
     }
 }
 
@@ -224,9 +229,9 @@ TEST(Session, SavesOnTheStairsAndEveryHundredTurns) {
         g->player_x = g->levels[0].down_x;
         g->player_y = g->levels[0].down_y;
         g->current_level = 0;
-        watch_session();
+        after_event();
         press(SDLK_LESS, true);
-        watch_session();
+        after_event();
         CHECK(g->current_level == 1);
         CHECK(saved_turn(save) == (long)g->turn);
         CHECK(g->deepest_level == 1);
@@ -247,7 +252,8 @@ TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
         // The hero falls: the game-over notice appears.
         game_state()->hp = 0;
         ui_mode = UI_GAME_OVER;
-        watch_session();
+        post_game_event(GAME_EVENT_HERO_DIED);
+        after_event();
         CHECK(access(save.c_str(), F_OK) != 0);
         quit_requested = 1;
         CHECK(quit_session() == 1);
@@ -260,22 +266,24 @@ TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
 
         // Return: a new game. The next one is won.
         new_game();
-        watch_session();
+        after_event();
         begin_named("Eve");
         play_turns(10, 9);
         ui_mode = UI_VICTORY;
-        watch_session();
+        post_game_event(GAME_EVENT_GAME_WON);
+        after_event();
         CHECK(game_state()->recorded == 1);
         CHECK(access(save.c_str(), F_OK) == 0); // kept: Escape goes on in the won game
         ui_mode = UI_PLAY;
-        watch_session();
-        ui_mode = UI_VICTORY; // the altar touched again
-        watch_session();
+        after_event();
+        ui_mode = UI_VICTORY;
+        post_game_event(GAME_EVENT_GAME_WON); // the altar touched again
+        after_event();
         rows = records_in(records);
         CHECK(rows.size() == 2);
         CHECK(rows.size() == 2 && rows[1].won == 1 && strcmp(rows[1].name, "Eve") == 0);
         new_game(); // Return on the notice
-        watch_session();
+        after_event();
         CHECK(access(save.c_str(), F_OK) != 0);
         return failures;
     });
@@ -433,9 +441,10 @@ TEST(Session, WithoutAFolderTheGameRunsAndSaysSoOnce) {
         clear_message_log();
         play_turns(230);
         ui_mode = UI_GAME_OVER;
-        watch_session();
+        post_game_event(GAME_EVENT_HERO_DIED);
+        after_event();
         new_game();
-        watch_session();
+        after_event();
         CHECK(message_log_count() == 0 || !log_has("Games will not be kept"));
         CHECK(!log_has("The game could not be saved"));
         ui_mode = UI_PLAY;
@@ -725,7 +734,8 @@ TEST(Session, ADeathSaysNothingOfTheSaveItRemoves) {
             play_turns(turns);
             game_state()->hp = 0;
             ui_mode = UI_GAME_OVER;
-            watch_session();
+            post_game_event(GAME_EVENT_HERO_DIED);
+            after_event();
             CHECK(!log_has("The finished game's save could not be removed"));
             return failures;
         });
@@ -758,7 +768,8 @@ TEST(Session, RecordsThatCannotBePrintedFail) {
                            begin_named("Quin");
                            game_state()->hp = 0;
                            ui_mode = UI_GAME_OVER;
-                           watch_session();
+                           post_game_event(GAME_EVENT_HERO_DIED);
+                           after_event();
                            return 0;
                        })
                   .status,

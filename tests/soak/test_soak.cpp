@@ -94,7 +94,8 @@ void soak_seed(uint32_t seed, int events, struct soak_tally *t) {
         if (e % 16 == 0) {
             uint32_t now = SDL_GetTicks();
             draw_map_at(0, 0, 16, 64, 45, now);
-            draw_messages_at(now);
+            expire_messages(now);
+            draw_messages();
         }
         if (quit_requested) { // the program would end here: start it again
             t->quits++;

@@ -74,11 +74,11 @@ TEST(Altar, WinsWithTheHeartAnywhereInTheInventory) {
         struct game *g = game_state();
         make_item(ITEM_HEART_OF_BAPHOMET, &g->inventory[7]);
         if (worn) g->equipped[SLOT_BODY] = 7;
-        uint32_t before = SDL_GetTicks();
+        take_game_events();
         player_attack(altar);
         EXPECT_EQ(ui_mode, UI_VICTORY);
-        EXPECT_GE(shake_until, before + 2000);
-        EXPECT_GE(flash_until, before + 3000);
+        EXPECT_EQ(take_game_events(),
+                  (uint32_t)(GAME_EVENT_SHAKE | GAME_EVENT_FLASH | GAME_EVENT_GAME_WON));
         EXPECT_EQ(message_log_count(), 0);
         EXPECT_EQ(altar->hp, 1000);
         EXPECT_EQ(g->inventory[7].kind, ITEM_HEART_OF_BAPHOMET);
@@ -218,14 +218,18 @@ TEST(EntityHits, DamageLineAndDeathAtZero) {
         load_fixture({"####", "#@c#", "####"});
         clear_message_log();
         game_state()->hp = c.hp;
+        take_game_events();
         entity_hits_player(entity_at(2, 1));
         EXPECT_EQ(game_state()->hp, c.hp - 2); // never clamped
+        const uint32_t events = take_game_events();
         if (c.dies) {
             expect_log({"Corpse hits you for 2 points of damage.", "You were killed."});
             EXPECT_EQ(ui_mode, UI_GAME_OVER);
+            EXPECT_EQ(events, (uint32_t)GAME_EVENT_HERO_DIED);
         } else {
             expect_log({"Corpse hits you for 2 points of damage."});
             EXPECT_EQ(ui_mode, UI_PLAY);
+            EXPECT_EQ(events, 0u);
         }
     }
 }

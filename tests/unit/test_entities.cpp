@@ -244,7 +244,6 @@ TEST(Loot, BaphometsDrawsAndTheBossNotice) {
         SCOPED_TRACE(seed);
         lone(ENTITY_BAPHOMET);
         ui_mode = UI_PLAY;
-        shake_until = 0;
         // The sequence a death must follow: four rolls, each drop drawing its own value.
         srand(seed);
         std::vector<int> expected;
@@ -262,7 +261,7 @@ TEST(Loot, BaphometsDrawsAndTheBossNotice) {
         int after = rand();
 
         srand(seed);
-        uint32_t before = SDL_GetTicks();
+        take_game_events();
         kill_entity(entity_at(2, 1));
         EXPECT_EQ(rand(), after);
         EXPECT_EQ(stack_at(2, 1), expected);
@@ -270,7 +269,7 @@ TEST(Loot, BaphometsDrawsAndTheBossNotice) {
         EXPECT_EQ(c->items[c->item_count - 1].damage, onyx_damage);
         if (shell_hp >= 0) { EXPECT_EQ(c->items[c->item_count - 2].hp, shell_hp); }
         EXPECT_EQ(ui_mode, UI_BOSS_SLAIN);
-        EXPECT_GE(shake_until, before + 2000);
+        EXPECT_EQ(take_game_events(), (uint32_t)(GAME_EVENT_SHAKE | GAME_EVENT_BOSS_SLAIN));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "game/game_state.h"
+#include "ui/effects.h"
 
 TEST(CellLookup, OffTheMapIsTheBlockedEmptyOutsideCell) {
     load_fixture({"#####", "#@..#", "#####"});
@@ -176,16 +177,33 @@ TEST(RandomHelpers, SignOfZeroIsPositive) {
         EXPECT_EQ(sign_of(c[0]), c[1]) << c[0];
 }
 
-TEST(ScreenEffects, EachCallRestartsFromNow) {
-    uint32_t before = SDL_GetTicks();
+// The rules ask for a shake or a flash by an event; the view times it from the tick it is taken
+// at, each one afresh, and leaves the other effect and the other events alone.
+TEST(ScreenEffects, AreAskedForByEventsAndTimedFromWhenTheyAreTaken) {
+    take_game_events();
     start_shake();
-    uint32_t first = shake_until;
     start_shake();
-    uint32_t after = SDL_GetTicks();
-    EXPECT_GE(shake_until, first);
-    EXPECT_GE(shake_until, before + 2000);
-    EXPECT_LE(shake_until, after + 2000);
+    EXPECT_EQ(take_game_events(), (uint32_t)GAME_EVENT_SHAKE) << "posted once, as a bit";
+    EXPECT_EQ(take_game_events(), 0u) << "taking clears them";
     start_flash();
-    EXPECT_GE(flash_until, before + 3000);
-    EXPECT_LE(flash_until, SDL_GetTicks() + 3000);
+    EXPECT_EQ(take_game_events(), (uint32_t)GAME_EVENT_FLASH);
+
+    struct effect_case {
+        uint32_t events, now;
+        uint32_t shake_after, flash_after; // shake_until, flash_until once taken
+    };
+    const struct effect_case cases[] = {
+        {GAME_EVENT_SHAKE,                    1000, 3000,  0    },
+        {GAME_EVENT_SHAKE,                    1500, 3500,  0    }, // restarts from now
+        {GAME_EVENT_FLASH,                    1600, 3500,  4600 },
+        {GAME_EVENT_LEVEL_CHANGED,            9000, 3500,  4600 }, // no effect of its own
+        {GAME_EVENT_SHAKE | GAME_EVENT_FLASH, 9000, 11000, 12000},
+    };
+    shake_until = flash_until = 0;
+    for (const struct effect_case &c : cases) {
+        start_effects(c.events, c.now);
+        EXPECT_EQ(shake_until, c.shake_after) << c.events << " at " << c.now;
+        EXPECT_EQ(flash_until, c.flash_after) << c.events << " at " << c.now;
+    }
+    shake_until = flash_until = 0;
 }

@@ -14,6 +14,7 @@
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "game/invariants.h"
+#include "ui/effects.h"
 #include "world/level_gen.h"
 
 namespace {
@@ -384,9 +385,10 @@ TEST(LevelGen, ANewGameStartsAsTheHeroLeftNoGame) {
         seen += (c.flags & CELL_SEEN) != 0;
     EXPECT_GT(seen, 100);
     EXPECT_LT(seen, 400);
-    // The message log and the effect timers are not the game's to reset.
+    // The message log and the effect timers are not the game's to reset; it says it began.
     EXPECT_EQ(shake_until, 123456u);
     EXPECT_EQ(flash_until, 654321u);
+    EXPECT_EQ(take_game_events(), (uint32_t)GAME_EVENT_NEW_GAME);
     const char *fault = check_invariants();
     EXPECT_EQ(fault, nullptr) << fault;
 }

@@ -79,12 +79,15 @@ TEST_F(MessageLog, PushingOutKeepsEachLinesOwnExpiry) {
         EXPECT_EQ(1001u + k, message_log[k].expires_at);
 }
 
-TEST_F(MessageLog, ALineLivesEightSecondsFromItsPosting) {
-    const uint32_t before = SDL_GetTicks();
+// The log reads no clock: the caller says what time it is before a command.
+TEST_F(MessageLog, ALineLivesEightSecondsFromTheTimeItIsGiven) {
+    set_message_time(1000);
     log_push("You wait.");
-    const uint32_t after = SDL_GetTicks();
-    EXPECT_GE(message_log[0].expires_at, before + 8000);
-    EXPECT_LE(message_log[0].expires_at, after + 8000);
+    set_message_time(4000000000u);
+    log_message("You regain %d health point.", 1);
+    EXPECT_EQ(message_log[0].expires_at, 9000u);
+    EXPECT_EQ(message_log[1].expires_at, 4000008000u);
+    set_message_time(0);
 }
 
 TEST_F(MessageLog, KeepsItsOwnCopy) {

@@ -15,7 +15,7 @@
 #include "fixtures.h"
 #include "game/combat.h"
 #include "game/records.h"
-#include "game/turns.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -310,11 +310,11 @@ TEST(Records, TheGameCountsItsSlainAndItsDepth) {
     memset(&event, 0, sizeof event);
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = SDLK_LESS;
-    SDL_SetModState(KMOD_LSHIFT);
+    event.key.keysym.mod = KMOD_LSHIFT;
     handle_play_input(&event);
-    SDL_SetModState(KMOD_NONE);
     EXPECT_EQ(g->current_level, 1);
     EXPECT_EQ(g->deepest_level, 1);
+    event.key.keysym.mod = KMOD_NONE;
     handle_play_input(&event); // back up
     EXPECT_EQ(g->current_level, 0);
     EXPECT_EQ(g->deepest_level, 1);

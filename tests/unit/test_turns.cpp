@@ -9,18 +9,18 @@
 #include "game/items.h"
 #include "game/message_log.h"
 #include "game/turns.h"
+#include "ui/input.h"
 
 namespace {
 
-// Presses a key with the given modifier state held, as the frame loop would hand it on.
+// Presses a key with the given modifiers, as the frame loop would hand it on.
 void press(SDL_Keycode key, SDL_Keymod mod = KMOD_NONE) {
     SDL_Event event;
     memset(&event, 0, sizeof event);
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key;
-    SDL_SetModState(mod);
+    event.key.keysym.mod = mod;
     handle_play_input(&event);
-    SDL_SetModState(KMOD_NONE);
 }
 
 // A room with the hero in the middle and nothing else.
@@ -235,7 +235,9 @@ TEST(Stairs, BothLayoutsGoDownAndUp) {
         three_levels();
         struct game *g = game_state();
         g->target = 0;
+        take_game_events();
         press(l.down_key, l.down_mod);
+        EXPECT_EQ(take_game_events(), (uint32_t)GAME_EVENT_LEVEL_CHANGED);
         EXPECT_EQ(g->current_level, 1);
         EXPECT_EQ(g->player_x, 1);
         EXPECT_EQ(g->turn, 1u);
@@ -277,22 +279,27 @@ TEST(Stairs, TheWrongStaircaseIsRefusedWithoutATurn) {
             g->player_x = 1;
         }
         srand(1);
+        take_game_events();
         press(c.key, c.mod);
         EXPECT_EQ(g->current_level, c.level);
         EXPECT_EQ(g->turn, 0u);
+        EXPECT_EQ(take_game_events(), 0u) << "no level change to keep";
         expect_log({c.line});
     }
 }
 
-TEST(Stairs, ShiftIsReadFromTheKeyboardStateNotTheEvent) {
+// Keys come faster than frames: Shift may be up again before its '<' is taken. The key counts
+// with the modifiers it was pressed with, whatever the keyboard holds now.
+TEST(Stairs, ShiftIsReadFromTheEventNotTheKeyboardState) {
     three_levels();
     SDL_Event event;
     memset(&event, 0, sizeof event);
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = SDLK_LESS;
-    event.key.keysym.mod = KMOD_LSHIFT;
-    SDL_SetModState(KMOD_NONE);
+    event.key.keysym.mod = KMOD_NONE;
+    SDL_SetModState(KMOD_LSHIFT);
     handle_play_input(&event);
+    SDL_SetModState(KMOD_NONE);
     expect_log({"Can't go up here!"});
     EXPECT_EQ(game_state()->current_level, 0);
 }

@@ -15,7 +15,6 @@
 #include "game/message_log.h"
 #include "ui/gl_api.h"
 #include "ui/layout.h"
-#include "ui/screens.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
 
@@ -32,11 +31,18 @@ static SDL_Event key_down(SDL_Keycode key) {
     return event;
 }
 
-// One frame of the loop's body with `key` (or no event), read back top row first.
-static void frame(SDL_Keycode key, unsigned char (*into)[WINDOW_WIDTH][3], bool modal = true) {
-    draw_frame_at(SDL_GetTicks());
-    SDL_Event event = key != SDLK_UNKNOWN ? key_down(key) : SDL_Event{};
-    if (modal) handle_frame_event(&event);
+// One frame of the loop's body with `key` (or no event), read back top row first. Without
+// `with_box` the same frame is drawn as if no box were up.
+static void frame(SDL_Keycode key, unsigned char (*into)[WINDOW_WIDTH][3], bool with_box = true) {
+    SDL_Event event = key_down(key);
+    if (with_box) {
+        run_frame_at(SDL_GetTicks(), key != SDLK_UNKNOWN ? &event : nullptr);
+    } else {
+        const int32_t mode = ui_mode;
+        ui_mode = UI_PLAY;
+        draw_frame_at(SDL_GetTicks());
+        ui_mode = mode;
+    }
     glFinish();
     static unsigned char rows[WINDOW_HEIGHT][WINDOW_WIDTH][3];
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,0 +1,30 @@
+// The key table: a key event, with the modifiers it was pressed with, becomes a command for the
+// rules or the boxes, or an action of the view.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+#include <stdint.h>
+
+#include "game/command.h"
+
+enum view_action {
+    VIEW_NONE = 0,
+    VIEW_HELP,          // the help box over play or the name entry
+    VIEW_CLOSE_HELP,    // back to the mode under the help
+    VIEW_HIGH_CONTRAST, // the high-contrast look on or off
+    VIEW_FULLSCREEN,    // the window fullscreen or back
+};
+
+struct key_action {
+    struct command command; // kind COMMAND_NONE when the key asks nothing of the game
+    int32_t view;           // view_action
+};
+
+// What the event means while `mode` (ui_mode) is up; anything but a key press means nothing.
+struct key_action read_key(const SDL_Event *event, int32_t mode);
+
+// A frame's key to the boxes: opens the help, or applies the box command. Returns 1 while a box
+// is up after it, else 0 (then the key goes on to play).
+int handle_modal_input(const SDL_Event *event);
+// A frame's key to play: its step, wait or stairs, as in play.
+void handle_play_input(const SDL_Event *event);
