@@ -8,9 +8,9 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_window.h"
+#include "session/session.h"
 #include "ui/effects.h"
 #include "ui/gl_api.h"
-#include "session/session.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
 

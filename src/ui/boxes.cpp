@@ -6,8 +6,8 @@
 #include "game/entities.h"
 #include "game/game_state.h"
 #include "game/items.h"
-#include "ui/layout.h"
 #include "ui/gl_api.h"
+#include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/render.h"
 

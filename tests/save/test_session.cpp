@@ -670,9 +670,7 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     // Root writes whatever the mode says: the child then plays as an unprivileged user, whom the
     // root-owned folder refuses.
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    }
+    if (geteuid() != 0) { ASSERT_EQ(chmod(folder.c_str(), 0555), 0); }
     child_run run = as_unprivileged(
         home,
         [] {
