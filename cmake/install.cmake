@@ -1,10 +1,11 @@
-# Installing the game and its Debian package.
+# Installing the game.
 #
 # The program and its data go where Debian keeps games (<prefix>/games,
 # <prefix>/share/games/ash-moors); ASH_INSTALL_BINDIR and ASH_INSTALL_DATADIR move them (for the
 # GNU places: -DASH_INSTALL_BINDIR=bin -DASH_INSTALL_DATADIR=share/ash-moors). The desktop
 # entry, the icons, the AppStream metadata, the manual page and the documents go to the GNU
-# install directories. `cpack -G DEB` in the build folder makes the Debian package.
+# install directories. The Debian package is made from debian/ by dpkg-buildpackage, which
+# installs through these rules.
 include(GNUInstallDirs)
 set(ASH_INSTALL_BINDIR games CACHE STRING "Folder of the installed program, under the prefix")
 set(ASH_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/ash-moors
@@ -30,9 +31,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 install(TARGETS ash-moors RUNTIME DESTINATION ${ASH_INSTALL_BINDIR})
 file(GLOB ASH_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png)
 install(FILES ${ASH_DATA_FILES} DESTINATION ${ASH_INSTALL_DATADIR})
+# The window's own icon, read by the program from its data folder.
+install(FILES data/icons/ash-moors-64.png DESTINATION ${ASH_INSTALL_DATADIR}/icons)
 
 install(FILES dist/ash-moors.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 48 64 128 256)
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES data/icons/ash-moors-${size}.png RENAME ash-moors.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -49,7 +52,7 @@ install(FILES ${CMAKE_BINARY_DIR}/ash-moors.metainfo.xml DESTINATION ${CMAKE_INS
   RENAME example.c_seed_903e6721.ash_moors.metainfo.xml)
 foreach(doc ash-moors.6 changelog)
   if(doc STREQUAL changelog)
-    set(doc_source ${CMAKE_SOURCE_DIR}/dist/changelog)
+    set(doc_source ${CMAKE_SOURCE_DIR}/debian/changelog)
   else()
     set(doc_source ${CMAKE_BINARY_DIR}/${doc})
   endif()
@@ -58,25 +61,4 @@ foreach(doc ash-moors.6 changelog)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ash-moors.6.gz changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/ash-moors.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz dist/copyright DESTINATION ${ASH_INSTALL_DOCDIR})
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ash-moors)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn-based dungeon game drawn in coloured glyphs")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-  "Curse of Ash Moors developers <maintainers@users.noreply.c-seed-903e6721.example>")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ASH_HOMEPAGE})
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# CPack puts the summary on the first line and this text below it.
-set(CPACK_PACKAGE_DESCRIPTION "Curse of Ash Moors is a single-player, turn-based dungeon game drawn as
-code page 437 glyphs in one window. The hero walks three generated levels,
-fights by walking into creatures, slays the demon Baphomet and carries its
-heart back up to the Altar of Sol.")
-include(CPack)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz debian/copyright DESTINATION ${ASH_INSTALL_DOCDIR})

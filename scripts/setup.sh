@@ -8,6 +8,8 @@ RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev lib
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
 # The package checks: the Debian package built and linted, the desktop files validated.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream groff dpkg-dev file"
+# The source package built with debhelper and its autopkgtest tests run.
+TEST_PACKAGES="$TEST_PACKAGES debhelper autopkgtest"
 # A window manager, for the fullscreen test.
 TEST_PACKAGES="$TEST_PACKAGES evilwm"
 # A load on two cores, for the test of starts on a busy machine.

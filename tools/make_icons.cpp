@@ -1,5 +1,6 @@
 // make_icons <out-dir>: draws the game's icon, the Altar of Sol under its sun on the ash moor at
-// dusk, and writes it as RGBA PNGs of 48, 64, 128 and 256 pixels (ash-moors-<size>.png).
+// dusk, and writes it as RGBA PNGs of 16, 22, 24, 32, 48, 64, 128 and 256 pixels
+// (ash-moors-<size>.png).
 //
 // The picture is a few shapes in the unit square: a rounded tile of evening sky, the sun sign
 // of the altar with its eight rays, the moor's hills, the altar stone and falling ash. Every
@@ -65,7 +66,11 @@ static const float flakes[][3] = {
 
 // The colour and coverage of one sample; `line` is the outline's width in the unit square.
 static bool sample(float x, float y, float line, struct rgb *out) {
-    const float tile = rounded_box(x, y, 0.5f, 0.5f, 0.47f, 0.47f, 0.16f);
+    // Below a pixel's margin (the small sizes) the tile reaches the edge, its outline sharp,
+    // and its corners round enough to leave the corner pixels clear.
+    const bool small = line > 0.03f;
+    const float half = small ? 0.5f : 0.47f, corner = small ? 3.5f * line : 0.16f;
+    const float tile = rounded_box(x, y, 0.5f, 0.5f, half, half, corner);
     if (tile > 0) return false;
     if (tile > -line) {
         *out = colour(OUTLINE);
@@ -142,7 +147,7 @@ static void draw(int size) {
         }
 }
 
-static const int icon_sizes[] = {48, 64, 128, 256};
+static const int icon_sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 int main(int argc, char **argv) {
     if (argc != 2) {

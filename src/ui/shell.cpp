@@ -28,6 +28,7 @@
 #include "ui/settings.h"
 #include "ui/side_panel.h"
 #include "ui/video_start.h"
+#include "ui/window_icon.h"
 
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
@@ -36,6 +37,7 @@ static SDL_Window *start_up(const struct start_options *options) {
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) fatal_error("The window could not be opened: %s", SDL_GetError());
     SDL_SetWindowMinimumSize(window, WINDOW_WIDTH / 4, WINDOW_HEIGHT / 4);
+    set_window_icon(window);
     if (!SDL_GL_CreateContext(window))
         fatal_error("No OpenGL context could be had: %s", SDL_GetError());
     if (const char *missing = load_gl_functions())

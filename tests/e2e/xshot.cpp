@@ -7,6 +7,10 @@
 //                               BIG as SMALL shown N times as large (N = BIG's width over
 //                               SMALL's): prints "scaled N DIFFERING" with the number of BIG's
 //                               pixels that are not the SMALL pixel they stand for
+//   xshot --icon WINDOW_ID ICON.png
+//                               the window's first _NET_WM_ICON against ICON.png: prints
+//                               "icon W H DIFFERING" with the number of its pixels whose
+//                               ARGB is not ICON's, or "icon none" when the window has none
 //
 // With plan:CODE it reads the map view (64 by 45 cells of 16 pixels, the hero at the centre)
 // and prints "plan FOUND STEPS DX DY ...": a shortest walk of STEPS steps to the nearest cell
@@ -19,6 +23,7 @@
 // from (x, y) rightwards, matching each against the atlas the game draws from, and prints
 // "text:x,y,n|THE TEXT|" ('?' where no glyph fits). Coordinates are the window's, from its
 // top-left corner. Built beside the game by the build.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -209,12 +214,55 @@ static int compare_scaled(const char *small_path, const char *big_path) {
     return 0;
 }
 
+static int compare_icon(Display *display, Window window, const char *path) {
+    int w, h, n;
+    unsigned char *want = stbi_load(path, &w, &h, &n, 4);
+    if (!want) {
+        fprintf(stderr, "xshot: cannot read %s\n", path);
+        return 1;
+    }
+    // _NET_WM_ICON is width, height, then ARGB pixels, each a 32-bit CARDINAL held in a long.
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        type != XA_CARDINAL || format != 32 || count < 2) {
+        printf("icon none\n");
+    } else {
+        const unsigned long *values = (const unsigned long *)data;
+        const long iw = (long)values[0], ih = (long)values[1];
+        long differing = 0;
+        for (long i = 0; i < iw * ih; i++) {
+            if (iw != w || ih != h || (unsigned long)(2 + i) >= count) {
+                differing = iw * ih;
+                break;
+            }
+            const unsigned char *p = &want[i * 4];
+            const unsigned long argb = (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 |
+                                       (unsigned long)p[1] << 8 | p[2];
+            differing += (values[2 + i] & 0xFFFFFFFFul) != argb;
+        }
+        printf("icon %ld %ld %ld\n", iw, ih, differing);
+    }
+    if (data) XFree(data);
+    stbi_image_free(want);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     if (argc == 4 && strcmp(argv[1], "--scaled") == 0) return compare_scaled(argv[2], argv[3]);
     if (argc == 3 && strcmp(argv[1], "--close") == 0) {
         Display *display = XOpenDisplay(nullptr);
         if (!display) return 1;
         return close_window(display, (Window)strtoul(argv[2], nullptr, 0));
+    }
+    if (argc == 4 && strcmp(argv[1], "--icon") == 0) {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display) return 1;
+        return compare_icon(display, (Window)strtoul(argv[2], nullptr, 0), argv[3]);
     }
     if (argc < 3) {
         fprintf(stderr, "usage: xshot WINDOW_ID OUT.png [x,y,w,h ...]\n");

@@ -2,7 +2,9 @@
 # The desktop entry, the AppStream metadata and the manual page as their own validators see
 # them: desktop-file-validate and appstreamcli say nothing against them, groff -ww renders the
 # manual page without a warning, and the page names every option the program takes, its keys,
-# its files, its exit statuses and its environment.
+# every file of the player's folder, its exit statuses, its environment, where bugs go and who
+# made it. The metadata's licences are the copyright file's, and it has a release for every
+# version of the change log.
 # Usage: dist.sh <build-dir> <source-dir> [<version> <built-for data folder>]
 set -u
 build=$1
@@ -29,6 +31,31 @@ echo "$out" | sed 's/^/  appstreamcli: /'
 grep -q "<launchable type=\"desktop-id\">ash-moors.desktop</launchable>" "$build/ash-moors.metainfo.xml" ||
     fail "the metadata does not launch ash-moors.desktop"
 grep -q "@[A-Z_]*@" "$build/ash-moors.metainfo.xml" && fail "an unset placeholder in the metadata"
+meta="$build/ash-moors.metainfo.xml"
+grep -q "<project_license>MIT</project_license>" "$meta" || fail "the metadata's project licence is not MIT"
+grep -q "<metadata_license>CC0-1.0</metadata_license>" "$meta" || fail "the metadata's own licence is not CC0-1.0"
+grep -q "<keyword>" "$meta" || fail "the metadata has no keywords"
+grep -q '<content_rating type="oars-' "$meta" || fail "the metadata has no OARS content rating"
+[ "$(grep -cE "<screenshot( |>)" "$meta")" = "$(grep -c "<caption>" "$meta")" ] ||
+    fail "a screenshot without its caption"
+# Each version of the change log, with its date, is a release of the metadata.
+versions=0
+while read -r version date; do
+    versions=$((versions + 1))
+    grep -q "<release version=\"$version\" date=\"$date\">" "$meta" ||
+        fail "no release $version of $date in the metadata"
+done < <(dpkg-parsechangelog -l "$src/debian/changelog" --format rfc822 --all |
+    awk '/^Version:/ {v = $2} /^Date:/ {cmd = "date -u -d \"" substr($0, 7) "\" +%F"; cmd | getline d; close(cmd); print v, d}')
+[ "$versions" -gt 0 ] || fail "no version read from the change log"
+[ "$(grep -c "<release " "$meta")" = "$versions" ] || fail "the metadata has releases the change log lacks"
+
+# The copyright file as Debian reads it: free for all of it, the metadata under its own licence.
+copyright="$src/debian/copyright"
+awk '/^Files: \*$/ {f = 1} f && /^License:/ {print; exit}' "$copyright" | grep -qx "License: Expat" ||
+    fail "the copyright file does not give the program under Expat"
+grep -qi "all rights reserved" "$src/LICENSE" "$copyright" && fail "all rights reserved, still"
+grep -q "^Copyright (c) [0-9]* Curse of Ash Moors developers$" "$src/LICENSE" ||
+    fail "LICENSE has no copyright line of the game's developers"
 
 page="$build/ash-moors.6"
 err=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
@@ -45,13 +72,22 @@ for word in $options seed new records help version; do
     echo "$text" | grep -qE -- "--$word\b" || fail "the manual page does not name --$word"
 done
 for word in "?" F1 F11 Alt+Enter F2 '\$XDG_DATA_HOME/ash-moors/' '~/.local/share/ash-moors/' \
-    save records settings SDL_VIDEODRIVER XDG_DATA_HOME "EXIT STATUS"; do
+    SDL_VIDEODRIVER XDG_DATA_HOME "EXIT STATUS"; do
     echo "$text" | grep -qF -- "${word//\\/}" || fail "the manual page does not name $word"
 done
 for status in 0 1 2; do
     echo "$text" | sed -n '/^EXIT STATUS/,/^ENVIRONMENT/p' | grep -qE "^ +$status( |$)" ||
         fail "the manual page gives no exit status $status"
 done
+# Every file the game keeps in the player's folder, as a tag of FILES.
+files=$(echo "$text" | sed -n '/^FILES/,/^EXIT STATUS/p')
+for name in save save.bad save.abandoned records settings lock save.new.XXXXXX settings.new.XXXXXX; do
+    echo "$files" | grep -qE "^ +([^ ]+, )?$name(,| |$)" || fail "FILES does not name $name"
+done
+for section in BUGS AUTHORS "SEE ALSO"; do
+    echo "$text" | grep -qx "$section" || fail "the manual page has no $section"
+done
+echo "$text" | sed -n '/^BUGS/,/^AUTHORS/p' | grep -q "save" || fail "BUGS does not ask for the save"
 grep -q "@[A-Z_]*@" "$page" && fail "an unset placeholder in the manual page"
 
 [ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }

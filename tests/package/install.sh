@@ -22,8 +22,9 @@ expected=$(
     {
         echo games/ash-moors
         for f in "$src"/data/*.png; do echo "share/games/ash-moors/$(basename "$f")"; done
+        echo share/games/ash-moors/icons/ash-moors-64.png
         echo share/applications/ash-moors.desktop
-        for size in 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/ash-moors.png"; done
+        for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x$size/apps/ash-moors.png"; done
         echo share/metainfo/example.c_seed_903e6721.ash_moors.metainfo.xml
         echo share/man/man6/ash-moors.6.gz
         echo share/doc/ash-moors/copyright

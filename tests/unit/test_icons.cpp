@@ -10,7 +10,7 @@
 
 #include "fixtures.h"
 
-static const int icon_sizes[] = {48, 64, 128, 256};
+static const int icon_sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 TEST(Icons, ToolReproducesTheCommittedFilesByteForByte) {
     std::vector<std::string> files;
