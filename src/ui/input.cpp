@@ -147,6 +147,12 @@ struct key_action read_key(const SDL_Event *event, int32_t mode) {
     return a;
 }
 
+// The commands apply_command acts on; the rest change nothing there and are not recorded.
+static bool play_command(int32_t kind) {
+    return kind == COMMAND_STEP || kind == COMMAND_WAIT || kind == COMMAND_STAIRS_UP ||
+           kind == COMMAND_STAIRS_DOWN;
+}
+
 int handle_modal_input(const SDL_Event *event) {
     const struct key_action a = read_key(event, ui_mode);
     if (a.view == VIEW_HELP) {
@@ -159,14 +165,10 @@ int handle_modal_input(const SDL_Event *event) {
         close_help();
         return ui_mode != UI_PLAY ? 1 : 0;
     }
-    if (a.command.kind != COMMAND_NONE) record_command(TO_BOXES, &a.command);
+    // In play the boxes take only what opens a box; a step goes on to play, recorded there.
+    if (a.command.kind != COMMAND_NONE && (ui_mode != UI_PLAY || !play_command(a.command.kind)))
+        record_command(TO_BOXES, &a.command);
     return apply_box_command(&a.command);
-}
-
-// The commands apply_command acts on; the rest change nothing there and are not recorded.
-static bool play_command(int32_t kind) {
-    return kind == COMMAND_STEP || kind == COMMAND_WAIT || kind == COMMAND_STAIRS_UP ||
-           kind == COMMAND_STAIRS_DOWN;
 }
 
 void handle_play_input(const SDL_Event *event) {
