@@ -58,13 +58,24 @@ std::string play_recorded(const struct private_folder *f, uint32_t seed, int *wo
     return std::string(f->path) + "recordings/" + stem + ".rec";
 }
 
+// The program itself, as a bug report's reader runs it: the same final record.
+void check_with_the_program(const std::string &path, uint32_t digest) {
+    const std::string command = "./ash-moors --replay '" + path + "' --check";
+    FILE *out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[512] = "";
+    if (!fgets(line, sizeof line, out)) line[0] = '\0';
+    EXPECT_EQ(pclose(out), 0) << command;
+    char hash[32];
+    snprintf(hash, sizeof hash, "record %08x", digest);
+    EXPECT_NE(strstr(line, hash), nullptr) << line << " lacks " << hash;
+}
+
 TEST(QuestRecordings, EverySeedReplaysToTheSameOutcomeAndRecord) {
     struct private_folder f;
     make_private_folder(&f);
     const int seeds = seed_count();
     int won_games = 0;
-    std::string cli_paths[CLI_CHECKS];
-    uint32_t cli_digests[CLI_CHECKS];
     for (int seed = 1; seed <= seeds; seed++) {
         int won;
         uint32_t digest;
@@ -81,27 +92,11 @@ TEST(QuestRecordings, EverySeedReplaysToTheSameOutcomeAndRecord) {
         EXPECT_EQ(r.won, won) << "seed " << seed;
         EXPECT_EQ(game_digest(game_state()), digest) << "seed " << seed;
         free_replay(&r);
-        if (seed <= CLI_CHECKS) {
-            cli_paths[seed - 1] = path;
-            cli_digests[seed - 1] = digest;
-        }
+        if (seed <= CLI_CHECKS) check_with_the_program(path, digest);
     }
     EXPECT_GT(won_games, 0);
     EXPECT_LT(won_games, seeds) << "both outcomes are among the seeds";
 
-    // The program itself, as a bug report's reader runs it.
-    for (int k = 0; k < CLI_CHECKS && k < seeds; k++) {
-        const std::string command = "./ash-moors --replay '" + cli_paths[k] + "' --check";
-        FILE *out = popen(command.c_str(), "r");
-        ASSERT_NE(out, nullptr);
-        char line[512] = "";
-        if (!fgets(line, sizeof line, out)) line[0] = '\0';
-        const int status = pclose(out);
-        EXPECT_EQ(status, 0) << command;
-        char hash[16];
-        snprintf(hash, sizeof hash, "record %08x", cli_digests[k]);
-        EXPECT_NE(strstr(line, hash), nullptr) << line << " lacks " << hash;
-    }
     std::string clean = std::string("rm -rf '") + f.path + "'";
     EXPECT_EQ(system(clean.c_str()), 0);
 }
