@@ -36,15 +36,16 @@ int in_child(const std::string &home, const std::function<void()> &body) {
 }
 
 // The driver's keys with the session watching after each, as the frame loop does, until the
-// game's turn reaches `turn`; exits 3 when the hero dies first.
-void play_until(uint32_t turn) {
+// game's turn reaches `turn` or the hero dies (true).
+bool play_until(uint32_t turn) {
     struct quest_driver d;
     driver_init(&d, GAME_SEED, false);
     while (game_state()->turn < turn && d.keys < 100000) {
         driver_act(&d);
         session_note_events(take_game_events());
-        if (ui_mode == UI_GAME_OVER) _exit(3);
+        if (ui_mode == UI_GAME_OVER) return true;
     }
+    return false;
 }
 
 // Replays the recording at `path` whole: true when it is sound; the digest of its last save.
@@ -85,7 +86,7 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
         const struct start_options seeded = {true, GAME_SEED, false};
         if (prepare_session(&seeded) >= 0) _exit(2);
         start_session(&seeded);
-        play_until(KILL_TURN); // saved on the way every 100 turns and on the stairs
+        if (play_until(KILL_TURN)) _exit(3); // saved every 100 turns and on the stairs
         raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "status " << killed;
@@ -101,7 +102,8 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
         if (prepare_session(&plain) >= 0) _exit(2);
         start_session(&plain);
         if (ui_mode != UI_PLAY || game_state()->turn < 200) _exit(4);
-        play_until(game_state()->turn + MORE_TURNS);
+        // The run's rand is seeded by the time: the hero may die, which ends the recording too.
+        if (play_until(game_state()->turn + MORE_TURNS)) _exit(0);
         press(SDLK_q);
         press(SDLK_y);
         char problem[FILE_PROBLEM_SIZE];
@@ -109,8 +111,12 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
     });
     ASSERT_TRUE(WIFEXITED(resumed) && WEXITSTATUS(resumed) == 0) << "status " << resumed;
     ASSERT_TRUE(replay_whole(recording, &last_saved, &why)) << why;
-    EXPECT_EQ(last_saved, saved_digest(save)) << "the quit's save ends the recording";
-    EXPECT_GE(game_state()->turn, KILL_TURN + MORE_TURNS - 100);
+    if (access(save.c_str(), F_OK) == 0) {
+        EXPECT_EQ(last_saved, saved_digest(save)) << "the quit's save ends the recording";
+        EXPECT_GE(game_state()->turn, KILL_TURN + MORE_TURNS - 100);
+    } else {
+        EXPECT_LE(game_state()->hp, 0) << "only a death removes the save";
+    }
     EXPECT_EQ(system((std::string("rm -rf '") + home + "'").c_str()), 0);
 }
 
