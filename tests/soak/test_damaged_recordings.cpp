@@ -69,7 +69,7 @@ std::vector<unsigned char> recorded_game(void) {
 int replay_bytes(const std::vector<unsigned char> &bytes, const char *what) {
     static struct replay r;
     unsigned char *copy = (unsigned char *)malloc(bytes.size() + 1);
-    memcpy(copy, bytes.data(), bytes.size());
+    if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
     if (!take_replay(copy, bytes.size(), &r)) {
         EXPECT_TRUE(r.why[0]) << what << ": refused without a reason";
         return 0;
@@ -119,7 +119,7 @@ TEST(DamagedRecordings, EveryCutIsReplayedOrRefusedWithAReason) {
         if (at_entry) {
             static struct replay r;
             unsigned char *copy = (unsigned char *)malloc(n + 1);
-            memcpy(copy, cut.data(), n);
+            if (n) memcpy(copy, cut.data(), n);
             EXPECT_TRUE(take_replay(copy, n, &r)) << what << ": " << r.why;
             free_replay(&r);
         }
@@ -172,7 +172,7 @@ TEST(DamagedRecordings, AnotherRandomSourceIsRefusedAsSuch) {
     forge_checks(bytes);
     static struct replay r;
     unsigned char *copy = (unsigned char *)malloc(bytes.size());
-    memcpy(copy, bytes.data(), bytes.size());
+    if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
     ASSERT_FALSE(take_replay(copy, bytes.size(), &r));
     EXPECT_NE(strstr(r.why, "random numbers differ"), nullptr) << r.why;
     EXPECT_NE(strstr(r.why, "emscripten libc"), nullptr) << r.why;
