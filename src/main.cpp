@@ -9,10 +9,12 @@
 #include "records_table.h"
 #include "session/session.h"
 #include "ui/platform.h"
+#include "ui/replay.h"
 #include "ui/shell.h"
 
 static const char usage_text[] =
     "Usage: ash-moors [--seed N] [--new]\n"
+    "       ash-moors --replay FILE [--check]\n"
     "       ash-moors --records | --help | --version\n"
     "\n"
     "Curse of Ash Moors: walk the moors, the tunnels and the tomb, slay Baphomet and bring\n"
@@ -21,7 +23,12 @@ static const char usage_text[] =
     "  --seed N    start a new game from seed N instead of the time: the same seed and the\n"
     "              same keys give the same game (refused while a game is saved; add --new)\n"
     "  --new       start a new game; a saved game is first set aside as save.abandoned\n"
-    "  --records   print the finished games, the best first, and exit\n"
+    "  --records   print the finished games, the best first, with their recordings and\n"
+    "              stories, and exit\n"
+    "  --replay FILE  play a recorded game again in the window: Space pauses, + and - change\n"
+    "              the speed (1/4x to 64x), . steps one command, Home starts again, Escape ends\n"
+    "  --check     with --replay: play it without a window, print the outcome and the final\n"
+    "              record's hash; status 0 for a sound recording, 1 (and why) for another\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
@@ -40,13 +47,24 @@ static const char usage_text[] =
     "  F11, Alt+Enter        fullscreen on and off\n"
     "\n"
     "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
-    "(by default ~/.local/share/ash-moors/).\n";
+    "(by default ~/.local/share/ash-moors/), every game's recording in its recordings/ and\n"
+    "every finished game's story in its morgue/.\n";
 
 // Past every byte, so that no short option letter is taken for one of them.
-enum option_code { OPTION_SEED = 256, OPTION_NEW, OPTION_RECORDS, OPTION_HELP, OPTION_VERSION };
+enum option_code {
+    OPTION_SEED = 256,
+    OPTION_REPLAY,
+    OPTION_NEW,
+    OPTION_RECORDS,
+    OPTION_CHECK,
+    OPTION_HELP,
+    OPTION_VERSION
+};
 
 static const struct option long_options[] = {
     {"seed",    required_argument, nullptr, OPTION_SEED   },
+    {"replay",  required_argument, nullptr, OPTION_REPLAY },
+    {"check",   no_argument,       nullptr, OPTION_CHECK  },
     {"new",     no_argument,       nullptr, OPTION_NEW    },
     {"records", no_argument,       nullptr, OPTION_RECORDS},
     {"help",    no_argument,       nullptr, OPTION_HELP   },
@@ -78,7 +96,8 @@ int main(int argc, char **argv) {
     SDL_SetMainReady();
     start_platform();
     struct start_options options = {false, 0, false};
-    bool records = false;
+    bool records = false, check = false;
+    const char *replay = nullptr;
     opterr = 0; // the messages below name the option
     for (;;) {
         const int code = getopt_long(argc, argv, "h", long_options, nullptr);
@@ -92,6 +111,12 @@ int main(int argc, char **argv) {
             break;
         case OPTION_NEW:
             options.fresh = true;
+            break;
+        case OPTION_REPLAY:
+            replay = optarg;
+            break;
+        case OPTION_CHECK:
+            check = true;
             break;
         case OPTION_RECORDS:
             records = true;
@@ -109,7 +134,8 @@ int main(int argc, char **argv) {
             if (optopt == OPTION_SEED)
                 return bad_usage("'%s' needs a whole number from 0 to 4294967295",
                                  argv[optind - 1]);
-            if (optopt > OPTION_SEED && optopt <= OPTION_VERSION)
+            if (optopt == OPTION_REPLAY) return bad_usage("'%s' needs a file", argv[optind - 1]);
+            if (optopt > OPTION_REPLAY && optopt <= OPTION_VERSION)
                 return bad_usage("'%s' takes no value", argv[optind - 1]);
             char letter[3] = {'-', (char)optopt, 0};
             return bad_usage("unknown option '%s'", optopt ? letter : argv[optind - 1]);
@@ -117,6 +143,10 @@ int main(int argc, char **argv) {
         }
     }
     if (optind < argc) return bad_usage("unexpected argument '%s'", argv[optind]);
+    if (check && !replay) return bad_usage("%s goes with --replay FILE", "--check");
+    if (replay && (records || options.seeded || options.fresh))
+        return bad_usage("%s plays a recording and takes no other option but --check", "--replay");
+    if (replay) exit(check ? check_replay(replay) : show_replay(replay));
     if (records) exit(show_records());
     exit(run_game(&options));
 }

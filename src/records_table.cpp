@@ -36,6 +36,15 @@ int show_records(void) {
     } else {
         rank_records(rows, count);
         print_records(stdout, rows, count);
+        for (int i = 0; i < count; i++) {
+            if (!rows[i].files[0]) continue;
+            const char *slash = strrchr(records_file, '/');
+            const int folder = slash ? (int)(slash - records_file + 1) : 0;
+            printf("\nA game's recording is %.*srecordings/NAME.rec (ash-moors --replay FILE plays "
+                   "it) and its story %.*smorgue/NAME.txt.\n",
+                   folder, records_file, folder, records_file);
+            break;
+        }
     }
     // A table that never reached its reader is a failure, not a success.
     if (fflush(stdout) != 0 || ferror(stdout)) {

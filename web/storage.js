@@ -54,3 +54,12 @@ Module.storePlayerFilesIfChanged = function (then) {
   else if (then)
     then();
 };
+
+// A file of the player's folder (e.g. 'recordings/current.rec') as bytes, or null without it.
+Module.readPlayerFile = function (name) {
+  try {
+    return FS.readFile(PLAYER_FOLDER + '/' + name);
+  } catch (error) {
+    return null;
+  }
+};

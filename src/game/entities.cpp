@@ -148,7 +148,10 @@ void kill_entity(struct entity *entity) {
                 drop_item_at(level, loot->rolls[k].kind, x, y);
     }
 
-    if (!row || row->counted) game_state()->creatures_slain++;
+    if (!row || row->counted) {
+        game_state()->creatures_slain++;
+        if (row) game_state()->slain_by_kind[kind]++;
+    }
     cell_at(level, x, y)->entity = -1;
     int i = entity->id, n = level->entity_count;
     if (i < n - 1) {

@@ -139,6 +139,8 @@ struct game {
     int32_t deepest_level;                  // the deepest level the hero has stood on
     int32_t creatures_slain;                // creatures the hero has killed, chests not counted
     int32_t recorded;                       // 1 once this game's end is in the records
+    // Added last, so that a save of the record without it reads as a prefix (its kills unknown).
+    int32_t slain_by_kind[ENTITY_KIND_COUNT]; // creatures_slain by entity_kind, since then
 };
 
 // Interface globals: set by the rules, read by the presentation.

@@ -174,6 +174,14 @@ static const char *check_hero(const struct game *g) {
     if (!within(g->creatures_slain, 0, LEVEL_COUNT * ENTITY_CAPACITY))
         return report("creatures_slain is %d", g->creatures_slain);
     if (g->recorded != 0 && g->recorded != 1) return report("recorded is %d", g->recorded);
+    int32_t told_apart = 0;
+    for (int32_t n : g->slain_by_kind) {
+        if (!within(n, 0, g->creatures_slain))
+            return report("a kind's kills are %d of %d", n, g->creatures_slain);
+        told_apart += n;
+    }
+    if (told_apart > g->creatures_slain)
+        return report("%d kills by kind, more than the %d slain", told_apart, g->creatures_slain);
 
     const struct level *level = &g->levels[g->current_level];
     if (g->target != -1 && (g->target < 0 || g->target >= level->entity_count))

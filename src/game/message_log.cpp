@@ -7,6 +7,8 @@
 
 struct message_entry message_log[MESSAGE_SLOTS];
 static uint32_t message_time;
+static char history[MESSAGE_HISTORY][MESSAGE_LENGTH]; // a ring: the next line goes at history_next
+static uint32_t history_count;                        // lines ever logged
 
 void set_message_time(uint32_t now) {
     message_time = now;
@@ -19,7 +21,16 @@ static void drop_oldest(void) {
     message_log[MESSAGE_SLOTS - 1].expires_at = 0;
 }
 
+const char *message_history(int k) {
+    const uint32_t kept =
+        history_count < (uint32_t)MESSAGE_HISTORY ? history_count : (uint32_t)MESSAGE_HISTORY;
+    if (k < 0 || (uint32_t)k >= kept) return nullptr;
+    return history[(history_count - kept + (uint32_t)k) % MESSAGE_HISTORY];
+}
+
 void log_push(const char *text) {
+    snprintf(history[history_count % MESSAGE_HISTORY], MESSAGE_LENGTH, "%s", text);
+    history_count++;
     int slot = 0;
     while (slot < MESSAGE_SLOTS && message_log[slot].text)
         slot++;

@@ -29,8 +29,9 @@ void describe_finished_game(const struct game *g, int won, time_t when, struct f
 }
 
 void format_record_line(const struct finished_game *f, char *line, size_t line_size) {
-    snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d", f->date, f->name,
-             outcome_words[f->won != 0], f->deepest, f->turns, f->slain);
+    snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d%s%s", f->date, f->name,
+             outcome_words[f->won != 0], f->deepest, f->turns, f->slain, f->files[0] ? "\t" : "",
+             f->files);
 }
 
 // Splits off the text up to the next tab (or the end) into `field`; false when too long.
@@ -60,6 +61,18 @@ static bool whole_number(const char *text, long long lo, long long hi, long long
     return true;
 }
 
+// A finished game's files are named "YYYYMMDD-HHMMSS-" and the hero's name (maybe "-2" and on).
+static bool files_name(const char *name) {
+    static const char shape[] = "dddddddd-dddddd-";
+    for (int k = 0; shape[k]; k++)
+        if (shape[k] == 'd' ? !isdigit((unsigned char)name[k]) : name[k] != '-') return false;
+    const char *rest = name + sizeof shape - 1;
+    if (!*rest) return false;
+    for (const char *c = rest; *c; c++)
+        if (!isalnum((unsigned char)*c) && *c != '-') return false;
+    return true;
+}
+
 int parse_record_line(const char *line, struct finished_game *out) {
     memset(out, 0, sizeof *out);
     char outcome[16], deepest[16], turns[16], slain[16];
@@ -68,8 +81,13 @@ int parse_record_line(const char *line, struct finished_game *out) {
         !take_field(&at, out->name, sizeof out->name, false) ||
         !take_field(&at, outcome, sizeof outcome, false) ||
         !take_field(&at, deepest, sizeof deepest, false) ||
-        !take_field(&at, turns, sizeof turns, false) || !take_field(&at, slain, sizeof slain, true))
+        !take_field(&at, turns, sizeof turns, false))
         return 0;
+    const bool with_files = strchr(at, '\t') != nullptr;
+    if (!take_field(&at, slain, sizeof slain, !with_files) ||
+        (with_files && !take_field(&at, out->files, sizeof out->files, true)))
+        return 0;
+    if (with_files && !files_name(out->files)) return 0;
     if (!out->date[0] || strlen(out->name) > PLAYER_NAME_LENGTH) return 0;
     for (const char *c = out->name; *c; c++)
         if (!isalpha((unsigned char)*c)) return 0;
@@ -169,12 +187,15 @@ void rank_records(struct finished_game *rows, int count) {
 }
 
 void print_records(FILE *out, const struct finished_game *rows, int count) {
-    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s\n", "Rank", "Date", "Name", "Outcome",
-            "Level", "Turns", "Slain");
+    bool files = false;
+    for (int i = 0; i < count; i++)
+        files = files || rows[i].files[0];
+    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s%s\n", "Rank", "Date", "Name", "Outcome",
+            "Level", "Turns", "Slain", files ? "  Recording and story" : "");
     for (int i = 0; i < count; i++) {
         const struct finished_game *f = &rows[i];
-        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d\n", i + 1, f->date,
+        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d%s%s\n", i + 1, f->date,
                 f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
-                f->slain);
+                f->slain, f->files[0] ? "  " : "", f->files);
     }
 }

@@ -20,11 +20,13 @@ struct finished_game {
     int32_t deepest; // the deepest level reached, 1 (the surface) to 3
     uint32_t turns;  // turns spent
     int32_t slain;   // creatures killed
+    char files[48];  // the recording's and the story's name without its ending, maybe empty
 };
 
 // The line of the game now in the record, ended at `when`.
 void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out);
-// "date<TAB>name<TAB>victory|death<TAB>deepest<TAB>turns<TAB>slain", without a newline.
+// "date<TAB>name<TAB>victory|death<TAB>deepest<TAB>turns<TAB>slain", then "<TAB>files" when
+// the game's recording and story were kept, without a newline.
 void format_record_line(const struct finished_game *f, char *line, size_t line_size);
 // Reads one line back; 0 when it is not a line of the form above.
 int parse_record_line(const char *line, struct finished_game *out);

@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <errno.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 #include <zlib.h>
@@ -14,6 +15,8 @@ static const char save_magic[8] = {'A', 'S', 'H', 'M', 'O', 'O', 'R', 'S'};
 
 enum : size_t {
     RECORD_SIZE = sizeof(struct game),
+    // The record of the version before the kills by kind, read as the first bytes of today's.
+    RECORD_WITHOUT_KINDS_SIZE = offsetof(struct game, slain_by_kind),
     // zlib's compressBound for the record, as a constant: the largest file a save can be.
     PAYLOAD_CAPACITY =
         RECORD_SIZE + (RECORD_SIZE >> 12) + (RECORD_SIZE >> 14) + (RECORD_SIZE >> 25) + 13,
@@ -114,7 +117,7 @@ int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, 
         return refuse(why, "it is of format version %u, and this program reads version %d", version,
                       SAVE_FORMAT_VERSION);
     const uint32_t record_size = get_u32(bytes + AT_RECORD_SIZE);
-    if (record_size != RECORD_SIZE)
+    if (record_size != RECORD_SIZE && record_size != RECORD_WITHOUT_KINDS_SIZE)
         return refuse(why, "its game record is %u bytes, and this program's is %zu", record_size,
                       (size_t)RECORD_SIZE);
     const uint32_t payload_size = get_u32(bytes + AT_PAYLOAD_SIZE);
@@ -124,16 +127,17 @@ int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, 
     const unsigned char *payload = bytes + SAVE_HEADER_SIZE;
     if (get_u32(bytes + AT_CHECKSUM) != checksum_of(bytes, payload, payload_size))
         return refuse(why, "its checksum does not match its contents");
-    uLongf inflated = RECORD_SIZE;
+    memset(out->slain_by_kind, 0, sizeof out->slain_by_kind);
+    uLongf inflated = record_size;
     uLong consumed = payload_size;
     int z = uncompress2((Bytef *)out, &inflated, payload, &consumed);
     if (z != Z_OK) return refuse(why, "its record does not decompress: %s", zError(z));
     if (consumed != payload_size)
         return refuse(why, "%lu bytes follow the end of its compressed record",
                       (unsigned long)(payload_size - consumed));
-    if (inflated != RECORD_SIZE)
-        return refuse(why, "its record decompresses to %lu bytes, not %zu", (unsigned long)inflated,
-                      (size_t)RECORD_SIZE);
+    if (inflated != record_size)
+        return refuse(why, "its record decompresses to %lu bytes, not %u", (unsigned long)inflated,
+                      record_size);
     if (const char *fault = check_record(out))
         return refuse(why, "its record is unsound: %s", fault);
     *mode = (int32_t)get_u32(bytes + AT_MODE);

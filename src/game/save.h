@@ -9,9 +9,10 @@
 //   24-27  CRC-32 of bytes 0-23 and of the compressed record
 //   28-    the record, compressed with compress2
 //
-// Numbers are little-endian. A file is accepted only when every field is as written here, the
-// compressed record fills the rest of the file, it inflates to exactly its size, and the record
-// passes check_record.
+// Numbers are little-endian. The record of the version before the kills by kind, which ends where
+// they begin, is read too (with no kills told apart). A file is accepted only when every field is
+// as written here, the compressed record fills the rest of the file, it inflates to exactly its
+// size, and the record passes check_record.
 #pragma once
 
 #include <stddef.h>

@@ -17,6 +17,7 @@
 #include "game/records.h"
 #include "game/save.h"
 #include "session/player_folder.h"
+#include "session/recorder.h"
 #include "world/level_gen.h"
 
 enum { AUTOSAVE_PERIOD = 100 }; // turns between saves on the way
@@ -29,6 +30,7 @@ static char pending_note[FILE_PROBLEM_SIZE + 64]; // said in the log once the ga
 static char lock_problem[FILE_PROBLEM_SIZE];      // why the player's lock could not be had
 
 static uint32_t turn_seen; // the game's turn when the session last heard of it
+static bool set_aside;     // a saved game was set aside (by --new, or as unreadable) at start
 
 static void on_exit_signal(int) {
     exit_signal = 1;
@@ -95,7 +97,9 @@ int keep_game(char *why) {
         snprintf(why, FILE_PROBLEM_SIZE, "games are not kept in this run");
         return 0;
     }
-    return write_save(save_file, why);
+    if (!write_save(save_file, why)) return 0;
+    record_saved();
+    return 1;
 }
 
 static void save_on_the_way(void) {
@@ -118,6 +122,12 @@ static void record_finished_game(int won) {
     struct finished_game f;
     describe_finished_game(g, won, time(nullptr), &f);
     char why[FILE_PROBLEM_SIZE];
+    finish_recording(won, f.files, why, sizeof why);
+    if (!f.files[0]) {
+        char text[FILE_PROBLEM_SIZE + 64];
+        snprintf(text, sizeof text, "The game's recording and story could not be kept: %s", why);
+        tell(text);
+    }
     if (!append_record(records_file, &f, why)) {
         char text[FILE_PROBLEM_SIZE + 64];
         snprintf(text, sizeof text, "The game could not be added to the records: %s", why);
@@ -160,6 +170,7 @@ int prepare_session(const struct start_options *options) {
             fprintf(stderr, "ash-moors: --new: the saved game stays where it is: %s\n", why);
             return 1;
         }
+        set_aside = true;
         snprintf(pending_note, sizeof pending_note, "The saved game was set aside as %s.",
                  strrchr(kept_as, '/') ? strrchr(kept_as, '/') + 1 : kept_as);
         fprintf(stderr, "%s (%s)\n", pending_note, kept_as);
@@ -194,6 +205,7 @@ static bool resume_saved_game(void) {
     fprintf(stderr, "ash-moors: the saved game %s could not be read: %s\n", save_file, why);
     char kept_as[FILE_PROBLEM_SIZE], problem[FILE_PROBLEM_SIZE];
     if (move_aside(save_file, "bad", kept_as, problem)) {
+        set_aside = true;
         const char *slash = strrchr(kept_as, '/');
         log_message("The saved game could not be read, so a new game begins; the old file was "
                     "kept as %s.",
@@ -215,14 +227,27 @@ static bool resume_saved_game(void) {
     return false;
 }
 
+// Says once, on standard error, why this game is not recorded.
+static void tell_unrecorded(const char *why) {
+    fprintf(stderr, "ash-moors: this game is not recorded: %s\n", why);
+}
+
 void start_session(const struct start_options *options) {
-    srand(options->seeded ? options->seed : (unsigned)time(nullptr));
+    const unsigned seed = options->seeded ? options->seed : (unsigned)time(nullptr);
+    srand(seed);
     const char *problem = folder_problem();
     keeping = problem == nullptr;
     bool resumed = false;
+    char why[FILE_PROBLEM_SIZE];
     // With --seed a sound save was refused before, so only a broken one is found (and set aside).
     if (keeping && !options->fresh) resumed = resume_saved_game();
-    if (!resumed) new_game();
+    if (resumed && keeping && !resume_recording(player_folder(), seed, why, sizeof why))
+        tell_unrecorded(why);
+    if (!resumed) {
+        if (keeping && !begin_recording(player_folder(), seed, set_aside, why, sizeof why))
+            tell_unrecorded(why);
+        new_game();
+    }
     if (problem) {
         char text[FILE_PROBLEM_SIZE + 64];
         snprintf(text, sizeof text, "Games will not be kept: %s.", problem);
@@ -243,6 +268,7 @@ void session_note_events(uint32_t events) {
             record_finished_game(1);
             save_on_the_way();
         } else if (events & GAME_EVENT_NEW_GAME) {
+            record_new_game();
             remove_save(); // a new game after a victory or a death
         } else if (mode_is_kept(ui_mode) &&
                    ((events & GAME_EVENT_LEVEL_CHANGED) ||

@@ -3,7 +3,9 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include "game/game_state.h"
+#include "game/recording.h"
 #include "game/turns.h"
+#include "session/recorder.h"
 #include "ui/screens.h"
 
 enum { PLAY_ONLY = -1, ANY_MODE = -2 };       // key_row.mode beside the ui_mode values
@@ -145,20 +147,32 @@ struct key_action read_key(const SDL_Event *event, int32_t mode) {
     return a;
 }
 
+// The commands apply_command acts on; the rest change nothing there and are not recorded.
+static bool play_command(int32_t kind) {
+    return kind == COMMAND_STEP || kind == COMMAND_WAIT || kind == COMMAND_STAIRS_UP ||
+           kind == COMMAND_STAIRS_DOWN;
+}
+
 int handle_modal_input(const SDL_Event *event) {
     const struct key_action a = read_key(event, ui_mode);
     if (a.view == VIEW_HELP) {
+        record_command(OPEN_HELP, &a.command);
         open_help();
         return 1;
     }
     if (a.view == VIEW_CLOSE_HELP) {
+        record_command(CLOSE_HELP, &a.command);
         close_help();
         return ui_mode != UI_PLAY ? 1 : 0;
     }
+    // In play the boxes take only what opens a box; a step goes on to play, recorded there.
+    if (a.command.kind != COMMAND_NONE && (ui_mode != UI_PLAY || !play_command(a.command.kind)))
+        record_command(TO_BOXES, &a.command);
     return apply_box_command(&a.command);
 }
 
 void handle_play_input(const SDL_Event *event) {
     const struct key_action a = read_key(event, UI_PLAY);
+    if (play_command(a.command.kind)) record_command(TO_PLAY, &a.command);
     apply_command(&a.command);
 }

@@ -30,8 +30,7 @@
 #include "ui/video_start.h"
 #include "ui/window_icon.h"
 
-// The window and its GL, the settings and the game; the video is started.
-static SDL_Window *start_up(const struct start_options *options) {
+SDL_Window *open_game_window(void) {
     SDL_Window *window = SDL_CreateWindow(
         window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH, WINDOW_HEIGHT,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -45,6 +44,12 @@ static SDL_Window *start_up(const struct start_options *options) {
     load_framebuffer_functions(); // without them a scaled window is drawn through the viewport
 
     set_up_gl_state();
+    return window;
+}
+
+// The window and its GL, the settings and the game; the video is started.
+static SDL_Window *start_up(const struct start_options *options) {
+    SDL_Window *window = open_game_window();
     load_settings();
 
     set_message_time(SDL_GetTicks());

@@ -12,6 +12,8 @@ inline constexpr const char *window_title = "Curse of Ash Moors";
 inline constexpr const char *atlas_path = "data/terminal8x8_gs_ro.png";
 
 struct start_options;
+// The game's window with its GL context and state, as the game and the replay open it.
+SDL_Window *open_game_window(void);
 // The whole run: start-up, resume or a new game, the frame loop, the save at the end.
 int run_game(const struct start_options *options);
 

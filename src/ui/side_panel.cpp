@@ -24,6 +24,9 @@ static const char *const level_names[LEVEL_COUNT] = {"  Ash Moors", "Sand Tunnel
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
 static bool portraits_loaded = false;
+char panel_banner[16];
+
+enum { BANNER_ROW = 33 }; // the panel's rows from 0: the first blank row after DAM and one more
 
 // 45 rows of 16 columns; the six conversions are place, target health, name, hp, max_hp, damage.
 static const char panel_format[] = "\x0f--------------\x0f\n"
@@ -116,6 +119,10 @@ void draw_side_panel(void) {
              hero_damage(g));
     set_role_color(ROLE_PANEL_TEXT);
     draw_text(PANEL_X, 0, CELL_SIZE, text);
+    if (panel_banner[0]) {
+        set_role_color(ROLE_PANEL_TEXT);
+        draw_text(PANEL_X + 2 * CELL_SIZE, BANNER_ROW * CELL_SIZE, CELL_SIZE, panel_banner);
+    }
 
     GLuint portrait = 0;
     if (target && target->kind >= 0 && target->kind < ENTITY_KIND_COUNT)

@@ -10,3 +10,7 @@ extern GLuint level_portraits[LEVEL_COUNT];
 extern GLuint creature_portraits[ENTITY_KIND_COUNT]; // 0 for a kind without a portrait
 
 void draw_side_panel(void);
+
+// A line of at most 14 letters shown in the panel's blank rows below the numbers, as a replay
+// says it is one; empty for none.
+extern char panel_banner[16];

@@ -150,8 +150,17 @@ name_box_up && pass "after a death a new start opens the name entry" ||
 "$work/xshot" --close "$wid"
 wait_exit 10
 "$game" --records >"$work/records.out" 2>&1
-grep -qE "^ +1 .* Doomed +death +1 +1 +0$" "$work/records.out" &&
-    pass "--records lists the death" || fail "--records: $(cat "$work/records.out")"
+grep -qE "^ +1 .* Doomed +death +1 +1 +0  [0-9]{8}-[0-9]{6}-Doomed$" "$work/records.out" &&
+    pass "--records lists the death and names its recording and story" ||
+    fail "--records: $(cat "$work/records.out")"
+stem=$(sed -n 's/.* \([0-9]\{8\}-[0-9]\{6\}-Doomed\)$/\1/p' "$work/records.out")
+story="$XDG_DATA_HOME/ash-moors/morgue/$stem.txt"
+# The save was written by a tool, not played: there is a story and no recording to go on with.
+[ -n "$stem" ] && grep -q "^Curse of Ash Moors: the story of Doomed$" "$story" &&
+    grep -q "killed by a" "$story" && pass "the death left its story" ||
+    fail "no story for '$stem': $(cat "$story" 2>&1 | head -n 12)"
+[ -e "$XDG_DATA_HOME/ash-moors/recordings/$stem.rec" ] &&
+    fail "a recording of a game never recorded" || pass "no recording of a game never recorded"
 
 # 6. The same seed, the same screens (a fresh folder each time: nothing saved to refuse).
 seeded_run() {

@@ -26,6 +26,7 @@
 #include "game/records.h"
 #include "game/save.h"
 #include "records_table.h"
+#include "session/recorder.h"
 #include "session/session.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
@@ -424,6 +425,7 @@ TEST(Session, AFullAndThenReadOnlyTmpfsKeepsTheOldSave) {
     // Room enough, until the folder turns read-only.
     ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=4m,mode=0700"), 0);
     expect_failed_saves_keep_the_old_file(home, strerror(EROFS), [] {
+        stop_recording(); // a file open for writing would keep the remount from happening
         mount("tmpfs", getenv("XDG_DATA_HOME"), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
     });
     umount2(home.c_str(), MNT_DETACH);

@@ -1,0 +1,132 @@
+#include "game/story.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "game/entities.h"
+#include "game/game_state.h"
+#include "game/message_log.h"
+
+static const char *const level_titles[LEVEL_COUNT] = {"Ash Moors", "the Sand Tunnels",
+                                                      "the Defiled Tomb"};
+
+struct story {
+    char *text;
+    size_t size, length;
+};
+
+static void say(struct story *s, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+static void say(struct story *s, const char *fmt, ...) {
+    if (s->length + 1 >= s->size) return;
+    va_list args;
+    va_start(args, fmt);
+    const int n = vsnprintf(s->text + s->length, s->size - s->length, fmt, args);
+    va_end(args);
+    if (n > 0) s->length += (size_t)n < s->size - s->length ? (size_t)n : s->size - s->length - 1;
+}
+
+// The unique items' names end in a sun; the story is plain text.
+static void say_item_name(struct story *s, const struct item *it) {
+    const size_t n = strnlen(it->name, sizeof it->name);
+    const bool sun = n >= 2 && it->name[n - 1] == '\x0f';
+    say(s, "%.*s%s", (int)(sun ? n - 2 : n), it->name, sun ? " (unique)" : "");
+}
+
+// Who struck the last blow: the attacker named by the last "hits you" line.
+static void say_cause(struct story *s) {
+    for (int k = MESSAGE_HISTORY - 1; k >= 0; k--) {
+        const char *line = message_history(k);
+        const char *hit = line ? strstr(line, " hits you for ") : nullptr;
+        if (hit) {
+            say(s, "killed by a %.*s", (int)(hit - line), line);
+            return;
+        }
+    }
+    say(s, "killed");
+}
+
+// A square as a letter of plain text: the hero, a creature's or an item's sign where it is
+// seen, else the ground.
+static char square_sign(const struct game *g, const struct level *level, int x, int y) {
+    if (!on_map(level, x, y)) return ' ';
+    if (x == g->player_x && y == g->player_y) return '@';
+    const struct cell *c = cell_at(level, x, y);
+    if (!(c->flags & CELL_SEEN)) return ' ';
+    if (c->entity >= 0 && c->entity < level->entity_count) {
+        const struct entity *e = &level->entities[c->entity];
+        if (e->kind == ENTITY_ALTAR) return '_';
+        if (e->kind == ENTITY_TREASURY_CHEST) return '=';
+        return e->name[0] ? e->name[0] : 'M';
+    }
+    if (c->flags & CELL_STAIRS_DOWN) return '>';
+    if (c->flags & CELL_STAIRS_UP) return '<';
+    if (c->item_count > 0) return '*';
+    if (c->flags & CELL_WALKABLE) return '.';
+    return c->glyph ? '#' : ' ';
+}
+
+size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size) {
+    struct story s = {out, size, 0};
+    if (size) out[0] = '\0';
+    const char *name = g->player_name[0] ? g->player_name : "A nameless hero";
+    say(&s, "Curse of Ash Moors: the story of %.*s\n\n", (int)sizeof g->player_name, name);
+    say(&s, "%s, ", date);
+    if (won) {
+        say(&s, "lifted the curse: the Heart of Baphomet was destroyed on the Altar of Sol");
+    } else {
+        say_cause(&s);
+        say(&s, " in %s", level_titles[g->current_level]);
+    }
+    say(&s, ".\n\n");
+    const int deepest = g->deepest_level > g->current_level ? g->deepest_level : g->current_level;
+    say(&s, "Level:   %d of %d reached, ended on %d (%s)\n", deepest + 1, LEVEL_COUNT,
+        g->current_level + 1, level_titles[g->current_level]);
+    say(&s, "Turns:   %u\n", g->turn);
+    say(&s, "Health:  %d of %d\n", g->hp, g->max_hp);
+    say(&s, "Kills:   %d\n", g->creatures_slain);
+    int told = 0;
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *row = entity_kind_row(kind);
+        if (!row || g->slain_by_kind[kind] <= 0) continue;
+        say(&s, "  %4d %s\n", g->slain_by_kind[kind], row->name);
+        told += g->slain_by_kind[kind];
+    }
+    if (told < g->creatures_slain)
+        say(&s, "  %4d not told apart (slain before this version kept them by kind)\n",
+            g->creatures_slain - told);
+
+    say(&s, "\nWorn and carried:\n");
+    int carried = 0;
+    for (int k = 0; k < INVENTORY_SLOTS; k++) {
+        const struct item *it = &g->inventory[k];
+        if (it->kind == ITEM_NONE) continue;
+        carried++;
+        const bool worn = g->equipped[SLOT_BODY] == k || g->equipped[SLOT_WEAPON] == k;
+        say(&s, "  %d) ", k + 1);
+        say_item_name(&s, it);
+        if (it->damage) say(&s, ", damage %d", it->damage);
+        if (it->hp) say(&s, ", %d health", it->hp);
+        if (it->special[0]) say(&s, ", %.*s", (int)sizeof it->special, it->special);
+        say(&s, "%s\n", worn ? " (worn)" : "");
+    }
+    if (!carried) say(&s, "  nothing\n");
+
+    say(&s, "\nThe last messages:\n");
+    for (int k = 0; k < MESSAGE_HISTORY; k++)
+        if (const char *line = message_history(k)) say(&s, "  %s\n", line);
+
+    say(&s, "\nThe map around the hero (@) as it was seen:\n");
+    const struct level *level = &g->levels[g->current_level];
+    for (int y = g->player_y - STORY_MAP_RADIUS; y <= g->player_y + STORY_MAP_RADIUS; y++) {
+        char row[2 * STORY_MAP_RADIUS + 2];
+        int n = 0;
+        for (int x = g->player_x - STORY_MAP_RADIUS; x <= g->player_x + STORY_MAP_RADIUS; x++)
+            row[n++] = square_sign(g, level, x, y);
+        while (n > 0 && row[n - 1] == ' ')
+            n--;
+        row[n] = '\0';
+        say(&s, "  %s\n", row);
+    }
+    return s.length;
+}

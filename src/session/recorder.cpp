@@ -1,0 +1,385 @@
+#include "session/recorder.h"
+
+#include <SDL2/SDL_timer.h>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "core/atomic_file.h"
+#include "core/system.h"
+#include "game/command.h"
+#include "game/game_state.h"
+#include "game/recording.h"
+#include "game/story.h"
+
+static const char recordings_dir[] = "recordings";
+static const char stories_dir[] = "morgue";
+static const char current_name[] = "current.rec";
+
+static int record_fd = -1;         // recordings/current.rec, open for appending
+static uint32_t record_check;      // the check of its last entry (or of the header)
+static uint32_t record_entries;    // its entries
+static uint32_t record_game_start; // the entry the game now played begins at
+static uint32_t record_tick;       // SDL's tick at the entry before
+static char folder_path[PATH_MAX]; // the player's folder, with its trailing slash
+
+static void say_why(char *why, size_t size, const char *what, const char *path) {
+    snprintf(why, size, "%s %s: %s", what, path, strerror(errno));
+}
+
+static bool path_in(char *out, const char *dir, const char *name) {
+    const int n = snprintf(out, PATH_MAX, "%s%s/%s", folder_path, dir, name);
+    return n > 0 && n < PATH_MAX;
+}
+
+// The folder `dir` in the player's folder, made when missing; a link or a file there is refused.
+static bool have_dir(const char *dir, char *why, size_t size) {
+    char path[PATH_MAX];
+    snprintf(path, sizeof path, "%s%s", folder_path, dir);
+    if (mkdir(path, 0755) == 0) return true;
+    struct stat st;
+    if (errno == EEXIST && lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (errno == EEXIST) errno = ENOTDIR;
+    say_why(why, size, "cannot have the folder", path);
+    return false;
+}
+
+// The time as a name's stamp ("20240131-235959") or a story's date ("2024-01-31 23:59").
+static void time_text(const char *format, char *out, size_t size) {
+    const time_t now = time(nullptr);
+    struct tm local;
+    if (!localtime_r(&now, &local) || strftime(out, size, format, &local) == 0)
+        snprintf(out, size, "unknown");
+}
+
+// Opens a regular file without following a link or waiting on a FIFO.
+static int open_regular(const char *path, int flags, char *why, size_t size) {
+    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        say_why(why, size, "cannot open", path);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        say_why(why, size, "is no regular file:", path);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+static bool write_all(int fd, const unsigned char *bytes, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, bytes, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        bytes += w;
+        n -= (size_t)w;
+    }
+    return true;
+}
+
+void stop_recording(void) {
+    if (record_fd >= 0) close(record_fd);
+    record_fd = -1;
+}
+
+bool recording_active(void) {
+    return record_fd >= 0;
+}
+
+static void append_entry(const struct recording_entry *e) {
+    if (record_fd < 0) return;
+    unsigned char bytes[RECORDING_ENTRY_SIZE];
+    const uint32_t check = encode_recording_entry(e, record_check, bytes);
+    if (!write_all(record_fd, bytes, sizeof bytes)) {
+        fprintf(stderr, "ash-moors: the game's recording stops here: %s\n", strerror(errno));
+        stop_recording();
+        return;
+    }
+    record_check = check;
+    record_entries++;
+}
+
+// Moves recordings/current.rec aside as recordings/<what>-<time>.rec, kept for a bug report.
+static void keep_current_as(const char *what) {
+    char from[PATH_MAX], to[PATH_MAX], stamp[32], name[96];
+    time_text("%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    if (!path_in(from, recordings_dir, current_name)) return;
+    for (int k = 1; k < 100; k++) {
+        if (k == 1)
+            snprintf(name, sizeof name, "%s-%s.rec", what, stamp);
+        else
+            snprintf(name, sizeof name, "%s-%s-%d.rec", what, stamp, k);
+        if (!path_in(to, recordings_dir, name)) return;
+        if (rename_without_replacing(from, to) == 0 || errno == ENOENT) return;
+        if (errno != EEXIST) break;
+    }
+    fprintf(stderr, "ash-moors: %s could not be kept aside: %s\n", from, strerror(errno));
+}
+
+static bool take_folder(const char *folder, char *why, size_t size) {
+    stop_recording();
+    const int n = snprintf(folder_path, sizeof folder_path, "%s", folder);
+    if (n < 0 || n >= (int)sizeof folder_path) {
+        snprintf(why, size, "the player's folder's path is too long");
+        return false;
+    }
+    return have_dir(recordings_dir, why, size);
+}
+
+bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *why, size_t size) {
+    bool begun = false;
+    char path[PATH_MAX];
+    if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
+        if (set_aside) keep_current_as("abandoned");
+        struct recording_header h;
+        describe_recording_start(seed, &h);
+        unsigned char bytes[RECORDING_HEADER_SIZE];
+        const uint32_t check = encode_recording_header(&h, bytes);
+        record_fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, why, size);
+        if (record_fd >= 0 && !write_all(record_fd, bytes, sizeof bytes)) {
+            say_why(why, size, "cannot write", path);
+            stop_recording();
+        }
+        begun = record_fd >= 0;
+        record_check = check;
+        record_entries = 0;
+        record_game_start = 0;
+        record_tick = SDL_GetTicks();
+    }
+    srand(seed);
+    return begun;
+}
+
+// Reads the whole of `fd` (at most RECORDING_SIZE_LIMIT bytes) into a new buffer.
+static unsigned char *read_all(int fd, size_t *size) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return nullptr;
+    if (st.st_size > RECORDING_SIZE_LIMIT) {
+        errno = EFBIG;
+        return nullptr;
+    }
+    unsigned char *data = (unsigned char *)malloc((size_t)st.st_size + 1);
+    if (!data) return nullptr;
+    size_t got = 0;
+    while (got < (size_t)st.st_size) {
+        const ssize_t r = pread(fd, data + got, (size_t)st.st_size - got, (off_t)got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += (size_t)r;
+    }
+    *size = got;
+    return data;
+}
+
+// Where the game just loaded was saved in the recording `data`: the last sound ENTRY_SAVED of
+// its digest. Sets the entry's index and check and where that game began; false when none.
+static bool find_save(const unsigned char *data, size_t entries, uint32_t check, uint32_t *at,
+                      uint32_t *at_check, uint32_t *game_start) {
+    const uint32_t digest = game_digest(game_state());
+    uint32_t start = 0;
+    bool found = false;
+    char why[RECORDING_PROBLEM_SIZE];
+    for (size_t k = 0; k < entries; k++) {
+        struct recording_entry e;
+        if (!read_recording_entry(data, k, &check, &e, why)) break; // nothing after it holds
+        if (e.type == ENTRY_NEW_GAME) start = (uint32_t)k;
+        if (e.type == ENTRY_SAVED && e.digest == digest) {
+            found = true;
+            *at = (uint32_t)k;
+            *at_check = check;
+            *game_start = start;
+        }
+    }
+    return found;
+}
+
+bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size) {
+    bool resumed = false;
+    char path[PATH_MAX];
+    if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
+        const int fd = open_regular(path, O_RDWR, why, size);
+        size_t bytes = 0;
+        unsigned char *data = fd >= 0 ? read_all(fd, &bytes) : nullptr;
+        struct recording_header h;
+        size_t entries = 0;
+        uint32_t at = 0, at_check = 0, start = 0;
+        char problem[RECORDING_PROBLEM_SIZE];
+        if (fd >= 0 && !data) say_why(why, size, "cannot read", path);
+        if (data) {
+            // A cut entry at the end (a run killed while it wrote) is passed over.
+            const size_t whole =
+                bytes < RECORDING_HEADER_SIZE
+                    ? bytes
+                    : bytes - (bytes - RECORDING_HEADER_SIZE) % RECORDING_ENTRY_SIZE;
+            if (!read_recording_header(data, whole, &h, &entries, problem))
+                snprintf(why, size, "%s: %s", path, problem);
+            else if (!find_save(data, entries, h.check, &at, &at_check, &start))
+                snprintf(why, size, "%s holds no save of this game", path);
+            else if (ftruncate(fd, (off_t)(RECORDING_HEADER_SIZE +
+                                           (size_t)(at + 1) * RECORDING_ENTRY_SIZE)) != 0 ||
+                     lseek(fd, 0, SEEK_END) < 0)
+                say_why(why, size, "cannot cut", path);
+            else
+                resumed = true;
+        }
+        free(data);
+        if (resumed) {
+            record_fd = fd;
+            record_check = at_check;
+            record_entries = at + 1;
+            record_game_start = start;
+            record_tick = SDL_GetTicks();
+            struct recording_entry e = {};
+            e.type = ENTRY_RESUMED;
+            e.mode = ui_mode;
+            e.value = seed;
+            e.digest = game_digest(game_state());
+            append_entry(&e);
+        } else {
+            if (fd >= 0) close(fd);
+            if (fd >= 0 || errno != ENOENT) keep_current_as("unmatched");
+        }
+    }
+    srand(seed);
+    return resumed && record_fd >= 0;
+}
+
+void record_command(int32_t target, const struct command *command) {
+    if (record_fd < 0) return;
+    const uint32_t now = SDL_GetTicks();
+    struct recording_entry e = {};
+    e.type = ENTRY_COMMAND;
+    e.target = target;
+    e.command = *command;
+    e.value = now - record_tick;
+    record_tick = now;
+    append_entry(&e);
+}
+
+void record_saved(void) {
+    if (record_fd < 0) return;
+    struct recording_entry e = {};
+    e.type = ENTRY_SAVED;
+    e.digest = game_digest(game_state());
+    append_entry(&e);
+    if (record_fd >= 0) fdatasync(record_fd);
+}
+
+void record_new_game(void) {
+    if (record_fd < 0) return;
+    record_game_start = record_entries;
+    struct recording_entry e = {};
+    e.type = ENTRY_NEW_GAME;
+    append_entry(&e);
+}
+
+// Whether `name` is a finished game's recording: it begins with its date.
+static bool finished_name(const char *name) {
+    const size_t n = strlen(name);
+    return n > 4 && name[0] >= '0' && name[0] <= '9' && strcmp(name + n - 4, ".rec") == 0;
+}
+
+// Removes the oldest finished recordings beyond KEPT_RECORDINGS; their names sort by date.
+static void prune_recordings(void) {
+    char dir_path[PATH_MAX + sizeof recordings_dir];
+    snprintf(dir_path, sizeof dir_path, "%s%s", folder_path, recordings_dir);
+    for (;;) {
+        DIR *dir = opendir(dir_path);
+        if (!dir) return;
+        int count = 0;
+        char oldest[NAME_MAX + 1] = "";
+        while (const struct dirent *d = readdir(dir)) {
+            if (!finished_name(d->d_name)) continue;
+            count++;
+            if (!oldest[0] || strcmp(d->d_name, oldest) < 0)
+                snprintf(oldest, sizeof oldest, "%s", d->d_name);
+        }
+        closedir(dir);
+        char path[PATH_MAX];
+        if (count <= KEPT_RECORDINGS || !path_in(path, recordings_dir, oldest)) return;
+        if (unlink(path) != 0) return;
+    }
+}
+
+// A name for the finished game's files that neither folder holds yet.
+static bool choose_stem(char *stem) {
+    char stamp[32], hero[sizeof game_state()->player_name];
+    time_text("%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    snprintf(hero, sizeof hero, "%s",
+             game_state()->player_name[0] ? game_state()->player_name : "nameless");
+    for (int k = 1; k < 100; k++) {
+        if (k == 1)
+            snprintf(stem, RECORDING_STEM_SIZE, "%.15s-%.12s", stamp, hero);
+        else
+            snprintf(stem, RECORDING_STEM_SIZE, "%.15s-%.12s-%d", stamp, hero, k);
+        char rec[PATH_MAX], story[PATH_MAX], name[RECORDING_STEM_SIZE + 8];
+        snprintf(name, sizeof name, "%s.rec", stem);
+        if (!path_in(rec, recordings_dir, name)) return false;
+        snprintf(name, sizeof name, "%s.txt", stem);
+        if (!path_in(story, stories_dir, name)) return false;
+        if (access(rec, F_OK) != 0 && access(story, F_OK) != 0) return true;
+    }
+    return false;
+}
+
+void finish_recording(int won, char *stem, char *why, size_t size) {
+    stem[0] = '\0';
+    if (!folder_path[0]) {
+        snprintf(why, size, "games are not kept in this run");
+        return;
+    }
+    if (!have_dir(stories_dir, why, size)) return;
+    if (!choose_stem(stem)) {
+        snprintf(why, size, "no free name for the finished game's files");
+        stem[0] = '\0';
+        return;
+    }
+    char path[PATH_MAX], name[RECORDING_STEM_SIZE + 8], problem[FILE_PROBLEM_SIZE];
+    bool kept = false;
+    const size_t length = RECORDING_HEADER_SIZE + (size_t)record_entries * RECORDING_ENTRY_SIZE;
+    unsigned char *data = (unsigned char *)malloc(length + RECORDING_ENTRY_SIZE);
+    size_t got = 0;
+    while (data && got < length) {
+        const ssize_t r = pread(record_fd, data + got, length - got, (off_t)got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += (size_t)r;
+    }
+    snprintf(name, sizeof name, "%s.rec", stem);
+    if (record_fd < 0) {
+        snprintf(why, size, "the game was not recorded");
+    } else if (data && got == length && path_in(path, recordings_dir, name)) {
+        struct recording_entry e = {};
+        e.type = ENTRY_END;
+        e.won = won;
+        e.value = record_game_start;
+        e.digest = game_digest(game_state());
+        encode_recording_entry(&e, record_check, data + length);
+        kept = write_file_atomically(path, data, length + RECORDING_ENTRY_SIZE, problem);
+        if (!kept) snprintf(why, size, "%s", problem);
+    } else {
+        snprintf(why, size, "the recording could not be read back");
+    }
+    free(data);
+    static char story[STORY_SIZE];
+    char date[32];
+    time_text("%Y-%m-%d %H:%M", date, sizeof date);
+    const size_t n = tell_story(game_state(), won, date, story, sizeof story);
+    snprintf(name, sizeof name, "%s.txt", stem);
+    const bool told =
+        path_in(path, stories_dir, name) && write_file_atomically(path, story, n, problem);
+    if (!told) snprintf(why, size, "%s", problem);
+    if (kept) prune_recordings();
+    if (!kept && !told) stem[0] = '\0';
+}

@@ -1,0 +1,37 @@
+// The recording of the game being played, kept in the player's folder as recordings/current.rec
+// and written entry by entry as the game goes; at a victory or a death a copy of it is kept as
+// recordings/<stem>.rec beside the story morgue/<stem>.txt, and the oldest finished ones beyond
+// KEPT_RECORDINGS are removed.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+struct command;
+
+enum { KEPT_RECORDINGS = 100, RECORDING_STEM_SIZE = 48 };
+
+// A new recording of a new game from `seed`, in `folder` (the player's, with its trailing
+// slash). A recording left there of a game that was set aside (`set_aside`) is kept as
+// recordings/abandoned-<time>.rec. Seeds rand with `seed` again before it returns. False, with
+// the reason, when nothing will be recorded.
+bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *why, size_t size);
+// Goes on with the recording of the game just loaded from its save: what came after that save
+// is cut off and the resume from `seed` noted. A recording that holds no such save is kept as
+// recordings/unmatched-<time>.rec and this game is not recorded (false, with the reason).
+// Seeds rand with `seed` again before it returns.
+bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size);
+// No more recording in this run (a replay, or a test that plays without a session).
+void stop_recording(void);
+bool recording_active(void);
+
+// A command about to be applied, to `target` (command_target); the time is SDL's tick.
+void record_command(int32_t target, const struct command *command);
+// The game was saved as it stands; synced, as the save is.
+void record_saved(void);
+// A new game began at its name entry.
+void record_new_game(void);
+// The game just ended (a victory or a death): its recording kept as recordings/<stem>.rec, its
+// story as morgue/<stem>.txt. `stem` gets the name they share, or "" when neither could be
+// written (`why` then says why).
+void finish_recording(int won, char *stem, char *why, size_t size);
