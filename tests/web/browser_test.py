@@ -1,13 +1,20 @@
 #!/usr/bin/python3
-"""The web build played in headless Chromium, its pictures held against the desktop renderer's.
+"""The web build played in headless Chromium, or in Firefox under Xvfb, its pictures held against
+the desktop renderer's.
 
 Usage: browser_test.py --site build-web/site --reference build/reference_frames
+                       [--browser chromium|firefox]
 
-Checks, in order: the name entry's box and the panel's fixed text match the desktop frames; a
+Checks, in order: the name entry's box and the panel's fixed text match the desktop frames; the
+page's title, language and canvas label; the picture's place and scaling in windows of 800 x 600
+(smaller, smooth), 1280 x 720, 1920 x 1080 (1:1, bars around) and 2560 x 1440 (2:1, sharp); a
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
-inventory box matches and Escape closes it; a wait writes its log line; q y shows the ended
-state, whose button resumes the game kept in the browser's storage at the same place; a broken
-data file shows its error in the page. Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
+inventory box matches and Escape closes it; a wait writes its log line, also into the live
+region; at rest no frame is drawn; q y shows the ended state, whose button resumes the game kept
+in the browser's storage at the same place. In Chromium also: a tab closed after steps no
+autosave kept resumes at the last one; a second tab is refused and touches nothing; a broken
+data file shows its error with Reload; after one visit the game plays with the server stopped.
+Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
 import argparse
 import os
@@ -19,7 +26,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, Failure, read_ppm  # noqa: E402
+import chromium  # noqa: E402
+from chromium import Failure, read_ppm  # noqa: E402
 
 # Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
 # here, and a wrong glyph, colour or place differs by far more.
@@ -231,7 +239,7 @@ def play(run, url):
         raise Failure('the game still draws frames after quitting')
 
     # The button reloads the page: wait for a new document, not for the old one's frames.
-    page.evaluate('window.leftPage = true; document.getElementById("notice-button").click()')
+    page.evaluate('(window.leftPage = true, document.getElementById("notice-button").click())')
     page.wait_for(STARTED, 60, 'the resumed game')
     expect_resumed(run, view, 'playing again after quitting')
 
@@ -319,6 +327,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True)
     parser.add_argument('--reference', required=True)
+    parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, 'index.html')):
         print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
@@ -330,16 +339,23 @@ def main():
         served = os.path.join(folder, 'served')
         shutil.copytree(args.site, os.path.join(served, 'game'))
         broken_copy(args.site, os.path.join(served, 'broken'))
-        with Browser(served) as browser:
+        if args.browser == 'firefox':
+            import firefox
+            browser_type = firefox.Browser
+        else:
+            browser_type = chromium.Browser
+        with browser_type(served) as browser:
             run = Run(browser.page, references, regions, folder)
             started = time.monotonic()
             try:
                 game = browser.url + 'game/'
                 play(run, game)
-                closed_tab_resumes(run, browser, game)
-                second_tab_refused(run, browser, game)
-                shows_fatal_error(run, browser.url.rstrip('/'), browser.url + 'broken/')
-                plays_offline(run, browser, game)
+                # Tabs, storage and the network, through Chromium's own protocol.
+                if args.browser == 'chromium':
+                    closed_tab_resumes(run, browser, game)
+                    second_tab_refused(run, browser, game)
+                    shows_fatal_error(run, browser.url.rstrip('/'), browser.url + 'broken/')
+                    plays_offline(run, browser, game)
             except Failure:
                 print('The page\'s console:', file=sys.stderr)
                 for kind, text in run.page.console[-40:]:
@@ -351,7 +367,8 @@ def main():
                 raise Failure('the page opened dialogs: %s' % run.page.dialogs)
             if run.page.errors:
                 raise Failure('console errors:\n  ' + '\n  '.join(run.page.errors))
-            print('web build passed in %.1f s of browsing' % (time.monotonic() - started))
+            print('web build passed in %s in %.1f s of browsing' % (
+                args.browser, time.monotonic() - started))
     except Failure as failure:
         print('FAILED: %s' % failure, file=sys.stderr)
         print('(kept %s)' % folder, file=sys.stderr)
