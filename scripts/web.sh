@@ -4,7 +4,7 @@
 # packages (unpacked once and kept in build-web/sources/), the game compiled into build-web/site/.
 # Usage: setup_web_build (after sourcing scripts/setup.sh); returns 1 when a step fails.
 
-WEB_PACKAGES="emscripten chromium firefox-esr xvfb python3-websocket dpkg-dev"
+WEB_PACKAGES="emscripten chromium firefox-esr xvfb python3-websocket dpkg-dev zopfli"
 WEB_DIR=build-web
 # Debian's node may sit beside another one on PATH; emcc needs Debian's acorn either way.
 export NODE_PATH=/usr/share/nodejs
