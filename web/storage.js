@@ -3,7 +3,8 @@
 // after every frame that changed a file in it, so that a reload resumes the saved game. When
 // the page is hidden or closed the game is saved at once and copied into localStorage, which
 // a closing browser still writes; the next start takes that copy over IndexedDB's and stores it
-// there. One tab at a time has the folder: a Web Lock, held while the page lives.
+// there. One tab at a time has the folder: a Web Lock, held while the page lives; another tab
+// says so and waits for it.
 var PLAYER_FOLDER = '/libsdl/ash-moors';
 var PLAYER_COPY = 'ash-moors player files'; // the localStorage key of the copy
 var GAME_LOCK = 'ash-moors game';
@@ -25,13 +26,19 @@ Module.preRun = (Module.preRun || []).concat(function () {
     open(); // a browser without Web Locks: no guard against a second tab
     return;
   }
-  navigator.locks.request(GAME_LOCK, {ifAvailable: true}, function (lock) {
-    if (!lock) {
-      Module.openElsewhere(); // and the game never starts: nothing is read or written
-      return;
-    }
+  var hold = function () {
     open();
     return new Promise(function () {}); // held until the page goes
+  };
+  navigator.locks.request(GAME_LOCK, {ifAvailable: true}, function (lock) {
+    if (lock) return hold();
+    // Nothing is read or written meanwhile; the game starts here once the other tab is gone
+    // (one just closed may hold the lock a moment longer).
+    Module.openElsewhere();
+    navigator.locks.request(GAME_LOCK, function () {
+      Module.hideNotice();
+      return hold();
+    });
   });
 });
 
