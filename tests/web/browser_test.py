@@ -282,13 +282,15 @@ def second_tab_refused(run, browser, url):
     step_somewhere(run)  # the first tab plays on
 
 
-def shows_fatal_error(run, origin, url):
-    page = run.page
-    # A new game, which reads the level templates, not the game kept by the test before (which
-    # leaving its page keeps once more).
-    page.navigate('about:blank')
-    page.wait_for(NEW_PAGE + 'true', 10, 'a blank page')
-    page.call('Storage.clearDataForOrigin', origin=origin, storageTypes='indexeddb,local_storage')
+def shows_fatal_error(run, browser, url):
+    # A new game, which reads the level templates, not the game kept by the test before: its
+    # tab closed (which keeps it once more), the origin's storage cleared, then a fresh tab.
+    errors = run.page.errors
+    browser.close_tab(run.page)
+    run.page = page = browser.open_tab()
+    page.errors += errors
+    page.call('Storage.clearDataForOrigin', origin=browser.url.rstrip('/'),
+              storageTypes='indexeddb,local_storage')
     page.navigate(url)
     page.wait_for(NEW_PAGE + NOTICE_SHOWN, 60, 'the error in the page')
     title, button = page.evaluate(NOTICE)
@@ -354,7 +356,7 @@ def main():
                 if args.browser == 'chromium':
                     closed_tab_resumes(run, browser, game)
                     second_tab_refused(run, browser, game)
-                    shows_fatal_error(run, browser.url.rstrip('/'), browser.url + 'broken/')
+                    shows_fatal_error(run, browser, browser.url + 'broken/')
                     plays_offline(run, browser, game)
             except Failure:
                 print('The page\'s console:', file=sys.stderr)

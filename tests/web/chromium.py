@@ -273,6 +273,13 @@ class Browser:
         self.tabs.remove(page)
         page.close()
         self.browser.call('Target.closeTarget', targetId=page.target)
+        # The call returns before the tab is gone; until then its page still runs.
+        deadline = time.monotonic() + 30
+        while any(t['targetId'] == page.target
+                  for t in self.browser.call('Target.getTargets')['targetInfos']):
+            if time.monotonic() > deadline:
+                raise Failure('a closed tab stays open')
+            time.sleep(0.05)
 
     def _page_socket(self, port_file):
         deadline = time.monotonic() + 30
