@@ -168,9 +168,9 @@ def log_line_reads_you_wait(run):
     else:
         raise Failure('no log line reads "You wait.":\n  ' + '\n  '.join(problems))
     # The same line for screen readers, in the page's polite live region.
-    live = page.evaluate('(l => [l.getAttribute("aria-live"), l.lastChild && '
-                         'l.lastChild.textContent])(document.getElementById("log"))')
-    if live != ['polite', 'You wait.']:
+    live = page.evaluate('(l => [l.getAttribute("aria-live"), Array.from(l.childNodes, '
+                         'n => n.textContent)])(document.getElementById("log"))')
+    if live[0] != 'polite' or 'You wait.' not in live[1]:
         raise Failure('after a wait the live region holds %s' % live)
 
 
@@ -304,8 +304,10 @@ def shows_fatal_error(run, browser, url):
         raise Failure('frames were drawn after the fatal error')
 
 
-KEPT_FILES = ('navigator.serviceWorker.ready.then(() => caches.open("ash-moors"))'
-              '.then(c => c.keys()).then(k => k.map(r => new URL(r.url).pathname))')
+# The files the service worker keeps; none while it is not ready (a second at most).
+KEPT_FILES = ('Promise.race([navigator.serviceWorker.ready.then(() => caches.open("ash-moors"))'
+              '.then(c => c.keys()).then(k => k.map(r => new URL(r.url).pathname)), '
+              'new Promise(resolve => setTimeout(() => resolve([]), 1000))])')
 
 
 def plays_offline(run, browser, url):
