@@ -17,6 +17,7 @@ static void draw(void *window) {
     glVertex3f(0.5f, 0.5f, 0.0f);
     glEnd();
     SDL_GL_SwapWindow((SDL_Window *)window);
+    EM_ASM({ Module.frameDrawn(); }); // counted as the game's frames are
 }
 
 int main(void) {

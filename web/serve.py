@@ -1,11 +1,19 @@
 #!/usr/bin/python3
-"""Serves a folder of static files on 127.0.0.1 and prints its address.
+"""Serves a folder of static files on 127.0.0.1 and prints its address, as a static host does:
+gzip where the browser takes it, and caching that asks the server again before using a copy
+(Last-Modified; a file unchanged since is answered with 304).
 
 Usage: serve.py FOLDER [PORT]   (PORT 0, or taken, picks a free one)
 """
+import email.utils
 import functools
+import gzip
 import http.server
+import io
+import os
 import sys
+
+COMPRESSED = ('.html', '.js', '.wasm', '.data', '.webmanifest', '.json')
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -17,9 +25,39 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
     def end_headers(self):
-        # Every reload gets the latest build.
-        self.send_header('Cache-Control', 'no-store')
+        # A copy is used only once the server says it is current: a new build is seen at once.
+        self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split('?')[0].endswith('/'):
+                return super().send_head()  # the redirect to the folder's address
+            path = os.path.join(path, 'index.html')
+        if (not path.endswith(COMPRESSED) or not os.path.isfile(path)
+                or 'gzip' not in self.headers.get('Accept-Encoding', '')):
+            return super().send_head()
+        modified = int(os.stat(path).st_mtime)
+        since = self.headers.get('If-Modified-Since')
+        if since:
+            try:
+                if modified <= email.utils.parsedate_to_datetime(since).timestamp():
+                    self.send_response(304)
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError):
+                pass
+        with open(path, 'rb') as f:
+            body = gzip.compress(f.read(), 6)
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(path))
+        self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Vary', 'Accept-Encoding')
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Last-Modified', self.date_time_string(modified))
+        self.end_headers()
+        return io.BytesIO(body)
 
 
 def start(folder, port=0):

@@ -279,9 +279,13 @@ void session_note_events(uint32_t events) {
     turn_seen = g->turn;
 }
 
-int end_session(bool quit_anyway, char *why) {
+int keep_live_game(char *why) {
     if (!keeping || !mode_is_kept(ui_mode)) return 1;
-    if (keep_game(why)) return 1;
+    return keep_game(why);
+}
+
+int end_session(bool quit_anyway, char *why) {
+    if (keep_live_game(why)) return 1;
     tell_failed_save(why);
     return quit_anyway || exit_signal ? 1 : 0; // a signal cannot wait for an answer
 }

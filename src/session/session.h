@@ -26,6 +26,9 @@ void session_note_events(uint32_t events);
 // choose to stay. A failed save ends the program all the same with `quit_anyway` (the player
 // knew it would fail) or after a signal.
 int end_session(bool quit_anyway, char *why);
+// Saves a live game now while the program goes on (the page hidden or closed): 1, also when
+// nothing is to be kept; 0 with the reason in `why` (FILE_PROBLEM_SIZE bytes).
+int keep_live_game(char *why);
 // True once SIGTERM, SIGINT or SIGHUP arrived; the loop then ends as after a quit.
 bool exit_signal_caught(void);
 

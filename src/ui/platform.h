@@ -17,6 +17,10 @@ void start_platform(void);
 // (this call does not return there).
 void drive_frames(struct frame_loop *loop);
 
+// The flags the window is created with, from the desktop's: on the web the canvas keeps its
+// 1280 x 720 pixels whatever the page's size (the page scales it).
+uint32_t window_flags_for_platform(uint32_t flags);
+
 // A shader's source as this platform's GL compiles it.
 const char *shader_source_for_platform(const char *source);
 // Sets what this platform's GL needs on the texture bound to GL_TEXTURE_2D, before its pixels

@@ -26,6 +26,10 @@ void drive_frames(struct frame_loop *loop) {
     } while (!end_frames(loop)); // a failed save asks again whether to quit
 }
 
+uint32_t window_flags_for_platform(uint32_t flags) {
+    return flags;
+}
+
 const char *shader_source_for_platform(const char *source) {
     return source;
 }

@@ -33,7 +33,8 @@
 SDL_Window *open_game_window(void) {
     SDL_Window *window = SDL_CreateWindow(
         window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WINDOW_WIDTH, WINDOW_HEIGHT,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_flags_for_platform(SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                  SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) fatal_error("The window could not be opened: %s", SDL_GetError());
     SDL_SetWindowMinimumSize(window, WINDOW_WIDTH / 4, WINDOW_HEIGHT / 4);
     set_window_icon(window);
@@ -191,9 +192,12 @@ void run_loop_iteration(struct frame_loop *loop) {
     if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
 }
 
-void run_paced_frame(struct frame_loop *loop) {
+int32_t run_frame_when_due(struct frame_loop *loop) {
     if (!loop->have_event) take_event(loop);
-    run_frame(loop, SDL_GetTicks());
+    uint32_t now = SDL_GetTicks();
+    if (ms_until_frame(&loop->clock, loop->have_event, now) <= 0) run_frame(loop, now);
+    if (!loop->have_event) take_event(loop); // a key that came with this one waits no rest
+    return ms_until_frame(&loop->clock, loop->have_event, SDL_GetTicks());
 }
 
 bool end_frames(struct frame_loop *loop) {

@@ -54,8 +54,10 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
 // next is due or an event comes, never longer than REST_LIMIT_MS. A web build calls this from
 // its own main loop.
 void run_loop_iteration(struct frame_loop *loop);
-// One frame at a pace the caller keeps (the browser's): with the first event the game uses.
-void run_paced_frame(struct frame_loop *loop);
+// One turn of a loop whose pace and rest the caller keeps (the browser's): a frame when one is
+// due, with the first event the game uses. Returns ms_until_frame after it: INT32_MAX while
+// nothing on screen can change until an event.
+int32_t run_frame_when_due(struct frame_loop *loop);
 // Once a quit was asked: the help taken down, the session ended. True when the program may
 // end; false when the save failed, and the quit question is up again saying why.
 bool end_frames(struct frame_loop *loop);

@@ -64,12 +64,13 @@ def read_ppm(path):
     return Picture(width, height, bytearray(fields[4][:3 * width * height]))
 
 
-# Reads a block after the next frame: bottom-up RGBA as GL gives it, returned top-down RGB.
+# Reads a block after the next frame, which it asks for (the game rests between changes):
+# bottom-up RGBA as GL gives it, returned top-down RGB.
 GRAB = '''new Promise(resolve => {
-  const [x, y, w, h] = [%d, %d, %d, %d], previous = Module.postMainLoop;
-  Module.postMainLoop = function () {
+  const [x, y, w, h] = [%d, %d, %d, %d], previous = Module.frameDrawn;
+  Module.frameDrawn = function () {
     previous();
-    Module.postMainLoop = previous;
+    Module.frameDrawn = previous;
     const gl = Module.ctx, rgba = new Uint8Array(w * h * 4), rgb = new Uint8Array(w * h * 3);
     gl.readPixels(x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
     for (let j = 0; j < h; j++)
@@ -81,7 +82,13 @@ GRAB = '''new Promise(resolve => {
       text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
     resolve(btoa(text));
   };
+  Module._ash_wake_frames(1);
 })'''
+
+# True once the game has drawn more than `frames` frames and rests: every event it was given
+# is taken and drawn.
+SETTLED = 'Module.frames > %d && Module.resting'
+
 
 TOOLCHAIN_NOTICE = 'WARNING: using emscripten GL '
 
@@ -155,11 +162,12 @@ class Page:
                 raise Failure('timed out waiting for %s' % (what or expression))
             time.sleep(0.05)
 
-    def wait_frames(self, count=3, timeout=30.0):
-        """Waits until the game has drawn `count` more frames."""
-        start = self.evaluate('Module.frames')
-        self.wait_for('Module.frames >= %d' % (start + count), timeout,
-                      '%d frames (the game stopped drawing?)' % count)
+    def settle(self, since=None, timeout=30.0):
+        """Waits until the game has drawn a frame since it had drawn `since` frames (now, by
+        default: a new picture is asked for) and rests."""
+        if since is None:
+            since = self.evaluate('Module.frames; Module._ash_wake_frames(1); Module.frames')
+        self.wait_for(SETTLED % since, timeout, 'the game to draw and rest (it stopped?)')
 
     def screenshot(self, x=0, y=0, w=WIDTH, h=HEIGHT):
         """A block of the game's next frame (the whole 1280 x 720 picture by default), read from
@@ -167,8 +175,10 @@ class Page:
         data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h), await_promise=True)
         return Picture(w, h, bytearray(base64.b64decode(data)))
 
-    def press(self, key, frames=5):
-        """Key down and up, as a keyboard sends them, then the frames that take them in."""
+    def press(self, key, settle=True):
+        """Key down and up, as a keyboard sends them; then, with `settle`, the game's frames
+        until it rests again."""
+        since = self.evaluate('Module.frames') if settle else None
         if len(key) == 1 and key.isalpha():
             code, vk, text = 'Key' + key.upper(), ord(key.upper()), key
         else:
@@ -181,9 +191,17 @@ class Page:
         self.call('Input.dispatchKeyEvent', **down)
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
                   windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
-        # One event a frame: key down, text, key up, and a frame to draw the outcome.
-        if frames:
-            self.wait_frames(frames)
+        if settle:
+            self.settle(since)
+
+    def navigate(self, url):
+        """Opens `url`; the waits that follow see the new document (see NEW_PAGE), not the old."""
+        self.evaluate('window.leftPage = true')
+        self.call('Page.navigate', url=url)
+
+    def set_viewport(self, width, height):
+        self.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                  deviceScaleFactor=1, mobile=False)
 
 
 def _die_with_parent():
@@ -224,16 +242,44 @@ class Browser:
                                         stderr=subprocess.STDOUT, env=env,
                                         preexec_fn=_die_with_parent)
         try:
-            self.page = Page(self._page_socket(os.path.join(profile, 'DevToolsActivePort')))
-            self.page.call('Runtime.enable')
-            self.page.call('Log.enable')
-            self.page.call('Page.enable')
-            self.page.call('Emulation.setDeviceMetricsOverride', width=WIDTH, height=HEIGHT,
-                           deviceScaleFactor=1, mobile=False)
+            page_socket = self._page_socket(os.path.join(profile, 'DevToolsActivePort'))
+            self.page = self._attach(page_socket)
+            self.page.target = page_socket.rsplit('/', 1)[1]
+            self.tabs = [self.page]
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
+
+    @staticmethod
+    def _attach(ws_url):
+        page = Page(ws_url)
+        page.call('Runtime.enable')
+        page.call('Log.enable')
+        page.call('Page.enable')
+        page.set_viewport(WIDTH, HEIGHT)
+        return page
+
+    def open_tab(self, url='about:blank'):
+        """Another tab of the same browser, as a Page."""
+        target = self.browser.call('Target.createTarget', url=url)['targetId']
+        page = self._attach('ws://127.0.0.1:%s/devtools/page/%s' % (self.port, target))
+        page.target = target
+        self.tabs.append(page)
+        return page
+
+    def close_tab(self, page):
+        """Closes the tab as its window's close button does."""
+        self.tabs.remove(page)
+        page.close()
+        self.browser.call('Target.closeTarget', targetId=page.target)
+        # The call returns before the tab is gone; until then its page still runs.
+        deadline = time.monotonic() + 30
+        while any(t['targetId'] == page.target
+                  for t in self.browser.call('Target.getTargets')['targetInfos']):
+            if time.monotonic() > deadline:
+                raise Failure('a closed tab stays open')
+            time.sleep(0.05)
 
     def _page_socket(self, port_file):
         deadline = time.monotonic() + 30
@@ -244,10 +290,18 @@ class Browser:
             if time.monotonic() > deadline:
                 raise Failure('chromium opened no DevTools port:\n' + self.chromium_log())
             time.sleep(0.05)
-        port = open(port_file).read().split()[0]
-        with urllib.request.urlopen('http://127.0.0.1:%s/json/list' % port) as reply:
+        self.port, browser_path = open(port_file).read().split()[:2]
+        self.browser = Page('ws://127.0.0.1:%s%s' % (self.port, browser_path))
+        with urllib.request.urlopen('http://127.0.0.1:%s/json/list' % self.port) as reply:
             targets = json.load(reply)
-        return next(t['webSocketDebuggerUrl'] for t in targets if t['type'] == 'page')
+        page = next(t for t in targets if t['type'] == 'page')
+        return page['webSocketDebuggerUrl']
+
+    def stop_serving(self):
+        """The server gone: the site's address refuses connections, as offline."""
+        self.server.shutdown()
+        self.server.server_close()
+        self.server = None
 
     def chromium_log(self):
         self.log.flush()
@@ -255,9 +309,9 @@ class Browser:
             return f.read().decode(errors='replace')[-4000:]
 
     def __exit__(self, *exc):
-        page = getattr(self, 'page', None)
-        if page:
-            page.close()
+        for page in getattr(self, 'tabs', []) + [getattr(self, 'browser', None)]:
+            if page:
+                page.close()
         self.process.terminate()
         try:
             self.process.wait(10)
@@ -265,7 +319,7 @@ class Browser:
             self.process.kill()
             self.process.wait()
         self.log.close()
-        self.server.shutdown()
-        self.server.server_close()
+        if self.server:
+            self.stop_serving()
         shutil.rmtree(self.folder, ignore_errors=True)
         return False
