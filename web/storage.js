@@ -69,12 +69,21 @@ function fromBase64(text) {
   return bytes;
 }
 
+// The recording of the game in progress goes with the save, so that the resumed game goes on
+// recording it; the finished recordings and stories wait for IndexedDB.
+var CURRENT_RECORDING = 'recordings/current.rec';
+
 // The folder's files into localStorage, at once.
 function copyPlayerFiles() {
   var files = {};
   playerFileNames().forEach(function (name) {
     files[name] = toBase64(FS.readFile(PLAYER_FOLDER + '/' + name));
   });
+  try {
+    files[CURRENT_RECORDING] = toBase64(FS.readFile(PLAYER_FOLDER + '/' + CURRENT_RECORDING));
+  } catch (error) {
+    // no game is being recorded
+  }
   try {
     localStorage.setItem(PLAYER_COPY, JSON.stringify({copiedAt: Date.now(), files: files}));
     playerFiles.pending = ++playerFiles.copies;
@@ -96,8 +105,16 @@ function takePlayerCopy() {
   }
   if (!copy || typeof copy.files !== 'object') return false;
   Object.keys(copy.files).forEach(function (name) {
-    if (name.indexOf('/') < 0 && name !== '.' && name !== '..')
+    if (name === CURRENT_RECORDING) {
+      try {
+        FS.mkdir(PLAYER_FOLDER + '/recordings');
+      } catch (error) {
+        // it is there already
+      }
       FS.writeFile(PLAYER_FOLDER + '/' + name, fromBase64(copy.files[name]));
+    } else if (name.indexOf('/') < 0 && name !== '.' && name !== '..') {
+      FS.writeFile(PLAYER_FOLDER + '/' + name, fromBase64(copy.files[name]));
+    }
   });
   playerFiles.pending = ++playerFiles.copies;
   return true;

@@ -212,8 +212,7 @@ long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
     return (long)size;
 }
 
-// RENAME_NOREPLACE where the file system has it, else a test for the name just before.
-static int rename_no_replace(const char *from, const char *to) {
+int move_to_free_name(const char *from, const char *to) {
     if (rename_without_replacing(from, to) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     struct stat st;
@@ -232,7 +231,7 @@ int move_aside(const char *path, const char *suffix, char *kept_as, char *why) {
             errno = ENAMETOOLONG;
             return fail(why, "Could not set aside", path);
         }
-        if (rename_no_replace(path, kept_as) == 0) {
+        if (move_to_free_name(path, kept_as) == 0) {
             sync_folder_of(path);
             return 1;
         }

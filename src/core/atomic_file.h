@@ -32,3 +32,6 @@ int open_for_reading(const char *path, char *why);
 // of `path.suffix.2` to `path.suffix.99`: an earlier file of that name is never replaced. Puts
 // the new path in `kept_as` (FILE_PROBLEM_SIZE bytes) and returns 1, or 0 with the reason.
 int move_aside(const char *path, const char *suffix, char *kept_as, char *why);
+// Renames `from` to `to` only while no file has that name (RENAME_NOREPLACE where the file
+// system has it, else a test for the name just before): 0, or -1 with errno (EEXIST when taken).
+int move_to_free_name(const char *from, const char *to);

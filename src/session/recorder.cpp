@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "core/atomic_file.h"
-#include "core/system.h"
 #include "game/command.h"
 #include "game/game_state.h"
 #include "game/recording.h"
@@ -121,7 +120,7 @@ static void keep_current_as(const char *what) {
         else
             snprintf(name, sizeof name, "%s-%s-%d.rec", what, stamp, k);
         if (!path_in(to, recordings_dir, name)) return;
-        if (rename_without_replacing(from, to) == 0 || errno == ENOENT) return;
+        if (move_to_free_name(from, to) == 0 || errno == ENOENT) return;
         if (errno != EEXIST) break;
     }
     fprintf(stderr, "ash-moors: %s could not be kept aside: %s\n", from, strerror(errno));
