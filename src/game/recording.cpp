@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "game/game_state.h"
+#include "game/little_endian.h"
 
 static const char recording_magic[8] = {'A', 'S', 'H', 'R', 'E', 'C', 'R', 'D'};
 
@@ -26,15 +27,6 @@ enum {
     AT_DIGEST = 12,
     AT_CHECK = 16
 };
-
-static void put_u32(unsigned char *at, uint32_t v) {
-    for (int k = 0; k < 4; k++)
-        at[k] = (unsigned char)(v >> (8 * k));
-}
-
-static uint32_t get_u32(const unsigned char *at) {
-    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
-}
 
 static int refuse(char *why, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 static int refuse(char *why, const char *fmt, ...) {

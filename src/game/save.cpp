@@ -10,6 +10,7 @@
 
 #include "game/game_state.h"
 #include "game/invariants.h"
+#include "game/little_endian.h"
 
 static const char save_magic[8] = {'A', 'S', 'H', 'M', 'O', 'O', 'R', 'S'};
 
@@ -28,15 +29,6 @@ enum { AT_VERSION = 8, AT_RECORD_SIZE = 12, AT_MODE = 16, AT_PAYLOAD_SIZE = 20, 
 
 static unsigned char file_bytes[FILE_CAPACITY]; // the encoded save, or a file read back
 static struct game scratch;                     // a record read back, until it is found sound
-
-static void put_u32(unsigned char *at, uint32_t v) {
-    for (int k = 0; k < 4; k++)
-        at[k] = (unsigned char)(v >> (8 * k));
-}
-
-static uint32_t get_u32(const unsigned char *at) {
-    return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
-}
 
 static uint32_t checksum_of(const unsigned char *header, const unsigned char *payload,
                             size_t payload_size) {
