@@ -5,10 +5,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "game/game_state.h"
+
 struct message_entry message_log[MESSAGE_SLOTS];
 static uint32_t message_time;
-static char history[MESSAGE_HISTORY][MESSAGE_LENGTH]; // a ring: the next line goes at history_next
-static uint32_t history_count;                        // lines ever logged
+struct history_line {
+    uint32_t turn;
+    char text[MESSAGE_LENGTH];
+};
+static struct history_line history[MESSAGE_HISTORY]; // a ring: line n goes at n % MESSAGE_HISTORY
+static uint32_t history_count;                       // lines added since the history was cleared
 
 void set_message_time(uint32_t now) {
     message_time = now;
@@ -21,16 +27,32 @@ static void drop_oldest(void) {
     message_log[MESSAGE_SLOTS - 1].expires_at = 0;
 }
 
-const char *message_history(int k) {
-    const uint32_t kept =
-        history_count < (uint32_t)MESSAGE_HISTORY ? history_count : (uint32_t)MESSAGE_HISTORY;
-    if (k < 0 || (uint32_t)k >= kept) return nullptr;
-    return history[(history_count - kept + (uint32_t)k) % MESSAGE_HISTORY];
+int message_history_count(void) {
+    return history_count < (uint32_t)MESSAGE_HISTORY ? (int)history_count : MESSAGE_HISTORY;
+}
+
+const char *message_history(int k, uint32_t *turn) {
+    const int kept = message_history_count();
+    if (k < 0 || k >= kept) return nullptr;
+    const struct history_line *line =
+        &history[(history_count - (uint32_t)kept + (uint32_t)k) % MESSAGE_HISTORY];
+    if (turn) *turn = line->turn;
+    return line->text;
+}
+
+void clear_message_history(void) {
+    history_count = 0;
+}
+
+void restore_message_history(const char *text, uint32_t turn) {
+    struct history_line *line = &history[history_count % MESSAGE_HISTORY];
+    line->turn = turn;
+    snprintf(line->text, sizeof line->text, "%s", text);
+    history_count++;
 }
 
 void log_push(const char *text) {
-    snprintf(history[history_count % MESSAGE_HISTORY], MESSAGE_LENGTH, "%s", text);
-    history_count++;
+    restore_message_history(text, game_state()->turn);
     int slot = 0;
     while (slot < MESSAGE_SLOTS && message_log[slot].text)
         slot++;

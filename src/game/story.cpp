@@ -35,7 +35,7 @@ static void say_item_name(struct story *s, const struct item *it) {
 
 // Who struck the last blow: the attacker named by the last "hits you" line.
 static void say_cause(struct story *s) {
-    for (int k = MESSAGE_HISTORY - 1; k >= 0; k--) {
+    for (int k = message_history_count() - 1; k >= 0; k--) {
         const char *line = message_history(k);
         const char *hit = line ? strstr(line, " hits you for ") : nullptr;
         if (hit) {
@@ -113,8 +113,9 @@ size_t tell_story(const struct game *g, int won, const char *date, char *out, si
     if (!carried) say(&s, "  nothing\n");
 
     say(&s, "\nThe last messages:\n");
-    for (int k = 0; k < MESSAGE_HISTORY; k++)
-        if (const char *line = message_history(k)) say(&s, "  %s\n", line);
+    const int count = message_history_count();
+    for (int k = count > STORY_LINES ? count - STORY_LINES : 0; k < count; k++)
+        say(&s, "  %s\n", message_history(k));
 
     say(&s, "\nThe map around the hero (@) as it was seen:\n");
     const struct level *level = &g->levels[g->current_level];

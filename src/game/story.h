@@ -8,8 +8,9 @@
 struct game;
 
 enum {
-    STORY_SIZE = 16384,   // room for the longest story
-    STORY_MAP_RADIUS = 12 // the map is drawn this many squares around the hero each way
+    STORY_SIZE = 16384,    // room for the longest story
+    STORY_MAP_RADIUS = 12, // the map is drawn this many squares around the hero each way
+    STORY_LINES = 30,      // the last messages told
 };
 
 // The story of `g`, ended by a victory (`won`) or a death, at `date` (any text), into `out`

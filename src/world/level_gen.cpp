@@ -13,6 +13,7 @@
 #include "core/paths.h"
 #include "game/entities.h"
 #include "game/items.h"
+#include "game/message_log.h"
 
 enum {
     MAP_BYTES = MAP_WIDTH * MAP_HEIGHT * 3,
@@ -360,6 +361,7 @@ void setup_world(void) {
 
 void new_game(void) {
     memset(game_state(), 0, sizeof(struct game));
+    clear_message_history();
     setup_world();
     ui_mode = UI_NAME_ENTRY;
     post_game_event(GAME_EVENT_NEW_GAME);
