@@ -81,7 +81,10 @@ enum ui_mode_value {
     UI_BOSS_SLAIN,
     UI_VICTORY,
     UI_GAME_OVER,
-    UI_HELP, // the help box; no turn passes while it is up
+    UI_HELP,    // the help box; no turn passes while it is up
+    UI_HISTORY, // the message history box; no turn passes
+    UI_LOOK,    // the look cursor over the map; no turn passes
+    UI_MODE_COUNT
 };
 
 struct item {

@@ -173,7 +173,7 @@ int read_recording_entry(const unsigned char *data, size_t index, uint32_t *chec
         break;
     case ENTRY_RESUMED:
         out->mode = at[AT_TARGET];
-        if (out->mode > UI_HELP) fault = "it resumes in no known mode";
+        if (out->mode >= UI_MODE_COUNT) fault = "it resumes in no known mode";
         break;
     case ENTRY_END:
         out->won = at[AT_TARGET];
