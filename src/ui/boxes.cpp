@@ -227,6 +227,7 @@ static void draw_help_box(void) {
 void draw_boxes(void) {
     const struct game *g = game_state();
     set_role_color(ROLE_BOX_TEXT);
+    flush_quads(); // what came before in its own program and texture
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     switch (ui_mode) {

@@ -27,6 +27,10 @@ const char *shader_source_for_platform(const char *source);
 // are given; returns the internal format it takes in place of `internal_format`.
 GLint prepare_bound_texture(GLint internal_format);
 
+// The colour glColor last set, as four floats (WebGL has no such query: on the web it is the GL
+// emulation's own record).
+void current_color_for_platform(GLfloat rgba[4]);
+
 // The window's size in pixels as the window system has it, where it tells it apart from SDL's
 // belief (a fullscreen request SDL takes for done); false when it does not.
 bool window_size_from_system(SDL_Window *window, int *w, int *h);

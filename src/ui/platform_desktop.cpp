@@ -38,6 +38,10 @@ GLint prepare_bound_texture(GLint internal_format) {
     return internal_format;
 }
 
+void current_color_for_platform(GLfloat rgba[4]) {
+    glGetFloatv(GL_CURRENT_COLOR, rgba);
+}
+
 // SDL takes a fullscreen request for done and gives the screen's size even when no window
 // manager made the window that large: the X server knows.
 bool window_size_from_system(SDL_Window *window, int *w, int *h) {

@@ -128,6 +128,13 @@ GLint prepare_bound_texture(GLint internal_format) {
     return internal_format == GL_R8 ? GL_RGBA : internal_format;
 }
 
+EM_JS(void, copy_emulated_color, (GLfloat * rgba),
+      { HEAPF32.set(GLImmediate.clientColor, rgba >> 2); });
+
+void current_color_for_platform(GLfloat rgba[4]) {
+    copy_emulated_color(rgba);
+}
+
 bool window_size_from_system(SDL_Window *, int *, int *) {
     return false;
 }

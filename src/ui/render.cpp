@@ -73,6 +73,7 @@ GLuint compile_program(const char *vertex_src, const char *fragment_src) {
 }
 
 GLuint load_texture(const char *path, GLint internal_format, GLint filter) {
+    flush_quads(); // the waiting quads are drawn with the texture bound now
     int width, height, components;
     unsigned char *pixels = stbi_load(path, &width, &height, &components, 4);
     if (!pixels) return 0;
@@ -89,27 +90,94 @@ GLuint load_texture(const char *path, GLint internal_format, GLint filter) {
     return texture;
 }
 
+// One corner of a quad as the batch keeps it: interleaved, the one layout the web's GL
+// emulation draws from client arrays without copying.
+struct batch_vertex {
+    GLfloat x, y, s, t, r, g, b, a;
+};
+
+enum {
+    BATCH_QUADS = 4096, // 768 KB, under the emulation's 2 MB of vertices a draw
+    QUAD_VERTICES = 6,  // two triangles
+};
+static struct batch_vertex batch[BATCH_QUADS * QUAD_VERTICES];
+static int batch_quads;
+static bool batching;
+
+void flush_quads(void) {
+    if (batch_quads == 0) return;
+    GLfloat color[4];
+    current_color_for_platform(
+        color); // GL leaves the current colour undefined after a colour array
+    const GLsizei stride = (GLsizei)sizeof batch[0];
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, stride, &batch[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &batch[0].s);
+    glColorPointer(4, GL_FLOAT, stride, &batch[0].r);
+    glDrawArrays(GL_TRIANGLES, 0, batch_quads * QUAD_VERTICES);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4fv(color);
+    batch_quads = 0;
+}
+
+void begin_quad_batch(void) {
+    flush_quads();
+    batching = true;
+}
+
+void end_quad_batch(void) {
+    flush_quads();
+    batching = false;
+}
+
+static void add_quad(const GLfloat color[4], int x, int y, int w, int h, float s0, float t0,
+                     float s1, float t1) {
+    if (batch_quads == BATCH_QUADS) flush_quads();
+    // The corners as a strip would take them (bottom-left, top-left, bottom-right, top-right),
+    // split into the same two triangles the strip draws.
+    const struct batch_vertex corner[4] = {
+        {(float)x,       (float)(y + h), s0, t1, color[0], color[1], color[2], color[3]},
+        {(float)x,       (float)y,       s0, t0, color[0], color[1], color[2], color[3]},
+        {(float)(x + w), (float)(y + h), s1, t1, color[0], color[1], color[2], color[3]},
+        {(float)(x + w), (float)y,       s1, t0, color[0], color[1], color[2], color[3]},
+    };
+    struct batch_vertex *v = &batch[batch_quads * QUAD_VERTICES];
+    v[0] = corner[0];
+    v[1] = corner[1];
+    v[2] = corner[2];
+    v[3] = corner[2];
+    v[4] = corner[1];
+    v[5] = corner[3];
+    batch_quads++;
+    if (!batching) flush_quads();
+}
+
 void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t1) {
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(s0, t1);
-    glVertex3f((float)x, (float)(y + h), 0.0f);
-    glTexCoord2f(s0, t0);
-    glVertex3f((float)x, (float)y, 0.0f);
-    glTexCoord2f(s1, t1);
-    glVertex3f((float)(x + w), (float)(y + h), 0.0f);
-    glTexCoord2f(s1, t0);
-    glVertex3f((float)(x + w), (float)y, 0.0f);
-    glEnd();
+    GLfloat color[4];
+    current_color_for_platform(color);
+    add_quad(color, x, y, w, h, s0, t0, s1, t1);
 }
 
 // The atlas is 16 x 16 cells in code order, each 1/16 of the texture.
-void draw_glyph(int x, int y, int size, unsigned char code) {
+static void add_glyph(const GLfloat color[4], int x, int y, int size, unsigned char code) {
     const float cell = 1.0f / 16.0f;
     const float col = (float)(code % 16), row = (float)(code / 16);
-    draw_quad(x, y, size, size, col * cell, row * cell, (col + 1) * cell, (row + 1) * cell);
+    add_quad(color, x, y, size, size, col * cell, row * cell, (col + 1) * cell, (row + 1) * cell);
+}
+
+void draw_glyph(int x, int y, int size, unsigned char code) {
+    GLfloat color[4];
+    current_color_for_platform(color);
+    add_glyph(color, x, y, size, code);
 }
 
 void draw_text(int x, int y, int size, const char *text) {
+    GLfloat color[4];
+    current_color_for_platform(color);
     const int x0 = x;
     for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
         if (*p == '\n') {
@@ -117,12 +185,13 @@ void draw_text(int x, int y, int size, const char *text) {
             y += size;
             continue;
         }
-        draw_glyph(x, y, size, *p);
+        add_glyph(color, x, y, size, *p);
         x += size;
     }
 }
 
 void set_pixel_projection(void) {
+    flush_quads();
     glMatrixMode(GL_PROJECTION);
     glOrtho(0, WINDOW_WIDTH, WINDOW_HEIGHT, 0, 0, 1);
     glMatrixMode(GL_MODELVIEW);

@@ -1,4 +1,5 @@
-// The drawing primitives: shader programs, textures, quads and glyph strings.
+// The drawing primitives: shader programs, textures, quads and glyph strings, and the batch that
+// draws a frame's quads in a few calls.
 #pragma once
 
 #include <SDL2/SDL_opengl.h>
@@ -14,10 +15,18 @@ extern const char *const image_fragment_source;
 
 GLuint compile_program(const char *vertex_src, const char *fragment_src);
 GLuint load_texture(const char *path, GLint internal_format, GLint filter);
+// A textured quad in the current colour (glColor), program and texture: drawn at once, or
+// while a batch is open kept until flush_quads.
 void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t1);
 // One glyph: the atlas cell of `code` on a size x size square.
 void draw_glyph(int x, int y, int size, unsigned char code);
 void draw_text(int x, int y, int size, const char *text);
+// Between these the quads wait and are drawn together, each in the colour current when it was
+// given: whoever changes the program, the texture, blending or the matrices in between calls
+// flush_quads first. end_quad_batch draws what waits and draws each quad at once again.
+void begin_quad_batch(void);
+void flush_quads(void);
+void end_quad_batch(void);
 // Pixel coordinates from the window's top-left corner, y downwards; expects the new
 // context's identity matrices.
 void set_pixel_projection(void);

@@ -80,15 +80,17 @@ void draw_frame_at(uint32_t now) {
     GLfloat color[4];
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetFloatv(GL_CURRENT_COLOR, color);
+    current_color_for_platform(color);
 
     glClear(GL_COLOR_BUFFER_BIT);
+    begin_quad_batch(); // the frame's glyphs in a few draws
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
     draw_messages();
     draw_side_panel();
     draw_boxes(); // in the box colour whatever the panel left bound
+    end_quad_batch();
 
     glUseProgram_((GLuint)program);
     glBindTexture(GL_TEXTURE_2D, (GLuint)texture);

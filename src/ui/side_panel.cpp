@@ -129,11 +129,13 @@ void draw_side_panel(void) {
         portrait = creature_portraits[target->kind];
     if (portrait == 0) portrait = level_portraits[g->current_level];
 
+    flush_quads(); // the text in the glyph program, unblended
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram_(image_program);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, portrait);
     draw_quad(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 0.0f, 1.0f, 1.0f);
+    flush_quads();
     glDisable(GL_BLEND);
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "gl_harness.h"
@@ -249,6 +250,47 @@ TEST_F(Render, LoadTextureUploadsTheImageAndUnbinds) {
     draw_quad(0, 0, 64, 32, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_TRUE(block_is(0, 0, 32, 32, 0xFF0000, 0));
     EXPECT_TRUE(block_is(32, 0, 32, 32, 0x0000FF, 0));
+}
+
+// Every cell of the window in 8-pixel glyphs of random codes and colours, then a second layer of
+// 16-pixel glyphs overlapping them: more quads than one batch holds.
+void draw_two_layers(unsigned seed) {
+    srand(seed);
+    for (int layer = 0; layer < 2; layer++) {
+        const int size = 8 << layer, offset = 4 * layer;
+        for (int y = offset; y < WINDOW_HEIGHT; y += size)
+            for (int x = offset; x < WINDOW_WIDTH; x += size) {
+                glColor3f((float)(rand() % 256) / 255.0f, (float)(rand() % 256) / 255.0f,
+                          (float)(rand() % 256) / 255.0f);
+                if (layer == 1 && rand() % 3) continue;
+                draw_glyph(x, y, size, (unsigned char)(rand() % 256));
+            }
+    }
+}
+
+TEST_F(Render, ABatchDrawsWhatTheQuadsDrawOneByOne) {
+    std::vector<uint32_t> alone((size_t)WINDOW_WIDTH * WINDOW_HEIGHT), batched(alone.size());
+    draw_two_layers(7);
+    read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, alone.data());
+
+    harness_begin_frame();
+    begin_quad_batch();
+    draw_two_layers(7);
+    glColor3f(0.25f, 0.5f, 0.75f);
+    end_quad_batch();
+    read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, batched.data());
+    size_t differ = 0;
+    for (size_t i = 0; i < alone.size(); i++)
+        differ += alone[i] != batched[i];
+    EXPECT_EQ(0u, differ) << "of " << alone.size() << " pixels";
+
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(0.25f, color[0]); // the colour set last stays current after the batch
+    EXPECT_EQ(0.75f, color[2]);
+    harness_begin_frame();
+    draw_text(0, 0, 16, "@"); // after the batch, each quad is drawn at once
+    EXPECT_TRUE(cell_shows_glyph(0, 0, '@', 0xFFFFFF));
 }
 
 TEST_F(Render, DrawQuadPutsTheFirstTextureCornerAtTheTopLeft) {
