@@ -11,8 +11,8 @@ page's title, language and canvas label; the picture's place and scaling in wind
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
 inventory box matches and Escape closes it; a wait writes its log line, also into the live
 region; at rest no frame is drawn; q y shows the ended state, whose button resumes the game kept
-in the browser's storage at the same place. In Chromium also: a tab closed after steps no
-autosave kept resumes at the last one; a second tab is refused and touches nothing; a broken
+in the browser's storage at the same place; a tab closed after steps no autosave kept
+resumes at the last one; a second tab is refused and touches nothing; a broken
 data file shows its error with Reload; after one visit the game plays with the server stopped.
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
-from chromium import Failure, read_ppm  # noqa: E402
+from browser_common import Failure, read_ppm  # noqa: E402
 
 # Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
 # here, and a wrong glyph, colour or place differs by far more.
@@ -258,9 +258,9 @@ def closed_tab_resumes(run, browser, url):
     """Steps that no autosave keeps, then the tab closed: the next visit is at the last step."""
     for _ in range(3):
         view = step_somewhere(run)
-    errors = run.page.errors
-    browser.close_tab(run.page)
-    run.page = browser.open_tab()
+    errors, closing = run.page.errors, run.page
+    run.page = browser.open_tab()  # first: a browser may refuse to close its last tab
+    browser.close_tab(closing)
     run.page.errors += errors
     start_page(run.page, url, 'the game after the tab was closed')
     expect_resumed(run, view, 'the visit after a closed tab')
@@ -285,12 +285,11 @@ def second_tab_refused(run, browser, url):
 def shows_fatal_error(run, browser, url):
     # A new game, which reads the level templates, not the game kept by the test before: its
     # tab closed (which keeps it once more), the origin's storage cleared, then a fresh tab.
-    errors = run.page.errors
-    browser.close_tab(run.page)
+    errors, closing = run.page.errors, run.page
     run.page = page = browser.open_tab()
+    browser.close_tab(closing)
     page.errors += errors
-    page.call('Storage.clearDataForOrigin', origin=browser.url.rstrip('/'),
-              storageTypes='indexeddb,local_storage')
+    page.clear_storage(browser.url)
     page.navigate(url)
     page.wait_for(NEW_PAGE + NOTICE_SHOWN, 60, 'the error in the page')
     title, button = page.evaluate(NOTICE)
@@ -354,12 +353,10 @@ def main():
             try:
                 game = browser.url + 'game/'
                 play(run, game)
-                # Tabs, storage and the network, through Chromium's own protocol.
-                if args.browser == 'chromium':
-                    closed_tab_resumes(run, browser, game)
-                    second_tab_refused(run, browser, game)
-                    shows_fatal_error(run, browser, browser.url + 'broken/')
-                    plays_offline(run, browser, game)
+                closed_tab_resumes(run, browser, game)
+                second_tab_refused(run, browser, game)
+                shows_fatal_error(run, browser, browser.url + 'broken/')
+                plays_offline(run, browser, game)
             except Failure:
                 print('The page\'s console:', file=sys.stderr)
                 for kind, text in run.page.console[-40:]:

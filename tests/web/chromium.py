@@ -10,94 +10,27 @@
 Needs Debian's chromium and python3-websocket; run with /usr/bin/python3.
 """
 import base64
-import ctypes
 import json
 import os
 import shutil
-import signal
 import subprocess
-import sys
 import tempfile
-import threading
 import time
 import urllib.request
 
 import websocket
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
-import serve  # noqa: E402  (the project's static server)
+from browser_common import (GRAB, HEIGHT, TOOLCHAIN_NOTICE, WIDTH, Failure, Picture, Server,
+                            Waits, die_with_parent)
 
-WIDTH, HEIGHT = 1280, 720
 CHROMIUM = '/usr/bin/chromium'
-
-
-class Failure(Exception):
-    pass
-
-
-class Picture:
-    """RGB pixels, row after row from the top."""
-
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
-
-    def pixel(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.rgb[i:i + 3])
-
-    def block(self, x, y, w, h):
-        return b''.join(self.rgb[3 * ((y + j) * self.width + x):3 * ((y + j) * self.width + x + w)]
-                        for j in range(h))
-
-    def save_ppm(self, path):
-        with open(path, 'wb') as f:
-            f.write(b'P6\n%d %d\n255\n' % (self.width, self.height) + bytes(self.rgb))
-
-
-def read_ppm(path):
-    with open(path, 'rb') as f:
-        data = f.read()
-    fields = data.split(maxsplit=4)
-    if fields[0] != b'P6' or fields[3] != b'255':
-        raise Failure('%s is not an 8-bit binary PPM' % path)
-    width, height = int(fields[1]), int(fields[2])
-    return Picture(width, height, bytearray(fields[4][:3 * width * height]))
-
-
-# Reads a block after the next frame, which it asks for (the game rests between changes):
-# bottom-up RGBA as GL gives it, returned top-down RGB.
-GRAB = '''new Promise(resolve => {
-  const [x, y, w, h] = [%d, %d, %d, %d], previous = Module.frameDrawn;
-  Module.frameDrawn = function () {
-    previous();
-    Module.frameDrawn = previous;
-    const gl = Module.ctx, rgba = new Uint8Array(w * h * 4), rgb = new Uint8Array(w * h * 3);
-    gl.readPixels(x, y, w, h, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-    for (let j = 0; j < h; j++)
-      for (let i = 0; i < w; i++)
-        for (let k = 0; k < 3; k++)
-          rgb[3 * ((h - 1 - j) * w + i) + k] = rgba[4 * (j * w + i) + k];
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 8192)
-      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
-    resolve(btoa(text));
-  };
-  Module._ash_wake_frames(1);
-})'''
-
-# True once the game has drawn more than `frames` frames and rests: every event it was given
-# is taken and drawn.
-SETTLED = 'Module.frames > %d && Module.resting'
-
-
-TOOLCHAIN_NOTICE = 'WARNING: using emscripten GL '
 
 # Keys as Chromium's input domain takes them: key, code, Windows key code, text.
 KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''),
         '.': ('Period', 190, '.'), ',': ('Comma', 188, ',')}
 
 
-class Page:
+class Page(Waits):
     """One tab's DevTools session: calls, events, and the console's errors."""
 
     def __init__(self, ws_url):
@@ -152,23 +85,6 @@ class Page:
             raise Failure('%s: %s' % (expression, result['exceptionDetails']))
         return result['result'].get('value')
 
-    def wait_for(self, expression, timeout=30.0, what=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure('timed out waiting for %s' % (what or expression))
-            time.sleep(0.05)
-
-    def settle(self, since=None, timeout=30.0):
-        """Waits until the game has drawn a frame since it had drawn `since` frames (now, by
-        default: a new picture is asked for) and rests."""
-        if since is None:
-            since = self.evaluate('Module.frames; Module._ash_wake_frames(1); Module.frames')
-        self.wait_for(SETTLED % since, timeout, 'the game to draw and rest (it stopped?)')
-
     def screenshot(self, x=0, y=0, w=WIDTH, h=HEIGHT):
         """A block of the game's next frame (the whole 1280 x 720 picture by default), read from
         its GL context right after the frame is drawn, before the page composites it."""
@@ -199,14 +115,14 @@ class Page:
         self.evaluate('window.leftPage = true')
         self.call('Page.navigate', url=url)
 
+    def clear_storage(self, origin):
+        """The origin's IndexedDB and localStorage emptied."""
+        self.call('Storage.clearDataForOrigin', origin=origin.rstrip('/'),
+                  storageTypes='indexeddb,local_storage')
+
     def set_viewport(self, width, height):
         self.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
                   deviceScaleFactor=1, mobile=False)
-
-
-def _die_with_parent():
-    """Chromium ends with this script, also when a test's time-out kills the script."""
-    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 class Browser:
@@ -219,9 +135,8 @@ class Browser:
         if not os.access(CHROMIUM, os.X_OK):
             raise Failure('%s is missing (Debian package chromium)' % CHROMIUM)
         self.folder = tempfile.mkdtemp(prefix='ash-web-')
-        self.server = serve.start(self.site, 0)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.server = Server(self.site)
+        self.url = self.server.url
         profile = os.path.join(self.folder, 'profile')
         args = [CHROMIUM, '--headless=new', '--use-angle=swiftshader',
                 '--enable-unsafe-swiftshader', '--disable-background-networking',
@@ -240,7 +155,7 @@ class Browser:
                    XDG_DATA_HOME=os.path.join(home, 'data'))
         self.process = subprocess.Popen(args + ['about:blank'], stdout=self.log,
                                         stderr=subprocess.STDOUT, env=env,
-                                        preexec_fn=_die_with_parent)
+                                        preexec_fn=die_with_parent)
         try:
             page_socket = self._page_socket(os.path.join(profile, 'DevToolsActivePort'))
             self.page = self._attach(page_socket)
@@ -299,9 +214,7 @@ class Browser:
 
     def stop_serving(self):
         """The server gone: the site's address refuses connections, as offline."""
-        self.server.shutdown()
-        self.server.server_close()
-        self.server = None
+        self.server.stop()
 
     def chromium_log(self):
         self.log.flush()
@@ -319,7 +232,6 @@ class Browser:
             self.process.kill()
             self.process.wait()
         self.log.close()
-        if self.server:
-            self.stop_serving()
+        self.server.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
         return False

@@ -10,13 +10,12 @@ import os
 import shutil
 import subprocess
 import tempfile
-import threading
 import time
 
 import websocket
 
-from chromium import (GRAB, HEIGHT, SETTLED, WIDTH, Failure, Picture,  # noqa: E402
-                      _die_with_parent, serve)
+from browser_common import (CLEAR_STORAGE, GRAB, HEIGHT, TOOLCHAIN_NOTICE, WIDTH, Failure,
+                            Picture, Server, Waits, die_with_parent)
 
 FIREFOX = '/usr/bin/firefox-esr'
 XVFB = '/usr/bin/Xvfb'
@@ -41,15 +40,14 @@ PREFERENCES = {
 KEYS = {'Enter': '\ue007', 'Escape': '\ue00c'}
 
 
-class Page:
-    """One browsing context of a BiDi session: evaluations, keys, and the console's errors."""
+class Session:
+    """The BiDi connection that all tabs share: one count of calls, and each event given to the
+    tab it came from."""
 
-    def __init__(self, ws, context):
-        self.ws, self.context = ws, context
-        self.next_id = 0
-        self.errors, self.console, self.dialogs = [], [], []
+    def __init__(self, ws):
+        self.ws, self.next_id, self.pages = ws, 0, {}
 
-    def call(self, method, **params):
+    def call(self, method, params):
         self.next_id += 1
         my_id = self.next_id
         self.ws.send(json.dumps({'id': my_id, 'method': method, 'params': params}))
@@ -60,19 +58,35 @@ class Page:
                     raise Failure('%s: %s: %s' % (method, message.get('error'),
                                                   message.get('message')))
                 return message.get('result', {})
-            self._event(message)
+            params = message.get('params', {})
+            page = self.pages.get(params.get('context') or params.get('source', {}).get('context'))
+            if page:
+                page.event(message.get('method'), params)
 
-    def _event(self, message):
-        if message.get('method') == 'log.entryAdded':
-            entry = message['params']
-            kind = entry.get('method', entry.get('level'))
-            text = entry.get('text') or ''
+
+class Page(Waits):
+    """One tab of the BiDi session: evaluations, keys, and the console's errors, with the
+    console's kinds named as Chromium names them (warning, error)."""
+
+    def __init__(self, session, context):
+        self.session, self.context = session, context
+        self.errors, self.console, self.dialogs = [], [], []
+        session.pages[context] = self
+
+    def call(self, method, **params):
+        return self.session.call(method, params)
+
+    def event(self, method, params):
+        if method == 'log.entryAdded':
+            kind = {'warn': 'warning'}.get(params.get('method'), params.get('method')) or \
+                params.get('level')
+            text = params.get('text') or ''
             self.console.append((kind, text))
-            if entry.get('type') == 'javascript' or entry.get('level') == 'error' or (
-                    kind == 'warn' and not text.startswith('WARNING: using emscripten GL ')):
+            if params.get('type') == 'javascript' or params.get('level') == 'error' or (
+                    kind == 'warning' and not text.startswith(TOOLCHAIN_NOTICE)):
                 self.errors.append('console.%s: %s' % (kind, text))
-        elif message.get('method') == 'browsingContext.userPromptOpened':
-            self.dialogs.append(message['params'].get('message'))
+        elif method == 'browsingContext.userPromptOpened':
+            self.dialogs.append(params.get('message'))
 
     def evaluate(self, expression, await_promise=False):
         wrapped = '(async () => JSON.stringify(await (%s)))()' % expression
@@ -82,22 +96,6 @@ class Page:
             raise Failure('%s: %s' % (expression, result['exceptionDetails'].get('text')))
         value = result['result'].get('value')
         return None if value is None else json.loads(value)
-
-    def wait_for(self, expression, timeout=30.0, what=None):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure('timed out waiting for %s' % (what or expression))
-            time.sleep(0.05)
-
-    def settle(self, since=None, timeout=30.0):
-        if since is None:
-            since = self.evaluate('(() => { const f = Module.frames; '
-                                  'Module._ash_wake_frames(1); return f; })()')
-        self.wait_for(SETTLED % since, timeout, 'the game to draw and rest (it stopped?)')
 
     def screenshot(self, x=0, y=0, w=WIDTH, h=HEIGHT):
         data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h))
@@ -112,9 +110,15 @@ class Page:
         if settle:
             self.settle(since)
 
-    def navigate(self, url):
+    def navigate(self, url, wait='none'):
         self.evaluate('window.leftPage = true')
-        self.call('browsingContext.navigate', context=self.context, url=url, wait='none')
+        self.call('browsingContext.navigate', context=self.context, url=url, wait=wait)
+
+    def clear_storage(self, origin):
+        """The origin's IndexedDB and localStorage emptied, from a page of the origin (the
+        tab is left there)."""
+        self.navigate(origin, wait='complete')
+        self.evaluate(CLEAR_STORAGE)
 
     def set_viewport(self, width, height):
         self.call('browsingContext.setViewport', context=self.context,
@@ -133,9 +137,8 @@ class Browser:
             if not os.access(program, os.X_OK):
                 raise Failure('%s is missing (Debian package %s)' % (program, package))
         self.folder = tempfile.mkdtemp(prefix='ash-firefox-')
-        self.server = serve.start(self.site, 0)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.server = Server(self.site)
+        self.url = self.server.url
         self.processes, self.ws = [], None
         self.log = open(os.path.join(self.folder, 'firefox.log'), 'w+b')
         try:
@@ -155,28 +158,54 @@ class Browser:
                 [FIREFOX, '--remote-debugging-port=0', '--no-remote', '--new-instance',
                  '--profile', profile, '--width', str(WIDTH), '--height', str(HEIGHT + 200),
                  'about:blank'], stdout=self.log, stderr=subprocess.STDOUT, env=env,
-                preexec_fn=_die_with_parent))
+                preexec_fn=die_with_parent))
             # Firefox refuses the handshake of a client that sends an Origin header.
             self.ws = websocket.create_connection(self._bidi_address() + '/session',
                                                   timeout=60, suppress_origin=True)
-            first = Page(self.ws, None)
-            first.call('session.new', capabilities={})
-            first.call('session.subscribe', events=['log.entryAdded',
-                                                    'browsingContext.userPromptOpened'])
-            first.context = first.call('browsingContext.getTree')['contexts'][0]['context']
-            first.set_viewport(WIDTH, HEIGHT)
-            self.page = first
+            self.session = Session(self.ws)
+            self.session.call('session.new', {'capabilities': {}})
+            self.session.call('session.subscribe', {'events': [
+                'log.entryAdded', 'browsingContext.userPromptOpened']})
+            self.page = Page(self.session, self._contexts()[0])
+            self.page.set_viewport(WIDTH, HEIGHT)
+            self.tabs = [self.page]
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def _contexts(self):
+        return [c['context'] for c in self.session.call('browsingContext.getTree', {})['contexts']]
+
+    def open_tab(self):
+        """Another tab of the same browser, as a Page."""
+        context = self.session.call('browsingContext.create', {'type': 'tab'})['context']
+        page = Page(self.session, context)
+        page.set_viewport(WIDTH, HEIGHT)
+        self.tabs.append(page)
+        return page
+
+    def close_tab(self, page):
+        """Closes the tab as its close button does (its page told it is hidden and left)."""
+        self.tabs.remove(page)
+        page.call('browsingContext.close', context=page.context)
+        deadline = time.monotonic() + 30
+        while page.context in self._contexts():
+            if time.monotonic() > deadline:
+                raise Failure('a closed tab stays open')
+            time.sleep(0.05)
+        del self.session.pages[page.context]
+
+    def stop_serving(self):
+        """The server gone: the site's address refuses connections, as offline."""
+        self.server.stop()
 
     def _start_x(self):
         read, write = os.pipe()
         self.processes.append(subprocess.Popen(
             [XVFB, '-displayfd', str(write), '-screen', '0', '%dx%dx24' % (WIDTH, HEIGHT + 200),
              '-nolisten', 'tcp'], pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
-            preexec_fn=_die_with_parent))
+            preexec_fn=die_with_parent))
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
@@ -203,7 +232,7 @@ class Browser:
     def __exit__(self, *exc):
         if self.ws:
             try:
-                self.page.call('browser.close')
+                Session(self.ws).call('browser.close', {})
             except Exception:  # noqa: BLE001  (it may be gone already)
                 pass
             self.ws.close()
@@ -215,7 +244,6 @@ class Browser:
                 process.kill()
                 process.wait()
         self.log.close()
-        self.server.shutdown()
-        self.server.server_close()
+        self.server.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
         return False
