@@ -100,9 +100,17 @@ void draw_frame_at(uint32_t now) {
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
 
+static bool modifier_key(SDL_Keycode key) {
+    return key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+           key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI ||
+           key == SDLK_MODE || key == SDLK_CAPSLOCK;
+}
+
 // The look, travel and explore keys of play, and the keys while they are at work: any key
 // ends a walk, the look takes every key while it is up. True when the key was theirs.
 static bool handle_finding_key(const SDL_Event *event, const struct key_action *a) {
+    if (event->type == SDL_KEYDOWN && modifier_key(event->key.keysym.sym))
+        return walk_active() || travel_key_awaited(); // Shift on its way to `>` is no key yet
     if (walk_active()) {
         stop_walk();
         return true;
