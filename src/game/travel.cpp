@@ -19,12 +19,10 @@ static bool in_light(int x, int y) {
     return dx * dx + dy * dy <= g->sight_radius * g->sight_radius;
 }
 
-// An entity the hero knows of on (x, y): seen in the light, or of a kind the map remembers.
-static bool known_entity_at(const struct level *level, int x, int y) {
-    const struct cell *c = cell_at(level, x, y);
-    if (c->entity < 0 || c->entity >= level->entity_count) return false;
-    const struct entity_row *row = entity_kind_row(level->entities[c->entity].kind);
-    return in_light(x, y) || (row && row->remembered);
+// Every entity bars its cell, in the light or not: one beyond the light does not move, and a
+// way that changed as creatures came into the light and left it could swing to and fro.
+static bool entity_at(const struct level *level, int x, int y) {
+    return cell_at(level, x, y)->entity != -1;
 }
 
 static bool is_creature(const struct entity *e) {
@@ -65,7 +63,7 @@ static bool search(int goal_x, int goal_y, bool to_unseen, struct travel_path *p
                 break;
             }
             if (!(c->flags & CELL_SEEN) || !(c->flags & CELL_WALKABLE)) continue;
-            if (!goal && known_entity_at(level, nx, ny)) continue;
+            if (!goal && entity_at(level, nx, ny)) continue;
             parent[n] = (int16_t)at;
             if (goal) found = n;
             queue[tail++] = (int16_t)n;

@@ -14,6 +14,7 @@ static struct {
     bool first_step;        // the first step is due at once
     uint32_t due;           // the tick the next step is due at
     bool travel_key;        // `t` waits for its staircase
+    int32_t steps;          // taken so far; a walk never takes more than a way can be long
 } walk;
 
 static struct travel_path way;
@@ -30,6 +31,7 @@ static void begin(int32_t kind, int x, int y) {
     walk.goal_x = x;
     walk.goal_y = y;
     walk.first_step = true;
+    walk.steps = 0;
 }
 
 bool start_travel_to(int x, int y) {
@@ -115,7 +117,7 @@ void take_walk_step(uint32_t now) {
     if (!walk_active()) return;
     walk.first_step = false;
     walk.due = now + WALK_STEP_MS;
-    if (ui_mode != UI_PLAY) {
+    if (ui_mode != UI_PLAY || ++walk.steps > TRAVEL_PATH_LIMIT) {
         stop_walk();
         return;
     }
