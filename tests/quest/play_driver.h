@@ -14,7 +14,10 @@
 #include "game/game_state.h"
 #include "game/invariants.h"
 #include "game/items.h"
+#include "game/message_log.h"
 #include "ui/input.h"
+#include "ui/look_walk.h"
+#include "ui/shell.h"
 #include "world/level_gen.h"
 
 // The driver's own choices (which of the equal keys to press) come from this generator, so
@@ -173,6 +176,9 @@ struct quest_driver {
     char reason[320];         // why the driver gave up
     char broken[320];         // the first broken invariant, empty while all hold
     struct save_watch *saves; // when set, every state after a key is also saved and read back
+    bool finding;    // searches with explore (o) and travel (t< t>) instead of a map it knows
+    long walk_steps; // steps the walks took, not counted among the keys
+    uint32_t clock;  // the ticks the walks are paced by
     // Progress: a cell the hero never stood on, another level, or a creature fewer. A game
     // that makes none for long has lost its way; `doing` and the last key say where.
     char doing[120];      // the last decision, in words
@@ -402,6 +408,57 @@ inline bool step_toward(struct quest_driver *d, int gx, int gy) {
     return true;
 }
 
+// A key through the whole frame's handling (where look, travel and explore live), then the walk
+// it began, step after step as the frame loop would take them. True when the hero moved.
+inline bool driver_walk(struct quest_driver *d, SDL_Keycode first, SDL_Keycode second = 0,
+                        bool shift = false) {
+    const struct game *g = game_state();
+    const int x = g->player_x, y = g->player_y, level = g->current_level;
+    for (SDL_Keycode sym : {first, second}) {
+        if (!sym) continue;
+        SDL_Event event = key_event(sym);
+        event.key.keysym.mod = sym == second && shift ? KMOD_LSHIFT : KMOD_NONE;
+        d->clock += 1000;
+        set_message_time(d->clock);
+        handle_frame_event(&event);
+        take_frame_events(d->clock);
+        d->keys++;
+        d->last_key = sym;
+    }
+    const long walk_start = d->walk_steps;
+    while (walk_active() && !d->broken[0]) {
+        if (d->walk_steps - walk_start > MAP_WIDTH * MAP_HEIGHT) {
+            snprintf(d->broken, sizeof d->broken, "a walk from (%d, %d) on level %d does not end",
+                     x, y, level);
+            stop_walk();
+            break;
+        }
+        d->clock += WALK_STEP_MS;
+        set_message_time(d->clock);
+        take_walk_step(d->clock);
+        take_frame_events(d->clock);
+        d->walk_steps++;
+        note_progress(d);
+        if (const char *broken = check_invariants())
+            snprintf(d->broken, sizeof d->broken, "after walk step %ld: %s", d->walk_steps, broken);
+    }
+    return g->player_x != x || g->player_y != y || g->current_level != level;
+}
+
+inline bool seen_at(int x, int y) {
+    return (cell_at(current_level(), x, y)->flags & CELL_SEEN) != 0;
+}
+
+// Travels to the staircase once it is seen, else explores; false when neither moved the hero.
+inline bool find_stairs(struct quest_driver *d, bool down) {
+    const struct level *level = current_level();
+    if (seen_at(down ? level->down_x : level->up_x, down ? level->down_y : level->up_y)) {
+        if (d->less_than_key) return driver_walk(d, SDLK_t, SDLK_LESS, down);
+        return driver_walk(d, SDLK_t, down ? SDLK_PERIOD : SDLK_COMMA, true);
+    }
+    return driver_walk(d, SDLK_o);
+}
+
 // One decision of the player: a few key presses at most. Returns where the game stands.
 inline enum driver_result driver_act(struct quest_driver *d) {
     struct game *g = game_state();
@@ -486,6 +543,8 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         driver_doing(d, "going down the stairs at (%d, %d)", level->down_x, level->down_y);
         if (here->flags & CELL_STAIRS_DOWN)
             take_stairs(d, true);
+        else if (d->finding && find_stairs(d, true))
+            return DRIVER_PLAYING;
         else if (!step_toward(d, level->down_x, level->down_y))
             return DRIVER_STUCK;
         return DRIVER_PLAYING;
@@ -495,6 +554,9 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         const struct entity *boss = find_entity_kind(ENTITY_BAPHOMET);
         if (boss) {
             driver_doing(d, "going for Baphomet at (%d, %d)", boss->x, boss->y);
+            const int bx = boss->x - g->player_x, by = boss->y - g->player_y;
+            const bool boss_seen = bx * bx + by * by <= g->sight_radius * g->sight_radius;
+            if (d->finding && !boss_seen && driver_walk(d, SDLK_o)) return DRIVER_PLAYING;
             if (!step_toward(d, boss->x, boss->y)) return DRIVER_STUCK;
         } else if (find_heart_on_floor(&hx, &hy)) {
             if (hx == g->player_x && hy == g->player_y) {
@@ -513,6 +575,8 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         driver_doing(d, "carrying the Heart up the stairs at (%d, %d)", level->up_x, level->up_y);
         if (here->flags & CELL_STAIRS_UP)
             take_stairs(d, false);
+        else if (d->finding && find_stairs(d, false))
+            return DRIVER_PLAYING;
         else if (!step_toward(d, level->up_x, level->up_y))
             return DRIVER_STUCK;
         return DRIVER_PLAYING;
@@ -523,6 +587,7 @@ inline enum driver_result driver_act(struct quest_driver *d) {
         return DRIVER_STUCK;
     }
     driver_doing(d, "carrying the Heart to the altar at (%d, %d)", altar->x, altar->y);
+    if (d->finding && !seen_at(altar->x, altar->y) && driver_walk(d, SDLK_o)) return DRIVER_PLAYING;
     if (!step_toward(d, altar->x, altar->y)) return DRIVER_STUCK;
     return DRIVER_PLAYING;
 }

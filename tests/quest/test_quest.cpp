@@ -15,7 +15,10 @@
 
 namespace {
 
-const long KEY_LIMIT = 60000; // a game that needs more key presses has lost its way
+const long KEY_LIMIT = 60000;
+// The first seeds are played once more with explore and travel doing the searching, the keys
+// of those games set beside today's.
+const int FINDING_SEEDS = 40; // a game that needs more key presses has lost its way
 // Keys without a new cell, level or kill after which a game has lost its way. The longest
 // honest stretch is a rest from a third of the health to nine tenths, a point in 20 turns.
 const long STALL_KEYS = 3000;
@@ -34,21 +37,23 @@ int seed_count() {
 struct quest_outcome {
     enum driver_result result;
     long keys;
+    long walk_steps; // taken by explore and travel, not keys
     int health_raises;
     std::string problem; // empty when the game went as it should
 };
 
 // Plays seed `seed` to its end. A won game is followed through the victory notice: Return
 // must lead to the name entry of a fresh game.
-quest_outcome play_quest(uint32_t seed, bool aided) {
+quest_outcome play_quest(uint32_t seed, bool aided, bool finding = false) {
     struct quest_driver d;
     driver_init(&d, seed, aided);
-    d.saves = &saves;
+    d.finding = finding;
+    d.saves = finding ? nullptr : &saves;
     srand(seed);
     new_game();
     quit_requested = 0;
 
-    quest_outcome out = {DRIVER_PLAYING, 0, 0, ""};
+    quest_outcome out = {DRIVER_PLAYING, 0, 0, 0, ""};
     while (out.result == DRIVER_PLAYING && !d.broken[0]) {
         if (d.keys > KEY_LIMIT) {
             snprintf(d.reason, sizeof d.reason, "still playing after %ld keys", d.keys);
@@ -71,6 +76,7 @@ quest_outcome play_quest(uint32_t seed, bool aided) {
         if (d.keys - d.last_progress > longest_stall) longest_stall = d.keys - d.last_progress;
     }
     out.keys = d.keys;
+    out.walk_steps = d.walk_steps;
     out.health_raises = d.health_raises;
     if (d.broken[0]) {
         out.problem = std::string("broken invariant ") + d.broken;
@@ -104,13 +110,14 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
     int seeds = seed_count();
     save_watch_init(&saves, SAVE_ROUND_TRIP_PERIOD);
     int aided_won = 0, raises = 0;
-    long aided_keys = 0;
+    long aided_keys = 0, first_keys = 0;
     std::string failures;
     for (int seed = 1; seed <= seeds; seed++) {
         quest_outcome out = play_quest((uint32_t)seed, true);
         if (out.result == DRIVER_STALLED)
             FAIL() << "aided game, seed " << seed << ": " << out.problem;
         aided_keys += out.keys;
+        if (seed <= FINDING_SEEDS) first_keys += out.keys;
         raises += out.health_raises;
         if (out.result == DRIVER_WON && out.problem.empty()) {
             aided_won++;
@@ -138,16 +145,37 @@ TEST(Quest, EverySeedIsWonWithHealthAidAndTheUnaidedWinRateIsReported) {
             gave_up++;
     }
 
-    char line[400];
+    const int finding_seeds = seeds < FINDING_SEEDS ? seeds : FINDING_SEEDS;
+    int finding_won = 0;
+    long finding_keys = 0, finding_steps = 0;
+    std::string finding_failures;
+    for (int seed = 1; seed <= finding_seeds; seed++) {
+        quest_outcome out = play_quest((uint32_t)seed, true, true);
+        if (out.result == DRIVER_STALLED)
+            FAIL() << "aided game with explore and travel, seed " << seed << ": " << out.problem;
+        finding_keys += out.keys;
+        finding_steps += out.walk_steps;
+        if (out.result == DRIVER_WON && out.problem.empty())
+            finding_won++;
+        else
+            finding_failures += "  seed " + std::to_string(seed) + ": " +
+                                (out.problem.empty() ? "not won" : out.problem) + "\n";
+    }
+    char line[600];
     snprintf(line, sizeof line,
              "quest: %d of %d seeds reached the victory notice and a new game (health raised "
              "%d times, %ld keys); unaided %d of %d won, %d died, %d gave up (%ld keys); longest "
-             "stretch without progress %ld keys; %ld states fit to save, %ld saved and read back",
+             "stretch without progress %ld keys; %ld states fit to save, %ld saved and read back; "
+             "with explore and travel %d of the first %d won in %ld keys (and %ld walked steps), "
+             "%ld keys without",
              aided_won, seeds, raises, aided_keys, won, seeds, died, gave_up, unaided_keys,
-             longest_stall, saves.states, saves.round_trips);
+             longest_stall, saves.states, saves.round_trips, finding_won, finding_seeds,
+             finding_keys, finding_steps, first_keys);
     report_summary("quest", line);
     EXPECT_EQ(aided_won, seeds) << "seeds that were not won:\n" << failures;
     EXPECT_TRUE(unaided_failures.empty()) << "unaided games:\n" << unaided_failures;
+    EXPECT_EQ(finding_won, finding_seeds) << "seeds not won with explore and travel:\n"
+                                          << finding_failures;
 }
 
 } // namespace
