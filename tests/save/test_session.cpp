@@ -418,7 +418,7 @@ TEST(Session, AFullAndThenReadOnlyTmpfsKeepsTheOldSave) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::string home = new_home();
     // Room for one save and a little more, never for two.
-    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=100k,mode=0700") != 0)
+    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=28k,mode=0700") != 0)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << strerror(errno);
     expect_failed_saves_keep_the_old_file(home, strerror(ENOSPC), [] {});
     umount2(home.c_str(), MNT_DETACH);
