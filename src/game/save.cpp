@@ -48,8 +48,14 @@ enum { AT_VERSION = 8, AT_RECORD_SIZE = 12, AT_MODE = 16, AT_PAYLOAD_SIZE = 20, 
 
 static unsigned char file_bytes[FILE_CAPACITY];   // the encoded save, or a file read back
 static unsigned char contents[CONTENTS_CAPACITY]; // a save's contents, uncompressed
-static struct game scratch;                       // a record read back, until it is found sound
-static struct saved_history scratch_history;      // its history, likewise
+// A save prepared by prepare_save, and its file once sealed: apart from the buffers above, so
+// that a write on another thread shares nothing with a load.
+static unsigned char prepared[CONTENTS_CAPACITY];
+static size_t prepared_size;
+static int32_t prepared_mode;
+static unsigned char prepared_file[FILE_CAPACITY];
+static struct game scratch;                  // a record read back, until it is found sound
+static struct saved_history scratch_history; // its history, likewise
 
 static uint32_t checksum_of(const unsigned char *header, const unsigned char *payload,
                             size_t payload_size) {
@@ -89,11 +95,12 @@ static size_t records_copied(int32_t count, int capacity) {
     return count < 0 ? 0 : count > capacity ? (size_t)capacity : (size_t)count;
 }
 
-// The contents of a save of `g` with the log's history; returns their size. A count out of its
-// table's range is written as it is, with the records the table holds, and refused when read.
-static size_t pack_contents(const struct game *g) {
+// The contents of a save of `g` with the log's history, into `out`; returns their size. A count
+// out of its table's range is written as it is, with the records the table holds, and refused
+// when read.
+static size_t pack_contents(const struct game *g, unsigned char *out) {
     const unsigned char *record = (const unsigned char *)g;
-    unsigned char *at = put_bytes(contents, record, LEVELS_AT);
+    unsigned char *at = put_bytes(out, record, LEVELS_AT);
     at = put_bytes(at, record + LEVELS_END, RECORD_SIZE - LEVELS_END);
     for (const struct level &level : g->levels) {
         at = put_bytes(at, &level.width, LEVEL_NUMBERS_SIZE);
@@ -116,27 +123,33 @@ static size_t pack_contents(const struct game *g) {
         put_u32(at, turn);
         at = put_bytes(at + 4, text, strnlen(text, MESSAGE_LENGTH - 1) + 1);
     }
-    return (size_t)(at - contents);
+    return (size_t)(at - out);
+}
+
+// The file of contents `packed` in `mode` into `file`, FILE_CAPACITY bytes; its size, or 0
+// when zlib fails (then `why`).
+static size_t seal(const unsigned char *packed, size_t packed_size, int32_t mode,
+                   unsigned char *file, char *why) {
+    unsigned char *payload = file + SAVE_HEADER_SIZE;
+    uLongf payload_size = PAYLOAD_CAPACITY;
+    int z = compress2(payload, &payload_size, packed, packed_size, Z_BEST_SPEED);
+    if (z != Z_OK) {
+        snprintf(why, SAVE_PROBLEM_SIZE, "zlib could not compress the game: %s", zError(z));
+        return 0;
+    }
+    memcpy(file, save_magic, sizeof save_magic);
+    put_u32(file + AT_VERSION, SAVE_FORMAT_VERSION);
+    put_u32(file + AT_RECORD_SIZE, (uint32_t)packed_size);
+    put_u32(file + AT_MODE, (uint32_t)mode);
+    put_u32(file + AT_PAYLOAD_SIZE, (uint32_t)payload_size);
+    put_u32(file + AT_CHECKSUM, checksum_of(file, payload, payload_size));
+    return SAVE_HEADER_SIZE + payload_size;
 }
 
 const unsigned char *encode_save(const struct game *g, int32_t mode, size_t *size, char *why) {
-    mode = saved_mode(mode);
-    const size_t contents_size = pack_contents(g);
-    unsigned char *payload = file_bytes + SAVE_HEADER_SIZE;
-    uLongf payload_size = PAYLOAD_CAPACITY;
-    int z = compress2(payload, &payload_size, contents, contents_size, Z_BEST_SPEED);
-    if (z != Z_OK) {
-        snprintf(why, SAVE_PROBLEM_SIZE, "zlib could not compress the game: %s", zError(z));
-        return nullptr;
-    }
-    memcpy(file_bytes, save_magic, sizeof save_magic);
-    put_u32(file_bytes + AT_VERSION, SAVE_FORMAT_VERSION);
-    put_u32(file_bytes + AT_RECORD_SIZE, (uint32_t)contents_size);
-    put_u32(file_bytes + AT_MODE, (uint32_t)mode);
-    put_u32(file_bytes + AT_PAYLOAD_SIZE, (uint32_t)payload_size);
-    put_u32(file_bytes + AT_CHECKSUM, checksum_of(file_bytes, payload, payload_size));
-    *size = SAVE_HEADER_SIZE + payload_size;
-    return file_bytes;
+    const size_t packed_size = pack_contents(g, contents);
+    *size = seal(contents, packed_size, saved_mode(mode), file_bytes, why);
+    return *size ? file_bytes : nullptr;
 }
 
 void clear_unsaved_records(struct game *g) {
@@ -302,8 +315,8 @@ const char *kept_game_fault(const struct game *g, int32_t mode) {
     return saved_game_fault(g, saved_mode(mode));
 }
 
-// A game the next start would refuse is not written: the save it would replace is kept.
-int write_save(const char *path, char *why) {
+// A game the next start would refuse is not prepared: the save it would replace is kept.
+int prepare_save(char *why) {
     const char *fault = check_record(game_state());
     if (!fault) fault = kept_game_fault(game_state(), ui_mode);
     if (fault) return refuse(why, "the game is unsound: %s; the last save is kept", fault);
@@ -311,15 +324,24 @@ int write_save(const char *path, char *why) {
         uint32_t turn;
         const char *text = message_history(k, &turn);
         if (const char *fault = history_line_fault(text, turn, game_state()->turn))
-            return refuse(
-                why,
-                "the game is unsound: line %d of the message history %s; the last save is kept",
-                k + 1, fault);
+            return refuse(why,
+                          "the game is unsound: line %d of the message history %s; the last "
+                          "save is kept",
+                          k + 1, fault);
     }
-    size_t size;
-    const unsigned char *bytes = encode_save(game_state(), ui_mode, &size, why);
-    if (!bytes) return 0;
-    return write_file_atomically(path, bytes, size, why);
+    prepared_size = pack_contents(game_state(), prepared);
+    prepared_mode = saved_mode(ui_mode);
+    return 1;
+}
+
+int write_prepared_save(const char *path, char *why) {
+    const size_t size = seal(prepared, prepared_size, prepared_mode, prepared_file, why);
+    if (!size) return 0;
+    return write_file_atomically(path, prepared_file, size, why);
+}
+
+int write_save(const char *path, char *why) {
+    return prepare_save(why) && write_prepared_save(path, why);
 }
 
 // Reads and checks the file into the scratch record; the result says how it went.

@@ -78,6 +78,14 @@ const char *kept_game_fault(const struct game *g, int32_t mode);
 // the history's checks) is not written, and a failed write leaves the old file as it was.
 int write_save(const char *path, char *why);
 
+// The two halves of write_save, for a write on another thread: prepare_save checks the game,
+// ui_mode and the history as write_save does and packs them (1, or 0 with the reason);
+// write_prepared_save compresses what was prepared last and writes it over `path` atomically,
+// touching nothing of the game's, and may run on another thread while the game goes on. No
+// second save is prepared before that write has returned.
+int prepare_save(char *why);
+int write_prepared_save(const char *path, char *why);
+
 // How a load went:
 //   SAVE_MISSING     no file at the path
 //   SAVE_LOADED      the game and ui_mode are the file's
