@@ -340,6 +340,12 @@ int write_prepared_save(const char *path, char *why) {
     return write_file_atomically(path, prepared_file, size, why);
 }
 
+void unpack_prepared_save(struct game *out) {
+    static struct saved_history history; // the writer's own
+    char why[SAVE_PROBLEM_SIZE];
+    unpack_contents(prepared, prepared_size, out, &history, why); // packed here: it holds
+}
+
 int write_save(const char *path, char *why) {
     return prepare_save(why) && write_prepared_save(path, why);
 }

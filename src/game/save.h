@@ -85,6 +85,9 @@ int write_save(const char *path, char *why);
 // second save is prepared before that write has returned.
 int prepare_save(char *why);
 int write_prepared_save(const char *path, char *why);
+// The record of the save prepared last into *out, as a read of its file gives it; for the
+// writer's thread, like write_prepared_save.
+void unpack_prepared_save(struct game *out);
 
 // How a load went:
 //   SAVE_MISSING     no file at the path

@@ -8,7 +8,10 @@
 #include <atomic>
 
 #include "core/atomic_file.h"
+#include "game/game_state.h"
+#include "game/recording.h"
 #include "game/save.h"
+#include "session/recorder.h"
 
 static pthread_t writer;
 static bool running;           // a writer was started and not yet joined
@@ -23,6 +26,11 @@ static void *write_in_background(void *) {
     struct sched_param lowest = {};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
     result = write_prepared_save(path_written, problem);
+    if (result) { // the recording's entry, its digest taken here, off the frame's path
+        static struct game written;
+        unpack_prepared_save(&written);
+        record_saved_as(game_digest(&written));
+    }
     done.store(true);
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "game/save.h"
+#include "session/recorder.h"
 
 static int result;
 static char problem[FILE_PROBLEM_SIZE];
@@ -12,6 +13,7 @@ static bool untold; // a write whose result was not asked for yet
 // The web has no threads to spare: the write is made at once.
 void start_save_write(const char *path) {
     result = write_prepared_save(path, problem);
+    if (result) record_saved(); // the game is still the one saved
     untold = true;
 }
 

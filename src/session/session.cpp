@@ -119,8 +119,7 @@ static void save_on_the_way(void) {
         tell_failed_save(why);
         return;
     }
-    record_saved();
-    start_save_write(save_file);
+    start_save_write(save_file); // noted in the recording once written
 }
 
 static void remove_save(void) {

@@ -694,6 +694,40 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
     remove_home(home);
 }
 
+// An autosave on its way when the game moves on: a death waits for it before the save is
+// removed (else the write would bring the file back), and so does the program's exit, which
+// leaves the whole new save and its recording entry.
+TEST(Session, AnAutosaveOnItsWayIsWaitedFor) {
+    const std::string home = new_home();
+    child_run died = in_child(home, [] {
+        const std::string save = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/save";
+        begin_named("Ida");
+        wait_turns(99);
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 100th turn's save, not waited for
+        game_state()->hp = 0;
+        ui_mode = UI_GAME_OVER;
+        session_note_events(GAME_EVENT_HERO_DIED);
+        wait_for_save_write();
+        CHECK(access(save.c_str(), F_OK) != 0);
+        return failures;
+    });
+    EXPECT_EQ(died.status, 0) << died.out << died.err;
+    child_run exited = in_child(home, [] {
+        begin_named("Jo");
+        wait_turns(99);
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 100th turn's save, not waited for
+        fflush(nullptr);
+        exit(failures);
+        return failures;
+    });
+    EXPECT_EQ(exited.status, 0) << exited.out << exited.err;
+    const std::string save = home + "/ash-moors/save";
+    EXPECT_EQ(saved_turn(save), 100);
+    remove_home(home);
+}
+
 // The autosave is written on the save writer's thread: its failure is told after the next event
 // once the write has ended, and at the latest when the game ends, which waits for it.
 TEST(Session, AFailedAutosaveIsToldByTheNextEvent) {
