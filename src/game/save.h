@@ -21,10 +21,12 @@
 // Version 1, the one before, is read too, with an empty history: the same header with the
 // size of the whole record at 12-15, and the whole record compressed; and the record of the
 // version before the kills by kind, which ends where they begin (with no kills told apart).
-// Numbers are little-endian. A file is accepted only when every field is as written here, the
-// compressed contents fill the rest of the file and inflate to exactly their size, the record
-// passes check_record, and every line of the history holds no line break and came at a turn
-// not beyond the game's.
+// The header's and the history's numbers are little-endian, as are the record's on every
+// machine the game is built for. A file is accepted only when every field is as written here
+// (each count within its table), the compressed contents fill the rest of the file and inflate
+// to exactly their size, which they fill, the record passes check_record, and every line of
+// the history holds no line break (the one byte the log cannot draw) and came at a turn not
+// beyond the game's.
 #pragma once
 
 #include <stddef.h>
