@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "game/recording.h"
 #include "game/story.h"
+#include "session/save_writer.h"
 
 static const char recordings_dir[] = "recordings";
 static const char stories_dir[] = "morgue";
@@ -88,6 +89,7 @@ static bool write_all(int fd, const unsigned char *bytes, size_t n) {
 }
 
 void stop_recording(void) {
+    wait_for_save_write(); // it may be appending the save's entry
     if (record_fd >= 0) close(record_fd);
     record_fd = -1;
 }
@@ -137,6 +139,7 @@ static bool take_folder(const char *folder, char *why, size_t size) {
 }
 
 bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *why, size_t size) {
+    wait_for_save_write(); // it may be appending the save's entry
     bool begun = false;
     char path[PATH_MAX];
     if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
@@ -204,6 +207,7 @@ static bool find_save(const unsigned char *data, size_t entries, uint32_t check,
 }
 
 bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size) {
+    wait_for_save_write(); // it may be appending the save's entry
     bool resumed = false;
     char path[PATH_MAX];
     if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
@@ -255,6 +259,7 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
 }
 
 void record_command(int32_t target, const struct command *command) {
+    wait_for_save_write(); // it may be appending the save's entry
     if (record_fd < 0) return;
     const uint32_t now = SDL_GetTicks();
     struct recording_entry e = {};
@@ -266,16 +271,22 @@ void record_command(int32_t target, const struct command *command) {
     append_entry(&e);
 }
 
-void record_saved(void) {
+void record_saved_as(uint32_t digest) {
     if (record_fd < 0) return;
     struct recording_entry e = {};
     e.type = ENTRY_SAVED;
-    e.digest = game_digest(game_state());
+    e.digest = digest;
     append_entry(&e);
     if (record_fd >= 0) fdatasync(record_fd);
 }
 
+void record_saved(void) {
+    wait_for_save_write();
+    record_saved_as(game_digest(game_state()));
+}
+
 void record_new_game(void) {
+    wait_for_save_write(); // it may be appending the save's entry
     if (record_fd < 0) return;
     record_game_start = record_entries;
     struct recording_entry e = {};
@@ -333,6 +344,7 @@ static bool choose_stem(char *stem) {
 }
 
 void finish_recording(int won, char *stem, char *why, size_t size) {
+    wait_for_save_write(); // it may be appending the save's entry
     stem[0] = '\0';
     if (!folder_path[0]) {
         snprintf(why, size, "games are not kept in this run");

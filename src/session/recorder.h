@@ -29,6 +29,9 @@ bool recording_active(void);
 void record_command(int32_t target, const struct command *command);
 // The game was saved as it stands; synced, as the save is.
 void record_saved(void);
+// The same for the game of digest `digest`, by the save writer's thread once its save is
+// written: every other entry point of the recorder waits for that thread first.
+void record_saved_as(uint32_t digest);
 // A new game began at its name entry.
 void record_new_game(void);
 // The game just ended (a victory or a death): its recording kept as recordings/<stem>.rec, its

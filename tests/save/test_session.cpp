@@ -27,6 +27,7 @@
 #include "game/save.h"
 #include "records_table.h"
 #include "session/recorder.h"
+#include "session/save_writer.h"
 #include "session/session.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
@@ -93,8 +94,11 @@ bool log_has(const char *prefix) {
 }
 
 // What the shell does after each event it handled: the game's events to the session.
+// What the session does after an event; an autosave it started is waited for, as the files are
+// read next (its result is told by the session as after the next event).
 void after_event(void) {
     session_note_events(take_game_events());
+    wait_for_save_write();
 }
 
 int log_lines_starting(const char *prefix) {
@@ -418,7 +422,7 @@ TEST(Session, AFullAndThenReadOnlyTmpfsKeepsTheOldSave) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::string home = new_home();
     // Room for one save and a little more, never for two.
-    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=100k,mode=0700") != 0)
+    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=28k,mode=0700") != 0)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << strerror(errno);
     expect_failed_saves_keep_the_old_file(home, strerror(ENOSPC), [] {});
     umount2(home.c_str(), MNT_DETACH);
@@ -690,7 +694,43 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
     remove_home(home);
 }
 
-TEST(Session, AFailedAutosaveIsToldAtOnce) {
+// An autosave on its way when the game moves on: a death waits for it before the save is
+// removed (else the write would bring the file back), and so does the program's exit, which
+// leaves the whole new save and its recording entry.
+TEST(Session, AnAutosaveOnItsWayIsWaitedFor) {
+    const std::string home = new_home();
+    child_run died = in_child(home, [] {
+        const std::string save = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/save";
+        begin_named("Ida");
+        wait_turns(99);
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 100th turn's save, not waited for
+        game_state()->hp = 0;
+        ui_mode = UI_GAME_OVER;
+        session_note_events(GAME_EVENT_HERO_DIED);
+        wait_for_save_write();
+        CHECK(access(save.c_str(), F_OK) != 0);
+        return failures;
+    });
+    EXPECT_EQ(died.status, 0) << died.out << died.err;
+    child_run exited = in_child(home, [] {
+        begin_named("Jo");
+        wait_turns(99);
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 100th turn's save, not waited for
+        fflush(nullptr);
+        exit(failures);
+        return failures;
+    });
+    EXPECT_EQ(exited.status, 0) << exited.out << exited.err;
+    const std::string save = home + "/ash-moors/save";
+    EXPECT_EQ(saved_turn(save), 100);
+    remove_home(home);
+}
+
+// The autosave is written on the save writer's thread: its failure is told after the next event
+// once the write has ended, and at the latest when the game ends, which waits for it.
+TEST(Session, AFailedAutosaveIsToldByTheNextEvent) {
     const std::string home = new_home();
     child_run run = in_child(home, [] {
         begin_named("Ned");
@@ -699,7 +739,18 @@ TEST(Session, AFailedAutosaveIsToldAtOnce) {
         setrlimit(RLIMIT_FSIZE, &limit);
         clear_message_log();
         wait_turns(1); // the 100th turn's save
-        CHECK(log_has("The game could not be saved: "));
+        after_event(); // the next event, the write ended
+        CHECK(log_lines_starting("The game could not be saved: ") == 1);
+        wait_turns(1);
+        CHECK(log_lines_starting("The game could not be saved: ") == 1); // told once
+        // The next autosave, the game ended while it is on its way: told before the end.
+        wait_turns(98);
+        clear_message_log();
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 200th turn's save, not waited for
+        char why[FILE_PROBLEM_SIZE];
+        CHECK(end_session(true, why) == 1);
+        CHECK(log_lines_starting("The game could not be saved: ") == 2); // the autosave, the end
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;
