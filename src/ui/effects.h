@@ -7,9 +7,9 @@
 enum {
     SHAKE_LENGTH_MS = 2000,
     FLASH_LENGTH_MS = 3000,
-    // A running shake or flash is drawn every other frame of a 60 Hz display: each picture is
-    // the one of its moment, at half the cost of drawing every frame.
-    ANIMATION_FRAME_MS = 32,
+    // A running shake or flash is drawn 30 times a second, every other frame of a 60 Hz display:
+    // each picture the one of its moment, at half the cost of drawing every frame.
+    ANIMATION_FRAME_MS = 33,
 };
 
 extern uint32_t shake_until; // tick the map's shake ends at

@@ -18,7 +18,7 @@
 namespace {
 
 const uint32_t END_MS = 1200;
-const uint32_t TODAY_FRAME_MS = 2; // today's loop runs unpaced: a frame every 2 ms here
+const uint32_t TODAY_FRAME_MS = 1; // today's loop runs unpaced: a frame every 1 ms here
 const uint32_t DISPLAY_MS = 16;
 
 // A key arriving at `at`; `then` stands for a rule the key sets off, run after its frame.
@@ -43,8 +43,8 @@ const size_t SCRIPT_KEYS = sizeof script / sizeof script[0];
 // each has ended.
 std::vector<uint32_t> chosen_times(void) {
     std::vector<uint32_t> times = {0,   96,  192, 240, 304, 352, 400,  448,
-                                   528, 544, 720, 736, 752, 784, 1100, 1104};
-    for (uint32_t t = 576; t < 720; t += ANIMATION_FRAME_MS)
+                                   528, 544, 724, 736, 752, 784, 1100, 1104};
+    for (uint32_t t = 576; t < 710; t += ANIMATION_FRAME_MS)
         times.push_back(t);
     for (uint32_t t = 816; t < 1100; t += ANIMATION_FRAME_MS)
         times.push_back(t);
@@ -182,7 +182,7 @@ TEST_F(FrameLoop, TheRestingLoopShowsWhatTodaysLoopShowsAtEveryChosenTime) {
     // The picture did change along the way: the comparison is not of one still frame.
     EXPECT_NE(today.front(), today.back());
     EXPECT_NE(today[1], today[3]) << "the two lines expired by 240 ms";
-    // Today's loop drew 601 frames; the resting one only around the changes: the first, two
+    // Today's loop drew 1201 frames; the resting one only around the changes: the first, two
     // expiries, five keys with a frame after each, the shake's 6 and the flash's 10 frames.
     EXPECT_LT(frames, 60);
     EXPECT_GT(frames, 20);
@@ -200,7 +200,7 @@ TEST_F(FrameLoop, ARestIsNeverLongerThanTheLimitAndEndsAtTheNextExpiry) {
     EXPECT_EQ(rest_ms(&clock, false, 100), (uint32_t)REST_LIMIT_MS) << "nothing due: the limit";
     EXPECT_EQ(ms_until_frame(&clock, false, 100), INT32_MAX);
     flash_until = 200;
-    EXPECT_EQ(rest_ms(&clock, false, 105), 27u) << "a flash is drawn every other display frame";
+    EXPECT_EQ(rest_ms(&clock, false, 105), 28u) << "a flash is drawn every other display frame";
     clock.last_frame = 180;
     EXPECT_EQ(rest_ms(&clock, false, 185), 15u) << "and at its end";
     flash_until = 150;
