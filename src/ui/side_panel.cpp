@@ -114,7 +114,7 @@ static GLuint portrait_as_shown(GLuint file_texture) {
     GLuint canvas = 0, framebuffer = 0, shown = 0;
     glGenTextures(1, &canvas);
     glBindTexture(GL_TEXTURE_2D, canvas);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WINDOW_WIDTH, WINDOW_HEIGHT, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, WINDOW_WIDTH, WINDOW_HEIGHT, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers_(1, &framebuffer);
     glBindFramebuffer_(GL_FRAMEBUFFER, framebuffer);
@@ -129,7 +129,9 @@ static GLuint portrait_as_shown(GLuint file_texture) {
         glBindTexture(GL_TEXTURE_2D, shown);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PORTRAIT_X,
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE); // WebGL 1 asks it
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PORTRAIT_X,
                          WINDOW_HEIGHT - PORTRAIT_Y - PORTRAIT_HEIGHT, PORTRAIT_WIDTH,
                          PORTRAIT_HEIGHT, 0);
     }
