@@ -103,7 +103,7 @@ static void draw_portrait_from_file(GLuint texture) {
 }
 
 // The portrait as the panel shows it (filtered up and blended over the panel's grey), drawn
-// offscreen at its place in the picture and kept in a texture of the rectangle's size: drawn
+// offscreen onto a canvas of the rectangle's size and kept in a texture: drawn
 // 1:1 and sampled nearest it gives the same pixels, and at any whole scale of the window each
 // of them becomes a square. 0 when the driver cannot draw offscreen.
 static GLuint portrait_as_shown(GLuint file_texture) {
@@ -114,14 +114,16 @@ static GLuint portrait_as_shown(GLuint file_texture) {
     GLuint canvas = 0, framebuffer = 0, shown = 0;
     glGenTextures(1, &canvas);
     glBindTexture(GL_TEXTURE_2D, canvas);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, WINDOW_WIDTH, WINDOW_HEIGHT, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers_(1, &framebuffer);
     glBindFramebuffer_(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvas, 0);
     if (glCheckFramebufferStatus_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+        // The picture's viewport moved so that the rectangle falls on the canvas.
+        glViewport(-PORTRAIT_X, -(WINDOW_HEIGHT - PORTRAIT_Y - PORTRAIT_HEIGHT), WINDOW_WIDTH,
+                   WINDOW_HEIGHT);
         glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         draw_portrait_from_file(file_texture);
@@ -131,9 +133,7 @@ static GLuint portrait_as_shown(GLuint file_texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE); // WebGL 1 asks it
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PORTRAIT_X,
-                         WINDOW_HEIGHT - PORTRAIT_Y - PORTRAIT_HEIGHT, PORTRAIT_WIDTH,
-                         PORTRAIT_HEIGHT, 0);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0);
     }
     glBindFramebuffer_(GL_FRAMEBUFFER, (GLuint)old_framebuffer);
     glDeleteFramebuffers_(1, &framebuffer);
