@@ -12,12 +12,16 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "ui/gl_api.h"
+#include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
 #include "ui/map_view.h"
 #include "ui/render.h"
 #include "ui/shell.h"
 #include "ui/side_panel.h"
+#include "world/level_gen.h"
+
+#include <algorithm>
 
 inline double bench_seconds(void) {
     struct timespec t;
@@ -29,16 +33,16 @@ inline void choose_video_driver(void) {
     if (!getenv("DISPLAY") && !getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
-// SDL, the 1280 x 720 window and its GL context, swap interval 0; nothing of the game's.
-inline SDL_Window *open_bare_window(void) {
+// SDL, a window of w x h (the picture's size unless told) and its GL context, swap interval 0;
+// nothing of the game's.
+inline SDL_Window *open_bare_window(int w = WINDOW_WIDTH, int h = WINDOW_HEIGHT) {
     choose_video_driver();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_Window *window =
-        SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_OPENGL);
+    SDL_Window *window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_OPENGL);
     if (!window || !SDL_GL_CreateContext(window)) {
         fprintf(stderr, "no window or GL context: %s\n", SDL_GetError());
         exit(1);
@@ -67,4 +71,50 @@ inline void game_frame(SDL_Window *window) {
 inline const char *gl_renderer(void) {
     const char *name = (const char *)glGetString(GL_RENDERER);
     return name ? name : "unknown";
+}
+
+inline double median_of(double *v, int n) {
+    std::sort(v, v + n);
+    return v[n / 2];
+}
+
+// A new game on seed 1, past the name entry, in play on level 0.
+inline void start_play(void) {
+    srand(1);
+    new_game();
+    SDL_Event enter;
+    memset(&enter, 0, sizeof enter);
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.sym = SDLK_RETURN;
+    if (handle_modal_input(&enter) == 0) handle_play_input(&enter);
+}
+
+// Quads that a play frame draws: one per seen square of the view, the hero's marker, one per
+// character of the log and the panel (newlines excepted), and the portrait.
+inline int quads_per_frame(void) {
+    const struct game *g = game_state();
+    const struct level *level = current_level();
+    int quads = 0;
+    for (int j = 0; j < 45; j++)
+        for (int i = 0; i < 64; i++) {
+            int x = g->player_x - 32 + i, y = g->player_y - 22 + j;
+            if (!on_map(level, x, y)) continue;
+            quads += (cell_at(level, x, y)->flags & CELL_SEEN) != 0;
+        }
+    quads += 1 + 45 * 16 + 1;
+    for (int k = 0; k < MESSAGE_SLOTS && message_log[k].text; k++)
+        quads += (int)strlen(message_log[k].text);
+    return quads;
+}
+
+// As many glyph quads as a play frame, each with its colour, through the same program and
+// atlas, in the current viewport: what immediate mode costs at the least.
+inline void draw_bare_quads(int quads) {
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    for (int q = 0; q < quads; q++) {
+        int x = (q % 80) * 16, y = (q / 80 % 45) * 16;
+        glColor3f(0.5f, 0.6f, 0.7f);
+        draw_quad(x, y, 16, 16, 0.0f, 0.25f, 0.0625f, 0.3125f);
+    }
 }

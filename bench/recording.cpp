@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "gl_window.h"
 #include "game/recording.h"
+#include "gl_window.h"
 #include "session/recorder.h"
 #include "ui/input.h"
 #include "world/level_gen.h"

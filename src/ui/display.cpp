@@ -9,15 +9,24 @@
 #include "ui/palette.h"
 #include "ui/platform.h"
 
-static GLuint picture_framebuffer; // 0 until the first scaled frame
+static GLuint picture_framebuffer; // 0 until the first frame smaller than the picture
 static GLuint picture_texture;
 static bool picture_broken;    // the driver refused the offscreen picture
 static bool drawing_offscreen; // this frame goes to the offscreen picture
 
+int whole_scale(int drawable_w, int drawable_h) {
+    int across = drawable_w / WINDOW_WIDTH, down = drawable_h / WINDOW_HEIGHT;
+    return across < down ? across : down;
+}
+
 struct picture_place fit_picture(int drawable_w, int drawable_h) {
     struct picture_place p;
-    // The larger of the two scales that fits, in whole pixels: compare w / 1280 with h / 720.
-    if ((long)drawable_w * WINDOW_HEIGHT <= (long)drawable_h * WINDOW_WIDTH) {
+    const int scale = whole_scale(drawable_w, drawable_h);
+    if (scale >= 1) {
+        p.w = WINDOW_WIDTH * scale;
+        p.h = WINDOW_HEIGHT * scale;
+    } else if ((long)drawable_w * WINDOW_HEIGHT <= (long)drawable_h * WINDOW_WIDTH) {
+        // The larger of the two scales that fits, in whole pixels: compare w / 1280 with h / 720.
         p.w = drawable_w;
         p.h = (int)(((long)drawable_w * WINDOW_HEIGHT + WINDOW_WIDTH / 2) / WINDOW_WIDTH);
     } else {
@@ -32,8 +41,8 @@ struct picture_place fit_picture(int drawable_w, int drawable_h) {
 static bool make_picture(void) {
     glGenTextures(1, &picture_texture);
     glBindTexture(GL_TEXTURE_2D, picture_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, WINDOW_WIDTH, WINDOW_HEIGHT, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -46,30 +55,30 @@ static bool make_picture(void) {
     return complete;
 }
 
-void begin_picture(int drawable_w, int drawable_h) {
+void begin_picture(GLuint target, int drawable_w, int drawable_h) {
     drawing_offscreen = false;
-    if (drawable_w == WINDOW_WIDTH && drawable_h == WINDOW_HEIGHT) {
-        if (have_framebuffer_functions) glBindFramebuffer_(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
-        return;
-    }
-    if (have_framebuffer_functions && !picture_framebuffer && !picture_broken)
+    if (have_framebuffer_functions) glBindFramebuffer_(GL_FRAMEBUFFER, target);
+    const bool whole = whole_scale(drawable_w, drawable_h) >= 1;
+    if (!whole && have_framebuffer_functions && !picture_framebuffer && !picture_broken)
         picture_broken = !make_picture();
-    if (have_framebuffer_functions && !picture_broken) {
+    if (!whole && have_framebuffer_functions && !picture_broken) {
         glBindFramebuffer_(GL_FRAMEBUFFER, picture_framebuffer);
         glViewport(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
         drawing_offscreen = true;
         return;
     }
-    // Without an offscreen picture the frame is drawn scaled through the viewport: the glyphs
-    // stay nearest-sampled, only the picture's edges may differ by a pixel.
+    // Straight into the window, scaled through the viewport: at a whole scale every glyph's
+    // pixel becomes a square of pixels, the atlas being sampled nearest. When the picture does
+    // not fill the window, the bars are cleared black and the frame kept inside the picture.
     struct picture_place p = fit_picture(drawable_w, drawable_h);
-    glViewport(0, 0, drawable_w, drawable_h);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(p.x, p.y, p.w, p.h);
+    if (p.w != drawable_w || p.h != drawable_h) {
+        glViewport(0, 0, drawable_w, drawable_h);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(p.x, p.y, p.w, p.h);
+    }
     glViewport(p.x, p.y, p.w, p.h);
 }
 
@@ -78,6 +87,7 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
+    // Smaller than the picture: smoothly scaled down, so that no stroke of a glyph is dropped.
     struct picture_place p = fit_picture(drawable_w, drawable_h);
     glBindFramebuffer_(GL_READ_FRAMEBUFFER, picture_framebuffer);
     glBindFramebuffer_(GL_DRAW_FRAMEBUFFER, target);
@@ -86,7 +96,7 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     glBlitFramebuffer_(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, p.x, p.y, p.x + p.w, p.y + p.h,
-                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer_(GL_FRAMEBUFFER, target);
     drawing_offscreen = false;
 }

@@ -13,13 +13,17 @@ void start_effects(uint32_t events, uint32_t now) {
 
 // Compared as the map and the log compare them.
 bool next_screen_change(uint32_t since, uint32_t *due) {
-    if (shake_until > since || flash_until > since) {
-        *due = since;
-        return true;
-    }
-    if (message_log[0].text) {
-        *due = message_log[0].expires_at + 1; // the line goes at the first frame past its tick
-        return true;
-    }
-    return false;
+    bool any = false;
+    uint32_t soonest = 0;
+    auto consider = [&](uint32_t tick) {
+        if (!any || (int32_t)(tick - soonest) < 0) soonest = tick;
+        any = true;
+    };
+    if (shake_until > since || flash_until > since) consider(since + ANIMATION_FRAME_MS);
+    if (shake_until > since) consider(shake_until); // the still picture as soon as it ends
+    if (flash_until > since) consider(flash_until);
+    if (message_log[0].text)
+        consider(message_log[0].expires_at + 1); // the line goes at the first frame past its tick
+    *due = soonest;
+    return any;
 }

@@ -19,8 +19,9 @@ struct frame_clock {
 
 // Milliseconds from `now` until the next frame is due: 0 or less when one is due now, INT32_MAX
 // when nothing on screen can change until an event. A frame is due for the first picture, for an
-// event waiting (`have_event`), after an event, while a shake or flash runs and once after it
-// ends, and when the oldest log line expires; never sooner than frame_ms after the last one.
+// event waiting (`have_event`), after an event, every ANIMATION_FRAME_MS while a shake or flash
+// runs and at its end, and when the oldest log line expires; never sooner than frame_ms after
+// the last one.
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now);
 // How long the loop may sleep at `now`: ms_until_frame held to 0 .. REST_LIMIT_MS.
 uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now);

@@ -47,6 +47,7 @@ PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
 PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
 PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
+PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers_;
 bool have_framebuffer_functions;
 
 // name | where the pointer goes
@@ -59,6 +60,7 @@ static const struct {
     {"glFramebufferTexture2D",   (void **)&glFramebufferTexture2D_  },
     {"glCheckFramebufferStatus", (void **)&glCheckFramebufferStatus_},
     {"glBlitFramebuffer",        (void **)&glBlitFramebuffer_       },
+    {"glDeleteFramebuffers",     (void **)&glDeleteFramebuffers_    },
 };
 
 bool load_framebuffer_functions(void) {

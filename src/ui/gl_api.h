@@ -25,6 +25,7 @@ extern PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer_;
 extern PFNGLFRAMEBUFFERTEXTURE2DPROC glFramebufferTexture2D_;
 extern PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus_;
 extern PFNGLBLITFRAMEBUFFERPROC glBlitFramebuffer_;
+extern PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers_;
 extern bool have_framebuffer_functions;
 // Fetches them; false (and have_framebuffer_functions false) when any is missing.
 bool load_framebuffer_functions(void);

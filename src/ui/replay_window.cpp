@@ -115,7 +115,7 @@ int show_replay(const char *path) {
         name_banner(&v);
         int w, h;
         drawable_size(window, &w, &h);
-        begin_picture(w, h);
+        begin_picture(0, w, h);
         update_at((uint32_t)v.now);
         draw_frame_at((uint32_t)v.now);
         show_picture(0, w, h);

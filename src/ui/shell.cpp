@@ -206,7 +206,7 @@ static void take_event(struct frame_loop *loop) {
 static void run_frame(struct frame_loop *loop, uint32_t now) {
     int w, h;
     drawable_size(loop->window, &w, &h);
-    begin_picture(w, h);
+    begin_picture(0, w, h);
     run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);

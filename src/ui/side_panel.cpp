@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_opengl.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "core/paths.h"
 #include "game/combat.h"
@@ -78,16 +79,118 @@ static const char panel_format[] = "\x0f--------------\x0f\n"
 // The filled panel is 747 characters; long names and wide numbers add at most a few dozen.
 enum { PANEL_TEXT_SIZE = 1024, HEALTH_TEXT_SIZE = 24 };
 
-// Loading binds each new texture; the atlas must stay bound for the panel's text.
+enum { PORTRAIT_FILES_MAX = LEVEL_COUNT + ENTITY_KIND_COUNT };
+static bool portraits_as_shown; // the slots hold portrait_as_shown's textures, these:
+static GLuint shown_textures[PORTRAIT_FILES_MAX];
+static int shown_count;
+
+static bool drawn_as_shown(GLuint texture) {
+    for (int k = 0; k < shown_count; k++)
+        if (shown_textures[k] == texture) return true;
+    return false;
+}
+
+// Today's way of drawing a portrait: its file's texture filtered up to the rectangle, blended
+// over what is under it.
+static void draw_portrait_from_file(GLuint texture) {
+    flush_quads();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram_(image_program);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    draw_quad(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 0.0f, 1.0f, 1.0f);
+    flush_quads();
+    glDisable(GL_BLEND);
+}
+
+// The portrait as the panel shows it (filtered up and blended over the panel's grey), drawn
+// offscreen onto a canvas of the rectangle's size and kept in a texture: drawn
+// 1:1 and sampled nearest it gives the same pixels, and at any whole scale of the window each
+// of them becomes a square. 0 when the driver cannot draw offscreen.
+static GLuint portrait_as_shown(GLuint file_texture) {
+    GLint old_framebuffer = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old_framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLuint canvas = 0, framebuffer = 0, shown = 0;
+    glGenTextures(1, &canvas);
+    glBindTexture(GL_TEXTURE_2D, canvas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers_(1, &framebuffer);
+    glBindFramebuffer_(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvas, 0);
+    if (glCheckFramebufferStatus_(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glDisable(GL_SCISSOR_TEST);
+        // The picture's viewport moved so that the rectangle falls on the canvas.
+        glViewport(-PORTRAIT_X, -(WINDOW_HEIGHT - PORTRAIT_Y - PORTRAIT_HEIGHT), WINDOW_WIDTH,
+                   WINDOW_HEIGHT);
+        glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_portrait_from_file(file_texture);
+        glGenTextures(1, &shown);
+        glBindTexture(GL_TEXTURE_2D, shown);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE); // WebGL 1 asks it
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0);
+    }
+    glBindFramebuffer_(GL_FRAMEBUFFER, (GLuint)old_framebuffer);
+    glDeleteFramebuffers_(1, &framebuffer);
+    glDeleteTextures(1, &canvas);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    return shown;
+}
+
+// Each file is decoded once: the slots that show the same file share its texture. Loading
+// binds each new texture; the atlas must stay bound for the panel's text.
 static void load_portraits(void) {
-    GLint atlas = 0;
+    GLint atlas = 0, program = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &atlas);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const char *files[PORTRAIT_FILES_MAX];
+    GLuint file_textures[PORTRAIT_FILES_MAX], shown[PORTRAIT_FILES_MAX];
+    int count = 0;
+    const char *slot_files[PORTRAIT_FILES_MAX];
     for (int i = 0; i < LEVEL_COUNT; i++)
-        level_portraits[i] = load_texture(data_path(level_portrait_files[i]), GL_RGBA, GL_LINEAR);
+        slot_files[i] = level_portrait_files[i];
     for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
-        if (const char *file = entity_kind_row(kind)->portrait)
-            creature_portraits[kind] = load_texture(data_path(file), GL_RGBA, GL_LINEAR);
+        slot_files[LEVEL_COUNT + kind] = entity_kind_row(kind)->portrait;
+    int file_of_slot[PORTRAIT_FILES_MAX];
+    for (int s = 0; s < PORTRAIT_FILES_MAX; s++) {
+        file_of_slot[s] = -1;
+        if (!slot_files[s]) continue;
+        int k = 0;
+        while (k < count && strcmp(files[k], slot_files[s]) != 0)
+            k++;
+        if (k == count) {
+            files[count] = slot_files[s];
+            file_textures[count] = load_texture(data_path(slot_files[s]), GL_RGBA, GL_LINEAR);
+            count++;
+        }
+        file_of_slot[s] = k;
+    }
+    portraits_as_shown = have_framebuffer_functions;
+    for (int k = 0; k < count; k++) {
+        shown[k] = portraits_as_shown && file_textures[k] ? portrait_as_shown(file_textures[k]) : 0;
+        if (file_textures[k] && !shown[k]) portraits_as_shown = false;
+    }
+    GLuint *const kept = portraits_as_shown ? shown : file_textures;
+    GLuint *const dropped = portraits_as_shown ? file_textures : shown;
+    for (int k = 0; k < count; k++)
+        if (dropped[k]) glDeleteTextures(1, &dropped[k]);
+    shown_count = 0;
+    for (int k = 0; portraits_as_shown && k < count; k++)
+        shown_textures[shown_count++] = shown[k];
+    for (int s = 0; s < PORTRAIT_FILES_MAX; s++) {
+        GLuint *slot = s < LEVEL_COUNT ? &level_portraits[s] : &creature_portraits[s - LEVEL_COUNT];
+        *slot = file_of_slot[s] < 0 ? 0 : kept[file_of_slot[s]];
+    }
     portraits_loaded = true;
+    glUseProgram_((GLuint)program);
     glBindTexture(GL_TEXTURE_2D, (GLuint)atlas);
 }
 
@@ -130,12 +233,13 @@ void draw_side_panel(void) {
     if (portrait == 0) portrait = level_portraits[g->current_level];
 
     flush_quads(); // the text in the glyph program, unblended
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!drawn_as_shown(portrait)) {
+        draw_portrait_from_file(portrait);
+        return;
+    }
     glUseProgram_(image_program);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, portrait);
-    draw_quad(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 0.0f, 1.0f, 1.0f);
+    draw_quad(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, 0.0f, 1.0f, 1.0f, 0.0f);
     flush_quads();
-    glDisable(GL_BLEND);
 }

@@ -1,7 +1,10 @@
-// The 1280 x 720 picture shown in a drawable of another size: as large as fits, its aspect
-// kept, centred on black, sampled nearest; at 1280 x 720 drawn straight into the window.
+// The 1280 x 720 picture shown in a drawable of another size: at the largest whole scale that
+// fits, centred on black; in a smaller drawable as large as fits, smoothly scaled down; at
+// 1280 x 720 drawn straight into the window.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
+#include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -84,7 +87,7 @@ std::vector<uint32_t> read_back(int w, int h) {
 
 // The 1280 x 720 frame drawn straight into the window, as the game draws it at that size.
 std::vector<uint32_t> frame_at_its_own_size(void) {
-    begin_picture(WINDOW_WIDTH, WINDOW_HEIGHT);
+    begin_picture(0, WINDOW_WIDTH, WINDOW_HEIGHT);
     draw_scene();
     show_picture(0, WINDOW_WIDTH, WINDOW_HEIGHT);
     return read_back(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -107,7 +110,7 @@ std::vector<uint32_t> frame_shown_at(int w, int h) {
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.03f, 0.03f, 0.03f, 1.0f);
-    begin_picture(w, h);
+    begin_picture(target, w, h);
     draw_scene();
     show_picture(target, w, h);
     bind_framebuffer(GL_FRAMEBUFFER, target);
@@ -136,14 +139,17 @@ TEST_F(Display, ThePictureFitsAnyDrawable) {
         int w, h;
         struct picture_place want; // from the bottom-left corner
     } cases[] = {
-        {1280, 720,  {0, 0, 1280, 720}   },
-        {2560, 1440, {0, 0, 2560, 1440}  },
-        {1920, 1080, {0, 0, 1920, 1080}  },
-        {800,  600,  {0, 75, 800, 450}   }, // bars above and below
-        {1600, 720,  {160, 0, 1280, 720} }, // bars at the sides
-        {1281, 721,  {0, 0, 1281, 721}   }, // rounded to the nearest pixel
-        {320,  1000, {0, 410, 320, 180}  },
-        {3840, 1600, {498, 0, 2844, 1600}},
+        {1280, 720,  {0, 0, 1280, 720}    },
+        {2560, 1440, {0, 0, 2560, 1440}   },
+        {1920, 1080, {320, 180, 1280, 720}}, // whole scales only: once, bars around
+        {1600, 720,  {160, 0, 1280, 720}  }, // bars at the sides
+        {1281, 721,  {0, 0, 1280, 720}    },
+        {3840, 1600, {640, 80, 2560, 1440}}, // three across but only two down
+        {2559, 1440, {639, 360, 1280, 720}},
+        {800,  600,  {0, 75, 800, 450}    }, // smaller: as large as fits, bars above and below
+        {1279, 720,  {0, 0, 1279, 719}    }, // rounded to the nearest pixel
+        {320,  1000, {0, 410, 320, 180}   },
+        {1600, 700,  {178, 0, 1244, 700}  },
     };
     for (const auto &c : cases) {
         struct picture_place p = fit_picture(c.w, c.h);
@@ -176,24 +182,58 @@ TEST_F(Display, AtTwiceTheSizeEveryTwoByTwoBlockIsOnePixelOfTheFrame) {
     EXPECT_EQ(wrong, 0) << "first at (" << first_x << ", " << first_y << ")";
 }
 
-// At 1.5 and 0.625 times, and at the frame's own width or height in a drawable taller or wider:
-// bars of black where the picture does not reach (whatever the window held before), and inside
-// it every pixel is the frame's pixel nearest to its centre (or a neighbour where the centre
-// falls on a pixel's edge); so the picture is whole, centred and of its own aspect.
+// The frame's colour at (sx, sy) in its own pixels, interpolated between the four pixel
+// centres around it, one channel at a time (as a linear filter samples it).
+uint32_t sample_linear(const std::vector<uint32_t> &frame, double sx, double sy) {
+    double u = sx - 0.5, v = sy - 0.5;
+    int x0 = (int)floor(u), y0 = (int)floor(v);
+    double fx = u - x0, fy = v - y0;
+    auto at = [&](int x, int y) {
+        x = x < 0 ? 0 : x >= WINDOW_WIDTH ? WINDOW_WIDTH - 1 : x;
+        y = y < 0 ? 0 : y >= WINDOW_HEIGHT ? WINDOW_HEIGHT - 1 : y;
+        return frame[(size_t)y * WINDOW_WIDTH + x];
+    };
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        auto c = [&](int x, int y) { return (double)(at(x, y) >> shift & 0xFF); };
+        double top = c(x0, y0) * (1 - fx) + c(x0 + 1, y0) * fx;
+        double bottom = c(x0, y0 + 1) * (1 - fx) + c(x0 + 1, y0 + 1) * fx;
+        out |= (uint32_t)lround(top * (1 - fy) + bottom * fy) << shift;
+    }
+    return out;
+}
+
+int channel_gap(uint32_t a, uint32_t b) {
+    int gap = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF));
+        gap = d > gap ? d : gap;
+    }
+    return gap;
+}
+
+// In drawables at least as large as the frame, the largest whole scale that fits: every
+// scale x scale block one pixel of the frame. In smaller ones the picture as large as fits,
+// smoothly scaled down: every pixel the frame linearly sampled at its centre, so that a thin
+// stroke fades rather than goes. Either way bars of black where the picture does not reach
+// (whatever the window held before), and the corner blocks in the picture's corners.
 TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
     std::vector<uint32_t> frame = frame_at_its_own_size();
     const struct {
         int w, h;
         int x, y, pw, ph; // where the picture must stand, from the top-left
+        int scale;        // 0: smoothly smaller
     } cases[] = {
-        {1920, 1080, 0,   0,  1920, 1080},
-        {800,  600,  0,   75, 800,  450 },
-        {1280, 900,  0,   90, 1280, 720 }, // as wide as the frame, not drawn straight
-        {1600, 720,  160, 0,  1280, 720 }, // as high as the frame
+        {1920, 1080, 320, 180, 1280, 720,  1}, // once, bars around
+        {1280, 900,  0,   90,  1280, 720,  1}, // as wide as the frame, not drawn straight
+        {1600, 720,  160, 0,   1280, 720,  1}, // as high as the frame
+        {2600, 1500, 20,  30,  2560, 1440, 2},
+        {800,  600,  0,   75,  800,  450,  0},
+        {1000, 720,  0,   79,  1000, 563,  0}, // as high but narrower
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> shown = frame_shown_at(c.w, c.h);
-        int outside = 0, unlike = 0;
+        int outside = 0, unlike = 0, between = 0;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
                 uint32_t got = shown[(size_t)y * c.w + x];
@@ -201,20 +241,22 @@ TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
                     outside += got != 0;
                     continue;
                 }
+                if (c.scale) {
+                    unlike +=
+                        got !=
+                        frame[(size_t)((y - c.y) / c.scale) * WINDOW_WIDTH + (x - c.x) / c.scale];
+                    continue;
+                }
                 double sx = (x - c.x + 0.5) * WINDOW_WIDTH / c.pw;
                 double sy = (y - c.y + 0.5) * WINDOW_HEIGHT / c.ph;
-                bool found = false;
-                for (int dy = -1; dy <= 1 && !found; dy++)
-                    for (int dx = -1; dx <= 1 && !found; dx++) {
-                        int fx = (int)(sx + dx * 0.01), fy = (int)(sy + dy * 0.01);
-                        if (fx < 0 || fy < 0 || fx >= WINDOW_WIDTH || fy >= WINDOW_HEIGHT) continue;
-                        found = frame[(size_t)fy * WINDOW_WIDTH + fx] == got;
-                    }
-                unlike += !found;
+                unlike += channel_gap(got, sample_linear(frame, sx, sy)) > 3;
+                between += got != frame[(size_t)(int)sy * WINDOW_WIDTH + (int)sx];
             }
         EXPECT_EQ(outside, 0) << c.w << "x" << c.h << ": the bars are black";
-        EXPECT_EQ(unlike, 0) << c.w << "x" << c.h << ": pixels that are not the frame's nearest";
-        // The corner blocks stand in the picture's corners: nothing is cut off.
+        EXPECT_EQ(unlike, 0) << c.w << "x" << c.h << ": pixels that are not the frame's";
+        if (!c.scale) {
+            EXPECT_GT(between, c.pw * c.ph / 20) << c.w << "x" << c.h << ": not sampled nearest";
+        }
         const int left = c.x, right = c.x + c.pw - 1, top = c.y, bottom = c.y + c.ph - 1;
         for (int corner_y : {top, bottom})
             for (int corner_x : {left, right})

@@ -18,7 +18,7 @@
 namespace {
 
 const uint32_t END_MS = 1200;
-const uint32_t TODAY_FRAME_MS = 2; // today's loop runs unpaced: a frame every 2 ms here
+const uint32_t TODAY_FRAME_MS = 1; // today's loop runs unpaced: a frame every 1 ms here
 const uint32_t DISPLAY_MS = 16;
 
 // A key arriving at `at`; `then` stands for a rule the key sets off, run after its frame.
@@ -38,13 +38,15 @@ const timed_key script[] = {
 };
 const size_t SCRIPT_KEYS = sizeof script / sizeof script[0];
 
-// Times to compare: at rest, just after each key's effect, every frame of the shake and flash,
-// and after each has ended.
+// Times to compare: at rest, just after each key's effect, every frame of the shake and flash
+// (one every ANIMATION_FRAME_MS from the frame after the key, and one at the end), and after
+// each has ended.
 std::vector<uint32_t> chosen_times(void) {
-    std::vector<uint32_t> times = {0, 96, 192, 240, 304, 352, 400, 448, 528, 544, 736, 752, 784};
-    for (uint32_t t = 576; t <= 720; t += 16)
+    std::vector<uint32_t> times = {0,   96,  192, 240, 304, 352, 400,  448,
+                                   528, 544, 724, 736, 752, 784, 1100, 1104};
+    for (uint32_t t = 576; t < 710; t += ANIMATION_FRAME_MS)
         times.push_back(t);
-    for (uint32_t t = 816; t <= 1104; t += 16)
+    for (uint32_t t = 816; t < 1100; t += ANIMATION_FRAME_MS)
         times.push_back(t);
     times.push_back(1152);
     times.push_back(1200);
@@ -123,7 +125,8 @@ std::vector<uint64_t> run_today(const std::vector<uint32_t> &times) {
 
 // The resting loop's decisions on the same clock: a frame when one is due, else a rest until
 // the next is due or a key arrives. Counts its frames.
-std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frames) {
+std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frames,
+                                  int *flash_frames) {
     set_up_scene();
     struct frame_clock clock;
     memset(&clock, 0, sizeof clock);
@@ -131,7 +134,7 @@ std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frame
     std::vector<uint64_t> shown;
     size_t next_key = 0, next_time = 0;
     uint64_t on_screen = 0;
-    *frames = 0;
+    *frames = *flash_frames = 0;
     for (uint32_t now = 0; now <= END_MS;) {
         bool have_key = next_key < SCRIPT_KEYS && script[next_key].at <= now;
         uint32_t rest = rest_ms(&clock, have_key, now);
@@ -141,6 +144,7 @@ std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frame
             note_frame(&clock, now, have_key);
             on_screen = picture_hash();
             ++*frames;
+            *flash_frames += flash_until > now;
             next = now + 1;
         } else if (!have_key && next_key < SCRIPT_KEYS && script[next_key].at < next) {
             next = script[next_key].at; // the key ends the wait
@@ -169,8 +173,8 @@ class FrameLoop : public testing::Test {
 TEST_F(FrameLoop, TheRestingLoopShowsWhatTodaysLoopShowsAtEveryChosenTime) {
     const std::vector<uint32_t> times = chosen_times();
     std::vector<uint64_t> today = run_today(times);
-    int frames = 0;
-    std::vector<uint64_t> resting = run_resting(times, &frames);
+    int frames = 0, flash_frames = 0;
+    std::vector<uint64_t> resting = run_resting(times, &frames, &flash_frames);
     ASSERT_EQ(today.size(), times.size());
     ASSERT_EQ(resting.size(), times.size());
     for (size_t i = 0; i < times.size(); i++)
@@ -178,10 +182,12 @@ TEST_F(FrameLoop, TheRestingLoopShowsWhatTodaysLoopShowsAtEveryChosenTime) {
     // The picture did change along the way: the comparison is not of one still frame.
     EXPECT_NE(today.front(), today.back());
     EXPECT_NE(today[1], today[3]) << "the two lines expired by 240 ms";
-    // Today's loop drew 601 frames; the resting one only around the changes: the first, two
-    // expiries, five keys with a frame after each, the shake's 10 and the flash's 19 frames.
-    EXPECT_LT(frames, 80);
-    EXPECT_GT(frames, 40);
+    // Today's loop drew 1201 frames; the resting one only around the changes: the first, two
+    // expiries, five keys with a frame after each, the shake's 6 and the flash's 10 frames.
+    EXPECT_LT(frames, 60);
+    EXPECT_GT(frames, 20);
+    // The 300 ms flash at the display's pace would take 19 frames; every other one is drawn.
+    EXPECT_LE(flash_frames, 10);
 }
 
 TEST_F(FrameLoop, ARestIsNeverLongerThanTheLimitAndEndsAtTheNextExpiry) {
@@ -193,8 +199,11 @@ TEST_F(FrameLoop, ARestIsNeverLongerThanTheLimitAndEndsAtTheNextExpiry) {
     clear_message_log();
     EXPECT_EQ(rest_ms(&clock, false, 100), (uint32_t)REST_LIMIT_MS) << "nothing due: the limit";
     EXPECT_EQ(ms_until_frame(&clock, false, 100), INT32_MAX);
+    flash_until = 200;
+    EXPECT_EQ(rest_ms(&clock, false, 105), 28u) << "a flash is drawn every other display frame";
+    clock.last_frame = 180;
+    EXPECT_EQ(rest_ms(&clock, false, 185), 15u) << "and at its end";
     flash_until = 150;
-    EXPECT_EQ(rest_ms(&clock, false, 105), 11u) << "a flash runs at the display's pace";
     clock.last_frame = 150;
     EXPECT_EQ(ms_until_frame(&clock, false, 160), INT32_MAX) << "the frame at its end was drawn";
     clock.redraw = true;

@@ -151,10 +151,13 @@ TEST_F(SidePanel, ShowsTheHerosHealthAndDamage) {
     EXPECT_TRUE(row_shows(PANEL_X, row_y(32), "|              |", PANEL_GREY));
 }
 
+// Each file once: the levels that show the same file share its texture.
 TEST_F(SidePanel, TheFirstDrawLoadsEveryPortrait) {
     draw_panel();
     for (int level = 0; level < LEVEL_COUNT; level++)
         EXPECT_NE(level_portraits[level], 0u);
+    EXPECT_EQ(level_portraits[1], level_portraits[0]) << "the moor is decoded once";
+    EXPECT_EQ(level_portraits[2], level_portraits[0]);
     for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
         EXPECT_EQ(creature_portraits[kind] != 0, entity_kind_row(kind)->portrait != nullptr)
             << "kind " << kind;
