@@ -9,24 +9,15 @@
 #include "ui/palette.h"
 #include "ui/platform.h"
 
-static GLuint picture_framebuffer; // 0 until the first frame smaller than the picture
+static GLuint picture_framebuffer; // 0 until the first frame at no whole scale
 static GLuint picture_texture;
 static bool picture_broken;    // the driver refused the offscreen picture
 static bool drawing_offscreen; // this frame goes to the offscreen picture
 
-int whole_scale(int drawable_w, int drawable_h) {
-    int across = drawable_w / WINDOW_WIDTH, down = drawable_h / WINDOW_HEIGHT;
-    return across < down ? across : down;
-}
-
 struct picture_place fit_picture(int drawable_w, int drawable_h) {
     struct picture_place p;
-    const int scale = whole_scale(drawable_w, drawable_h);
-    if (scale >= 1) {
-        p.w = WINDOW_WIDTH * scale;
-        p.h = WINDOW_HEIGHT * scale;
-    } else if ((long)drawable_w * WINDOW_HEIGHT <= (long)drawable_h * WINDOW_WIDTH) {
-        // The larger of the two scales that fits, in whole pixels: compare w / 1280 with h / 720.
+    // The larger of the two scales that fits, in whole pixels: compare w / 1280 with h / 720.
+    if ((long)drawable_w * WINDOW_HEIGHT <= (long)drawable_h * WINDOW_WIDTH) {
         p.w = drawable_w;
         p.h = (int)(((long)drawable_w * WINDOW_HEIGHT + WINDOW_WIDTH / 2) / WINDOW_WIDTH);
     } else {
@@ -36,6 +27,12 @@ struct picture_place fit_picture(int drawable_w, int drawable_h) {
     p.x = (drawable_w - p.w) / 2;
     p.y = (drawable_h - p.h) / 2;
     return p;
+}
+
+int whole_scale(int drawable_w, int drawable_h) {
+    const struct picture_place p = fit_picture(drawable_w, drawable_h);
+    const int scale = p.w / WINDOW_WIDTH;
+    return scale >= 1 && p.w == scale * WINDOW_WIDTH && p.h == scale * WINDOW_HEIGHT ? scale : 0;
 }
 
 static bool make_picture(void) {
@@ -87,7 +84,8 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    // Smaller than the picture: smoothly scaled down, so that no stroke of a glyph is dropped.
+    // Smaller than the picture: smoothly scaled down, so that no stroke of a glyph is dropped;
+    // larger but not a whole scale: sampled nearest, every stroke kept sharp.
     struct picture_place p = fit_picture(drawable_w, drawable_h);
     glBindFramebuffer_(GL_READ_FRAMEBUFFER, picture_framebuffer);
     glBindFramebuffer_(GL_DRAW_FRAMEBUFFER, target);
@@ -96,7 +94,7 @@ void show_picture(GLuint target, int drawable_w, int drawable_h) {
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(BACKGROUND_GREY, BACKGROUND_GREY, BACKGROUND_GREY, 1.0f);
     glBlitFramebuffer_(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, p.x, p.y, p.x + p.w, p.y + p.h,
-                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                       GL_COLOR_BUFFER_BIT, p.w < WINDOW_WIDTH ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer_(GL_FRAMEBUFFER, target);
     drawing_offscreen = false;
 }

@@ -138,18 +138,19 @@ TEST_F(Display, ThePictureFitsAnyDrawable) {
     const struct {
         int w, h;
         struct picture_place want; // from the bottom-left corner
+        int scale; // whole_scale
     } cases[] = {
-        {1280, 720,  {0, 0, 1280, 720}    },
-        {2560, 1440, {0, 0, 2560, 1440}   },
-        {1920, 1080, {320, 180, 1280, 720}}, // whole scales only: once, bars around
-        {1600, 720,  {160, 0, 1280, 720}  }, // bars at the sides
-        {1281, 721,  {0, 0, 1280, 720}    },
-        {3840, 1600, {640, 80, 2560, 1440}}, // three across but only two down
-        {2559, 1440, {639, 360, 1280, 720}},
-        {800,  600,  {0, 75, 800, 450}    }, // smaller: as large as fits, bars above and below
-        {1279, 720,  {0, 0, 1279, 719}    }, // rounded to the nearest pixel
-        {320,  1000, {0, 410, 320, 180}   },
-        {1600, 700,  {178, 0, 1244, 700}  },
+        {1280, 720,  {0, 0, 1280, 720},    1},
+        {2560, 1440, {0, 0, 2560, 1440},   2},
+        {1920, 1080, {0, 0, 1920, 1080},   0}, // one and a half: no whole scale
+        {1600, 720,  {160, 0, 1280, 720},  1}, // bars at the sides
+        {1280, 900,  {0, 90, 1280, 720},   1}, // bars above and below
+        {1281, 721,  {0, 0, 1281, 721},    0}, // rounded to the nearest pixel
+        {3840, 1600, {498, 0, 2844, 1600}, 0},
+        {5120, 1600, {1138, 0, 2844, 1600},0},
+        {800,  600,  {0, 75, 800, 450},    0}, // smaller: as large as fits
+        {1279, 720,  {0, 0, 1279, 719},    0},
+        {320,  1000, {0, 410, 320, 180},   0},
     };
     for (const auto &c : cases) {
         struct picture_place p = fit_picture(c.w, c.h);
@@ -157,6 +158,7 @@ TEST_F(Display, ThePictureFitsAnyDrawable) {
         EXPECT_EQ(p.y, c.want.y) << c.w << "x" << c.h;
         EXPECT_EQ(p.w, c.want.w) << c.w << "x" << c.h;
         EXPECT_EQ(p.h, c.want.h) << c.w << "x" << c.h;
+        EXPECT_EQ(whole_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
     }
 }
 
@@ -217,19 +219,34 @@ int channel_gap(uint32_t a, uint32_t b) {
 // smoothly scaled down: every pixel the frame linearly sampled at its centre, so that a thin
 // stroke fades rather than goes. Either way bars of black where the picture does not reach
 // (whatever the window held before), and the corner blocks in the picture's corners.
+enum { SMALLER = 0, LARGER = -1 };
+
+// Whether `got` is the frame's pixel at (sx, sy) sampled nearest, or at a hair's breadth from it
+// (where the rounding of the stretch may fall either way).
+static bool near_sample_is(const std::vector<uint32_t> &frame, double sx, double sy,
+                           uint32_t got) {
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++) {
+            int fx = (int)(sx + dx * 0.01), fy = (int)(sy + dy * 0.01);
+            if (fx < 0 || fy < 0 || fx >= WINDOW_WIDTH || fy >= WINDOW_HEIGHT) continue;
+            if (frame[(size_t)fy * WINDOW_WIDTH + fx] == got) return true;
+        }
+    return false;
+}
+
 TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
     std::vector<uint32_t> frame = frame_at_its_own_size();
     const struct {
         int w, h;
         int x, y, pw, ph; // where the picture must stand, from the top-left
-        int scale;        // 0: smoothly smaller
+        int scale;        // whole scale; SMALLER: smoothly scaled down; LARGER: sampled nearest
     } cases[] = {
-        {1920, 1080, 320, 180, 1280, 720,  1}, // once, bars around
-        {1280, 900,  0,   90,  1280, 720,  1}, // as wide as the frame, not drawn straight
-        {1600, 720,  160, 0,   1280, 720,  1}, // as high as the frame
-        {2600, 1500, 20,  30,  2560, 1440, 2},
-        {800,  600,  0,   75,  800,  450,  0},
-        {1000, 720,  0,   79,  1000, 563,  0}, // as high but narrower
+        {1920, 1080, 0,   0,   1920, 1080, LARGER},
+        {1280, 900,  0,   90,  1280, 720,  1     }, // as wide as the frame, bars above and below
+        {1600, 720,  160, 0,   1280, 720,  1     }, // as high as the frame
+        {2600, 1500, 0,   19,  2600, 1463, LARGER},
+        {800,  600,  0,   75,  800,  450,  SMALLER},
+        {1000, 720,  0,   79,  1000, 563,  SMALLER}, // as high but narrower
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> shown = frame_shown_at(c.w, c.h);
@@ -241,7 +258,7 @@ TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
                     outside += got != 0;
                     continue;
                 }
-                if (c.scale) {
+                if (c.scale > 0) {
                     unlike +=
                         got !=
                         frame[(size_t)((y - c.y) / c.scale) * WINDOW_WIDTH + (x - c.x) / c.scale];
@@ -249,12 +266,16 @@ TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
                 }
                 double sx = (x - c.x + 0.5) * WINDOW_WIDTH / c.pw;
                 double sy = (y - c.y + 0.5) * WINDOW_HEIGHT / c.ph;
+                if (c.scale == LARGER) {
+                    unlike += !near_sample_is(frame, sx, sy, got);
+                    continue;
+                }
                 unlike += channel_gap(got, sample_linear(frame, sx, sy)) > 3;
                 between += got != frame[(size_t)(int)sy * WINDOW_WIDTH + (int)sx];
             }
         EXPECT_EQ(outside, 0) << c.w << "x" << c.h << ": the bars are black";
         EXPECT_EQ(unlike, 0) << c.w << "x" << c.h << ": pixels that are not the frame's";
-        if (!c.scale) {
+        if (c.scale == SMALLER) {
             EXPECT_GT(between, c.pw * c.ph / 20) << c.w << "x" << c.h << ": not sampled nearest";
         }
         const int left = c.x, right = c.x + c.pw - 1, top = c.y, bottom = c.y + c.ph - 1;
