@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/items.h"
 #include "ui/gl_api.h"
+#include "ui/history_box.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/render.h"
@@ -260,6 +261,9 @@ void draw_boxes(void) {
         break;
     case UI_HELP:
         draw_help_box();
+        break;
+    case UI_HISTORY:
+        draw_history_box();
         break;
     default:
         break;

@@ -13,6 +13,11 @@ enum view_action {
     VIEW_CLOSE_HELP,    // back to the mode under the help
     VIEW_HIGH_CONTRAST, // the high-contrast look on or off
     VIEW_FULLSCREEN,    // the window fullscreen or back
+    VIEW_HISTORY,       // the message history over play or the game-over notice
+    VIEW_CLOSE_HISTORY, // back to the mode under the history
+    VIEW_HISTORY_ROW,   // the history a row older (dy -1) or newer (dy 1)
+    VIEW_HISTORY_PAGE,  // a page
+    VIEW_HISTORY_END,   // to its oldest or newest line
 };
 
 struct key_action {

@@ -17,6 +17,7 @@
 #include "ui/effects.h"
 #include "ui/frame_clock.h"
 #include "ui/gl_api.h"
+#include "ui/history_box.h"
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
@@ -202,6 +203,7 @@ int32_t run_frame_when_due(struct frame_loop *loop) {
 
 bool end_frames(struct frame_loop *loop) {
     close_help(); // a window closed or a signal while the help is up: save the game under it
+    close_history();
     loop->clock.redraw = true; // the quit question may be up again
     set_message_time(SDL_GetTicks());
     return end_game_session();
