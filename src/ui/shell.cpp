@@ -52,10 +52,14 @@ SDL_Window *open_game_window(void) {
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
     SDL_Window *window = open_game_window();
-    load_settings();
+    const bool first_start = load_settings() == 1;
 
     set_message_time(SDL_GetTicks());
     start_session(options);
+    if (first_start) { // told once: the settings file written now says it was
+        log_message("%s", first_start_hint);
+        save_settings();
+    }
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
     fflush(stdout);
     return window;
