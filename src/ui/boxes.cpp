@@ -83,6 +83,7 @@ static const char help_box_format[] =
     "|   i                                 use, wear or take off an item |\n"
     "|   q or Escape                       quit                          |\n"
     "|   ? or F1                           this help                     |\n"
+    "|   m or Ctrl+P                       the message history           |\n"
     "|   F2                                high contrast on or off       |\n"
     "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
     "|                                                                   |\n"
@@ -106,10 +107,10 @@ static const char help_box_format[] =
     "+-------------------------------------------------------------------+\n";
 enum {
     HELP_ORB_COLUMN = 46,
-    HELP_ORB_ROW = 23,
+    HELP_ORB_ROW = 24,
     HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
     HELP_LETTERS_SECOND = 54, // and of the row under it
-    HELP_TEXT_SIZE = 2560,    // the filled box is 34 rows of 70 bytes
+    HELP_TEXT_SIZE = 2560,    // the filled box is 35 rows of 70 bytes
 };
 
 // Where each box stands, in pixels.

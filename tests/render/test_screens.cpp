@@ -424,6 +424,7 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|   i                                 use, wear or take off an item |",
          "|   q or Escape                       quit                          |",
          "|   ? or F1                           this help                     |",
+         "|   m or Ctrl+P                       the message history           |",
          "|   F2                                high contrast on or off       |",
          "|   F11 or Alt+Enter                  fullscreen on or off          |",
          "|                                                                   |",
@@ -445,7 +446,7 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|                                                                   |",
          "|            Escape, Return, ? or F1 closes this help.              |",
          "+-------------------------------------------------------------------+"}));
-    EXPECT_TRUE(block_is(80, 80 + 34 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
+    EXPECT_TRUE(block_is(80, 80 + 35 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
     EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
 }
 
@@ -457,7 +458,7 @@ TEST_F(Screens, AFailingBoxReportsItsGlyphsEscaped) {
     press(NO_KEY);
     // The help's row of weapons, armour and orbs, with the armour's and the orb's signs swapped.
     const testing::AssertionResult swapped =
-        box_shows(80, 80 + 23 * 16,
+        box_shows(80, 80 + 24 * 16,
                   {"|   /  weapons         \x0a  armour              \xcf  healing orb        |"});
     ASSERT_FALSE(swapped);
     const std::string message = swapped.message();
