@@ -94,12 +94,12 @@ for how in TERM INT HUP; do
 done
 start
 expect_resumed "SIGHUP" "$left"
-kept=$(cat "$(save_file)" | md5sum)
 
-# 4. A save that cannot be written (files limited to 16 KiB): the question comes back.
+# 4. A save that cannot be written (files limited to 8 KiB): the question comes back.
 keys q y
 wait_exit 10
-printf '#!/bin/sh\nulimit -f 16\nexec "%s"\n' "$game" >"$work/limited.sh"
+kept=$(cat "$(save_file)" | md5sum) # (with the history, which now holds "Welcome back")
+printf '#!/bin/sh\nulimit -f 8\nexec "%s"\n' "$game" >"$work/limited.sh"
 chmod +x "$work/limited.sh"
 start_game "$work/limited.sh"
 wait_window
