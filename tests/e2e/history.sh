@@ -86,11 +86,14 @@ start_game "$game"
 wait_window
 log_lines | grep -qxF "$hint" && fail "the hint came again at the second start" ||
     pass "the second start tells no hint"
+# HISTORY_RESUMED=0 leaves this out, for a save that keeps no history.
 if [ "${HISTORY_RESUMED:-1}" = 1 ]; then
     keys m
     history_rows >"$work/resumed"
-    grep -qE "^\| +0  Can't go up here! +\|$" "$work/resumed" &&
-        grep -qE "^\| +1  You wait\. +\|$" "$work/resumed" &&
+    # The wait is told before its turn is spent; the welcome comes after the saved lines.
+    grep -v '^|  *|$' "$work/resumed" | sed 's/ *|$//' >"$work/resumed_lines"
+    printf '%s\n' "|      0  Can't go up here!" "|      0  You wait." "|      1  Welcome back, Bo." |
+        cmp -s - "$work/resumed_lines" &&
         pass "the resumed game shows the history it was saved with" ||
         fail "the resumed history: $(cat "$work/resumed")"
     keys Escape
