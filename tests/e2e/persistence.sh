@@ -150,7 +150,7 @@ name_box_up && pass "after a death a new start opens the name entry" ||
 "$work/xshot" --close "$wid"
 wait_exit 10
 "$game" --records >"$work/records.out" 2>&1
-grep -qE "^ +1 .* Doomed +death +1 +1 +0  [0-9]{8}-[0-9]{6}-Doomed$" "$work/records.out" &&
+grep -qE "^ +1 .* Doomed +death +1 +1 +0  [A-Z][A-Za-z ]+  [0-9]{8}-[0-9]{6}-Doomed$" "$work/records.out" &&
     pass "--records lists the death and names its recording and story" ||
     fail "--records: $(cat "$work/records.out")"
 stem=$(sed -n 's/.* \([0-9]\{8\}-[0-9]\{6\}-Doomed\)$/\1/p' "$work/records.out")
