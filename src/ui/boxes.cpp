@@ -80,6 +80,9 @@ static const char help_box_format[] =
     "|   walk into a creature              attack it                     |\n"
     "|   . or keypad 5                     wait a turn                   |\n"
     "|   < or >                            take the stairs up or down    |\n"
+    "|   x                                 look at the map; Return goes  |\n"
+    "|   t< or t>                          travel to a staircase         |\n"
+    "|   o                                 explore; any key stops a walk |\n"
     "|   ,                                 pick up what lies here        |\n"
     "|   d                                 drop                          |\n"
     "|   i                                 use, wear or take off an item |\n"
@@ -109,10 +112,10 @@ static const char help_box_format[] =
     "+-------------------------------------------------------------------+\n";
 enum {
     HELP_ORB_COLUMN = 46,
-    HELP_ORB_ROW = 24,
+    HELP_ORB_ROW = 27,
     HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
     HELP_LETTERS_SECOND = 54, // and of the row under it
-    HELP_TEXT_SIZE = 2560,    // the filled box is 35 rows of 70 bytes
+    HELP_TEXT_SIZE = 3072,    // the filled box is 38 rows of 70 bytes
 };
 
 // Where each box stands, in pixels.

@@ -462,6 +462,9 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|   walk into a creature              attack it                     |",
          "|   . or keypad 5                     wait a turn                   |",
          "|   < or >                            take the stairs up or down    |",
+         "|   x                                 look at the map; Return goes  |",
+         "|   t< or t>                          travel to a staircase         |",
+         "|   o                                 explore; any key stops a walk |",
          "|   ,                                 pick up what lies here        |",
          "|   d                                 drop                          |",
          "|   i                                 use, wear or take off an item |",
@@ -489,7 +492,7 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|                                                                   |",
          "|            Escape, Return, ? or F1 closes this help.              |",
          "+-------------------------------------------------------------------+"}));
-    EXPECT_TRUE(block_is(80, 80 + 35 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
+    EXPECT_TRUE(block_is(80, 80 + 38 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
     EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
 }
 
