@@ -31,8 +31,16 @@ fetch_debian_source() {
     (cd "$found" && pwd)
 }
 
-setup_web_build() {
+# What needs apt (the packages, the sources), apart: run-tests does it first, then compiles the
+# rest while the tests, which use apt themselves, run.
+prepare_web_build() {
     RUNTIME_PACKAGES="$RUNTIME_PACKAGES $WEB_PACKAGES" install_packages || return 1
+    fetch_debian_source libsdl2 libsdl2-dev >/dev/null || return 1
+    fetch_debian_source zlib zlib1g-dev >/dev/null || return 1
+}
+
+setup_web_build() {
+    prepare_web_build || return 1
     local sdl2 zlib
     sdl2=$(fetch_debian_source libsdl2 libsdl2-dev) || return 1
     zlib=$(fetch_debian_source zlib zlib1g-dev) || return 1

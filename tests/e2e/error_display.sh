@@ -46,7 +46,9 @@ run_case "a missing template" "$copy/$(basename "$game")" "sand_tunnels.png: can
 export XDG_DATA_HOME="$work/home-locked"
 mkdir -p "$XDG_DATA_HOME/ash-moors"
 lock="$XDG_DATA_HOME/ash-moors/lock"
-flock -x "$lock" sleep 60 &
+# The holder is the sleep itself, on a descriptor of its own: ended by its id at the exit, it
+# frees the lock and leaves nothing behind that keeps the test's output open.
+(exec 8>"$lock" && flock -x 8 && exec sleep 60) </dev/null >/dev/null 2>&1 &
 holder=$!
 for i in $(seq 100); do
     flock -n "$lock" true 2>/dev/null || break
