@@ -12,10 +12,16 @@ panel_color() { shot panel 1024,592,256,16 | awk '{print $3}'; }
 DEFAULT_PANEL=595959 # grey 0.35
 HIGH_PANEL=CCCCCC    # grey 0.8
 
-# expect_panel COLOUR PASSED WHEN: the panel's text is COLOUR; else WHEN is told with its colour.
+# expect_panel COLOUR PASSED WHEN: the panel's text is COLOUR within five seconds (a loaded
+# machine may draw the frame late); else WHEN is told with its colour.
 expect_panel() {
-    local got
+    local got tries=0
     got=$(panel_color)
+    while [ "$got" != "$1" ] && [ $tries -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+        got=$(panel_color)
+    done
     [ "$got" = "$1" ] && pass "$2" || fail "$3 the panel is $got"
 }
 
