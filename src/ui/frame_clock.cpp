@@ -1,13 +1,20 @@
 #include "ui/frame_clock.h"
 
 #include "ui/effects.h"
+#include "ui/look_walk.h"
 
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now) {
     if (!clock->drawn) return 0;
     int32_t paced = (int32_t)(clock->last_frame + clock->frame_ms - now);
     if (have_event || clock->redraw) return paced;
-    uint32_t due;
-    if (!next_screen_change(clock->last_frame, &due)) return INT32_MAX;
+    uint32_t due, step;
+    const bool walking = next_walk_step(clock->last_frame, &step);
+    if (!next_screen_change(clock->last_frame, &due)) {
+        if (!walking) return INT32_MAX;
+        due = step;
+    } else if (walking && (int32_t)(step - due) < 0) {
+        due = step;
+    }
     int32_t until = (int32_t)(due - now);
     if (until <= 0) return paced;
     return until > paced ? until : paced;

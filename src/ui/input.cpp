@@ -39,6 +39,9 @@ static const struct key_row key_rows[] = {
     {UI_PLAY,         SDLK_i,         SHIFT_ANY,  ALT_ANY,  COMMAND_OPEN_INVENTORY, 0,  0,  VIEW_NONE         },
     {UI_PLAY,         SDLK_ESCAPE,    SHIFT_ANY,  ALT_ANY,  COMMAND_ASK_QUIT,       0,  0,  VIEW_NONE         },
     {UI_PLAY,         SDLK_q,         SHIFT_ANY,  ALT_ANY,  COMMAND_ASK_QUIT,       0,  0,  VIEW_NONE         },
+    {UI_PLAY,         SDLK_x,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_LOOK         },
+    {UI_PLAY,         SDLK_t,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_TRAVEL       },
+    {UI_PLAY,         SDLK_o,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_EXPLORE      },
 
     {PLAY_ONLY,       SDLK_h,         SHIFT_ANY,  ALT_ANY,  COMMAND_STEP,           -1, 0,  VIEW_NONE         },
     {PLAY_ONLY,       SDLK_j,         SHIFT_ANY,  ALT_ANY,  COMMAND_STEP,           0,  1,  VIEW_NONE         },
@@ -173,6 +176,10 @@ int handle_modal_input(const SDL_Event *event) {
 
 void handle_play_input(const SDL_Event *event) {
     const struct key_action a = read_key(event, UI_PLAY);
-    if (play_command(a.command.kind)) record_command(TO_PLAY, &a.command);
-    apply_command(&a.command);
+    give_play_command(&a.command);
+}
+
+void give_play_command(const struct command *command) {
+    if (play_command(command->kind)) record_command(TO_PLAY, command);
+    apply_command(command);
 }

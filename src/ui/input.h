@@ -13,6 +13,9 @@ enum view_action {
     VIEW_CLOSE_HELP,    // back to the mode under the help
     VIEW_HIGH_CONTRAST, // the high-contrast look on or off
     VIEW_FULLSCREEN,    // the window fullscreen or back
+    VIEW_LOOK,          // the look cursor over the map
+    VIEW_TRAVEL,        // travel to the staircase of the next key, < or >
+    VIEW_EXPLORE,       // walk to the nearest unseen cell
 };
 
 struct key_action {
@@ -28,3 +31,5 @@ struct key_action read_key(const SDL_Event *event, int32_t mode);
 int handle_modal_input(const SDL_Event *event);
 // A frame's key to play: its step, wait or stairs, as in play.
 void handle_play_input(const SDL_Event *event);
+// A play command given as a key gives it: recorded, then applied (a walk's steps come here).
+void give_play_command(const struct command *command);

@@ -21,6 +21,8 @@
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
+#include "ui/look.h"
+#include "ui/look_walk.h"
 #include "ui/map_view.h"
 #include "ui/palette.h"
 #include "ui/platform.h"
@@ -92,6 +94,7 @@ void draw_frame_at(uint32_t now) {
     draw_messages();
     draw_side_panel();
     draw_boxes(); // in the box colour whatever the panel left bound
+    draw_look();
 
     glUseProgram_((GLuint)program);
     glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
@@ -100,11 +103,45 @@ void draw_frame_at(uint32_t now) {
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
 
+static bool modifier_key(SDL_Keycode key) {
+    return key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+           key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI ||
+           key == SDLK_MODE || key == SDLK_CAPSLOCK;
+}
+
+// The look, travel and explore keys of play, and the keys while they are at work: any key
+// ends a walk, the look takes every key while it is up. True when the key was theirs.
+static bool handle_finding_key(const SDL_Event *event, const struct key_action *a) {
+    if (event->type == SDL_KEYDOWN && modifier_key(event->key.keysym.sym))
+        return walk_active() || travel_key_awaited(); // Shift on its way to `>` is no key yet
+    if (walk_active()) {
+        stop_walk();
+        return true;
+    }
+    if (event->type != SDL_KEYDOWN) return false;
+    if (ui_mode == UI_LOOK) {
+        look_key(event);
+        return true;
+    }
+    if (ui_mode != UI_PLAY) return false;
+    if (travel_key_awaited() && take_travel_key(read_key(event, UI_PLAY).command.kind)) return true;
+    if (a->view == VIEW_LOOK)
+        open_look();
+    else if (a->view == VIEW_TRAVEL)
+        await_travel_key();
+    else if (a->view == VIEW_EXPLORE)
+        start_explore();
+    else
+        return false;
+    return true;
+}
+
 void handle_frame_event(const SDL_Event *event) {
     SDL_Event device_key; // a pad's button or a click, as the key it stands for
     if (gamepad_key(event, ui_mode, &device_key) || pointer_key(event, ui_mode, &device_key))
         event = &device_key;
     const struct key_action a = read_key(event, ui_mode);
+    if (handle_finding_key(event, &a)) return;
     if (a.view == VIEW_HIGH_CONTRAST) {
         toggle_high_contrast();
         return;
@@ -128,6 +165,10 @@ void run_frame_at(uint32_t now, const SDL_Event *event) {
         set_message_time(now);
         if (event->type == SDL_QUIT) quit_requested = 1;
         handle_frame_event(event);
+        take_frame_events(now);
+    } else if (walk_step_due(now)) {
+        set_message_time(now);
+        take_walk_step(now);
         take_frame_events(now);
     }
     draw_frame_at(now);
@@ -230,6 +271,8 @@ int32_t run_frame_when_due(struct frame_loop *loop) {
 
 bool end_frames(struct frame_loop *loop) {
     close_help(); // a window closed or a signal while the help is up: save the game under it
+    close_look();
+    stop_walk();
     loop->clock.redraw = true; // the quit question may be up again
     set_message_time(SDL_GetTicks());
     return end_game_session();
