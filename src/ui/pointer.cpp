@@ -5,13 +5,22 @@
 #include <string.h>
 
 #include "game/game_state.h"
+#include "game/travel.h"
 #include "ui/boxes.h"
 #include "ui/display.h"
 #include "ui/layout.h"
+#include "ui/look.h"
+#include "ui/look_walk.h"
+#include "ui/palette.h"
+#include "ui/render.h"
 
 static SDL_Window *pointer_window;
 static bool pointer_shown = true;
 static bool mark_by_pointer; // the box's mark follows the pointer
+// The picture's point the mouse hovers (hover_x < 0: none), and the cell a right click or a long
+// press looks at until the next move, click or key (looked_x < 0: none).
+static int hover_x = -1, hover_y = -1;
+static int looked_x = -1, looked_y = -1;
 
 // The touch that is down: where and when it began, and whether it went too far for a tap.
 static struct {
@@ -23,6 +32,7 @@ static struct {
 
 // The panel's key rows, from its "i) inventory" row down, and the keys they stand for.
 enum { PANEL_KEYS_FIRST_ROW = 37, PANEL_COLUMNS = 16 };
+
 static const struct {
     SDL_Keycode key;
     uint16_t mod;
@@ -44,6 +54,7 @@ void reset_pointer(void) {
     pointer_window = nullptr;
     pointer_shown = true;
     mark_by_pointer = false;
+    hover_x = hover_y = looked_x = looked_y = -1;
     memset(&touch, 0, sizeof touch);
 }
 
@@ -89,6 +100,29 @@ static void show_pointer(bool shown) {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The level's cell under the picture's point, when it is on the map view.
+static bool map_cell_at(int px, int py, int *x, int *y) {
+    if (px < MAP_VIEW_X || py < MAP_VIEW_Y) return false;
+    const int i = (px - MAP_VIEW_X) / CELL_SIZE, j = (py - MAP_VIEW_Y) / CELL_SIZE;
+    if (i >= MAP_VIEW_COLUMNS || j >= MAP_VIEW_ROWS) return false;
+    const struct game *g = game_state();
+    *x = g->player_x - MAP_VIEW_COLUMNS / 2 + i;
+    *y = g->player_y - MAP_VIEW_ROWS / 2 + j;
+    return on_map(current_level(), *x, *y);
+}
+
+// The hover moves to (px, py); true when that changes what the map shows of it.
+static bool map_cell_changed(int px, int py) {
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    const bool was = hover_x >= 0 && map_cell_at(hover_x, hover_y, &x0, &y0);
+    const bool is = map_cell_at(px, py, &x1, &y1);
+    hover_x = px;
+    hover_y = py;
+    const bool looked = looked_x >= 0;
+    looked_x = looked_y = -1;
+    return looked || was != is || x0 != x1 || y0 != y1;
+}
+
 // The mark follows the pointer onto a line of the box and off it. True when it moved.
 static bool mark_under(int px, int py) {
     struct box_choice c;
@@ -128,6 +162,7 @@ enum event_use pointer_event_use(SDL_Event *event) {
     switch (event->type) {
     case SDL_KEYDOWN:
         show_pointer(false);
+        hover_x = hover_y = looked_x = looked_y = -1;
         if (mark_by_pointer) marked_box_choice = -1;
         mark_by_pointer = false;
         return EVENT_UNUSED;
@@ -135,7 +170,8 @@ enum event_use pointer_event_use(SDL_Event *event) {
         if (event->motion.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
         show_pointer(true);
         if (!picture_point(event->motion.x, event->motion.y, &px, &py)) px = py = -1;
-        return mark_under(px, py) ? EVENT_REDRAW : EVENT_UNUSED;
+        if (mark_under(px, py) || map_cell_changed(px, py)) return EVENT_REDRAW;
+        return EVENT_UNUSED;
     case SDL_MOUSEBUTTONDOWN:
         if (event->button.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
         show_pointer(true);
@@ -175,7 +211,8 @@ static void make_key(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t tim
 }
 
 // A click in play: a key row of the panel, or a tap on the hero on a staircase.
-static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event *key) {
+// With `act`, a click that is no key does its own: the travel, or the look.
+static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event *key, bool act) {
     const int row = py / CELL_SIZE - PANEL_KEYS_FIRST_ROW;
     const int rows = (int)(sizeof panel_keys / sizeof panel_keys[0]);
     if (px >= PANEL_X + CELL_SIZE && px < PANEL_X + (PANEL_COLUMNS - 1) * CELL_SIZE && row >= 0 &&
@@ -184,22 +221,65 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event 
         make_key(key, panel_keys[row].key, panel_keys[row].mod, b->timestamp);
         return true;
     }
-    const int i = (px - MAP_VIEW_X) / CELL_SIZE, j = (py - MAP_VIEW_Y) / CELL_SIZE;
-    const bool on_hero =
-        px >= MAP_VIEW_X && py >= MAP_VIEW_Y && i == MAP_VIEW_COLUMNS / 2 && j == MAP_VIEW_ROWS / 2;
-    if (on_hero && b->which == SDL_TOUCH_MOUSEID && b->button == SDL_BUTTON_LEFT) {
-        const struct game *g = game_state();
-        const uint32_t flags = cell_at(current_level(), g->player_x, g->player_y)->flags;
-        if (flags & CELL_STAIRS_UP) {
-            make_key(key, SDLK_LESS, KMOD_NONE, b->timestamp);
-            return true;
+    int x, y;
+    if (!map_cell_at(px, py, &x, &y)) return false;
+    looked_x = looked_y = -1;
+    if (b->button == SDL_BUTTON_RIGHT) { // only a look
+        if (act) {
+            looked_x = x;
+            looked_y = y;
         }
-        if (flags & CELL_STAIRS_DOWN) {
+        return false;
+    }
+    const struct game *g = game_state();
+    const int dx = x - g->player_x, dy = y - g->player_y;
+    const struct cell *here = cell_at(current_level(), g->player_x, g->player_y);
+    if (dx == 0 && dy == 0) {
+        if (b->which == SDL_TOUCH_MOUSEID && (here->flags & CELL_STAIRS_UP))
+            make_key(key, SDLK_LESS, KMOD_NONE, b->timestamp);
+        else if (b->which == SDL_TOUCH_MOUSEID && (here->flags & CELL_STAIRS_DOWN))
             make_key(key, SDLK_PERIOD, KMOD_LSHIFT, b->timestamp);
-            return true;
+        else if (here->item_count > 0)
+            make_key(key, SDLK_COMMA, KMOD_NONE, b->timestamp);
+        else
+            return false;
+        return true;
+    }
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) { // a step, or an attack
+        static const SDL_Keycode keypad[3][3] = {
+            {SDLK_KP_7, SDLK_KP_8, SDLK_KP_9},
+            {SDLK_KP_4, SDLK_KP_5, SDLK_KP_6},
+            {SDLK_KP_1, SDLK_KP_2, SDLK_KP_3},
+        };
+        make_key(key, keypad[dy + 1][dx + 1], KMOD_NONE, b->timestamp);
+        return true;
+    }
+    if (act) start_travel_to(x, y);
+    return false;
+}
+
+void draw_pointer(void) {
+    if (ui_mode != UI_PLAY) return;
+    int x, y;
+    if (looked_x >= 0 && map_cell_at(looked_x, looked_y, &x, &y)) {
+        draw_look_at(x, y);
+        return;
+    }
+    if (!pointer_shown || hover_x < 0 || !map_cell_at(hover_x, hover_y, &x, &y)) return;
+    static struct travel_path path; // too large for the stack of a web build
+    if (!walk_active() && find_travel_path(x, y, &path)) {
+        const struct game *g = game_state();
+        const struct level *level = current_level();
+        set_role_color(ROLE_MARKED_ROW);
+        for (int k = 0; k + 1 < path.count; k++) { // the goal keeps its own glyph
+            const struct cell *c = cell_at(level, path.x[k], path.y[k]);
+            if (c->item_count > 0 || c->entity >= 0) continue; // what lies there stays seen
+            draw_glyph(MAP_VIEW_X + (path.x[k] - g->player_x + MAP_VIEW_COLUMNS / 2) * CELL_SIZE,
+                       MAP_VIEW_Y + (path.y[k] - g->player_y + MAP_VIEW_ROWS / 2) * CELL_SIZE,
+                       CELL_SIZE, PATH_GLYPH);
         }
     }
-    return false;
+    draw_look_at(x, y);
 }
 
 bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key) {
@@ -207,10 +287,18 @@ bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key) {
     const SDL_MouseButtonEvent *b = &event->button;
     int px, py;
     if (!picture_point(b->x, b->y, &px, &py)) return false;
-    if (mode == UI_PLAY) return play_click(b, px, py, key);
+    if (mode == UI_PLAY) return play_click(b, px, py, key, false);
     struct box_choice c;
     if (b->button != SDL_BUTTON_LEFT || choice_at(px, py, &c) < 0) return false;
     if (c.key == 0) return false; // the name entry's field: the page's own (see the web build)
     make_key(key, c.key, KMOD_NONE, b->timestamp);
     return true;
+}
+
+bool pointer_click(const SDL_Event *event, int32_t mode) {
+    if (event->type != SDL_MOUSEBUTTONDOWN || mode != UI_PLAY) return false;
+    int px, py;
+    SDL_Event key;
+    if (!picture_point(event->button.x, event->button.y, &px, &py)) return false;
+    return !play_click(&event->button, px, py, &key, true);
 }

@@ -12,6 +12,7 @@
 enum {
     LONG_PRESS_MS = 500, // a touch held this long is a right click
     TAP_TRAVEL = 24,     // a touch that moves further (in the picture's pixels) is no tap
+    PATH_GLYPH = 250,    // the middle dot on the cells a travel would take
 };
 
 // The window the pointer is read in (none in the tests' harness: its points are the picture's).
@@ -27,7 +28,15 @@ bool picture_point(int wx, int wy, int *px, int *py);
 // turn, EVENT_REDRAW when the mark moved, else EVENT_UNUSED.
 enum event_use pointer_event_use(SDL_Event *event);
 // The key a click stands for while `mode` (ui_mode) is up: a line of the box, an answer of the
-// quit question, a key row of the panel; false when it lands on nothing.
+// quit question, a key row of the panel; on the map a neighbour's step (or attack), the hero's
+// own cell a pickup (a tap there on a staircase takes it); false when it lands on nothing or
+// is no key (see pointer_click).
 bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key);
+// A click in play that is no key: a left click on a farther cell of the map starts the travel
+// there, a right click looks at its cell. True when the click was taken.
+bool pointer_click(const SDL_Event *event, int32_t mode);
+// Over the map in play: the cells a travel to the hovered cell would take, marked, and the look
+// line of that cell (or of the cell a right click looks at).
+void draw_pointer(void);
 // Forgets the pointer (the tests' fresh start).
 void reset_pointer(void);

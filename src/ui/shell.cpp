@@ -95,6 +95,7 @@ void draw_frame_at(uint32_t now) {
     draw_side_panel();
     draw_boxes(); // in the box colour whatever the panel left bound
     draw_look();
+    draw_pointer();
 
     glUseProgram_((GLuint)program);
     glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
@@ -142,6 +143,7 @@ void handle_frame_event(const SDL_Event *event) {
         event = &device_key;
     const struct key_action a = read_key(event, ui_mode);
     if (handle_finding_key(event, &a)) return;
+    if (pointer_click(event, ui_mode)) return;
     if (a.view == VIEW_HIGH_CONTRAST) {
         toggle_high_contrast();
         return;
