@@ -11,6 +11,7 @@
 #include "ui/gl_api.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 #include "ui/render.h"
 
 static const char quit_text[] = "Quit [y/n]?";
@@ -125,6 +126,16 @@ static const char pad_help_box[] =
     "|                                                                  |\n"
     "|                  B or Start closes this help.                    |\n"
     "+------------------------------------------------------------------+\n";
+
+// Rows the help takes in before "On the map" once a mouse or a touch screen has been used.
+static const char pointer_help_rows[] =
+    "| Mouse and touch                                                   |\n"
+    "|   click or tap a cell               go there: a step, an attack   |\n"
+    "|   click or tap the hero             pick up; a tap takes stairs   |\n"
+    "|   right click or long press         look at a cell                |\n"
+    "|   click or tap a line or panel key  what its key does             |\n"
+    "|                                                                   |\n";
+enum { POINTER_HELP_ROWS = 6 }; // the box then reaches the picture's foot
 
 enum {
     HELP_ORB_COLUMN = 46,
@@ -257,11 +268,18 @@ static void draw_help_box(void) {
     }
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
-    char text[HELP_TEXT_SIZE];
+    char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
     snprintf(text, sizeof text, help_box_format, first, second);
+    int orb_row = HELP_ORB_ROW;
+    char *map_rows = strstr(text, "| On the map");
+    if (pointer_used() && map_rows) {
+        const size_t extra = strlen(pointer_help_rows);
+        memmove(map_rows + extra, map_rows, strlen(map_rows) + 1);
+        memcpy(map_rows, pointer_help_rows, extra);
+        orb_row += POINTER_HELP_ROWS;
+    }
     draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
-    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * HELP_ORB_ROW, CELL_SIZE,
-               10);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * orb_row, CELL_SIZE, 10);
 }
 
 int32_t marked_box_choice = -1;

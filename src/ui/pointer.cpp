@@ -17,6 +17,7 @@
 static SDL_Window *pointer_window;
 static bool pointer_shown = true;
 static bool mark_by_pointer; // the box's mark follows the pointer
+static bool used;
 // The picture's point the mouse hovers (hover_x < 0: none), and the cell a right click or a long
 // press looks at until the next move, click or key (looked_x < 0: none).
 static int hover_x = -1, hover_y = -1;
@@ -54,6 +55,7 @@ void reset_pointer(void) {
     pointer_window = nullptr;
     pointer_shown = true;
     mark_by_pointer = false;
+    used = false;
     hover_x = hover_y = looked_x = looked_y = -1;
     memset(&touch, 0, sizeof touch);
 }
@@ -168,12 +170,14 @@ enum event_use pointer_event_use(SDL_Event *event) {
         return EVENT_UNUSED;
     case SDL_MOUSEMOTION:
         if (event->motion.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
+        used = true;
         show_pointer(true);
         if (!picture_point(event->motion.x, event->motion.y, &px, &py)) px = py = -1;
         if (mark_under(px, py) || map_cell_changed(px, py)) return EVENT_REDRAW;
         return EVENT_UNUSED;
     case SDL_MOUSEBUTTONDOWN:
         if (event->button.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
+        used = true;
         show_pointer(true);
         return event->button.button == SDL_BUTTON_LEFT || event->button.button == SDL_BUTTON_RIGHT
                    ? EVENT_FOR_FRAME
@@ -181,6 +185,7 @@ enum event_use pointer_event_use(SDL_Event *event) {
     case SDL_MOUSEWHEEL:
         return event->wheel.which == SDL_TOUCH_MOUSEID ? EVENT_UNUSED : EVENT_FOR_FRAME;
     case SDL_FINGERDOWN:
+        used = true;
         touch.down = true;
         touch.moved = false;
         touch.finger = event->tfinger.fingerId;
@@ -301,4 +306,8 @@ bool pointer_click(const SDL_Event *event, int32_t mode) {
     SDL_Event key;
     if (!picture_point(event->button.x, event->button.y, &px, &py)) return false;
     return !play_click(&event->button, px, py, &key, true);
+}
+
+bool pointer_used(void) {
+    return used;
 }

@@ -178,7 +178,7 @@ TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
     draw();
     static struct travel_path path;
     ASSERT_TRUE(find_travel_path(gx, gy, &path));
-    ASSERT_EQ(path.count, 10); // round the wall: no straight line
+    ASSERT_EQ(path.count, 10);                 // round the wall: no straight line
     for (int k = 0; k + 2 < path.count; k++) { // the look frame borders the last step
         const int px = hero_px + (path.x[k] - g->player_x) * CELL_SIZE;
         const int py = hero_py + (path.y[k] - g->player_y) * CELL_SIZE;
@@ -241,4 +241,20 @@ TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
         }
     }
     SDL_SetWindowSize(window, WINDOW_WIDTH, WINDOW_HEIGHT);
+}
+
+TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
+    const int help_x = 80, help_y = 80, orb_column = 46;
+    ui_mode = UI_HELP;
+    draw();
+    EXPECT_TRUE(row_shows(help_x, help_y + 21 * 16, "| On the map", BOX_GREY));
+    EXPECT_TRUE(cell_shows_glyph(help_x + orb_column * 16, help_y + 23 * 16, 10, BOX_GREY));
+
+    pointer_at(10, 10);
+    draw();
+    EXPECT_TRUE(row_shows(help_x, help_y + 21 * 16, "| Mouse and touch", BOX_GREY));
+    EXPECT_TRUE(row_shows(help_x, help_y + 27 * 16, "| On the map", BOX_GREY));
+    EXPECT_TRUE(cell_shows_glyph(help_x + orb_column * 16, help_y + 29 * 16, 10, BOX_GREY))
+        << "the healing orb's sign moves down with its row";
+    EXPECT_TRUE(row_shows(help_x, WINDOW_HEIGHT - 16, "+--------", BOX_GREY)) << "the foot";
 }
