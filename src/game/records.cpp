@@ -10,8 +10,11 @@
 
 #include "core/atomic_file.h"
 #include "game/game_state.h"
+#include "game/story.h"
 
 static const char *const outcome_words[2] = {"death", "victory"};
+enum { CAUSE_COLUMN = 15 }; // the table's column of killers: the longest creature's name
+static_assert(sizeof(finished_game::cause) == DEATH_CAUSE_SIZE, "a record holds any cause");
 
 void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out) {
     memset(out, 0, sizeof *out);
@@ -26,12 +29,14 @@ void describe_finished_game(const struct game *g, int won, time_t when, struct f
     out->deepest = deepest + 1;
     out->turns = g->turn;
     out->slain = g->creatures_slain;
+    if (!won) find_death_cause(g, out->cause);
 }
 
 void format_record_line(const struct finished_game *f, char *line, size_t line_size) {
-    snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d%s%s", f->date, f->name,
-             outcome_words[f->won != 0], f->deepest, f->turns, f->slain, f->files[0] ? "\t" : "",
-             f->files);
+    const bool tail = f->files[0] || f->cause[0];
+    snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d%s%s%s%s", f->date, f->name,
+             outcome_words[f->won != 0], f->deepest, f->turns, f->slain, tail ? "\t" : "", f->files,
+             f->cause[0] ? "\t" : "", f->cause);
 }
 
 // Splits off the text up to the next tab (or the end) into `field`; false when too long.
@@ -73,6 +78,15 @@ static bool files_name(const char *name) {
     return true;
 }
 
+// A creature's name as the log gives it: letters, words parted by single blanks.
+static bool cause_name(const char *name) {
+    if (!isalpha((unsigned char)name[0])) return false;
+    for (const char *c = name; *c; c++)
+        if (!isalpha((unsigned char)*c) && !(*c == ' ' && isalpha((unsigned char)c[1])))
+            return false;
+    return true;
+}
+
 int parse_record_line(const char *line, struct finished_game *out) {
     memset(out, 0, sizeof *out);
     char outcome[16], deepest[16], turns[16], slain[16];
@@ -83,11 +97,16 @@ int parse_record_line(const char *line, struct finished_game *out) {
         !take_field(&at, deepest, sizeof deepest, false) ||
         !take_field(&at, turns, sizeof turns, false))
         return 0;
-    const bool with_files = strchr(at, '\t') != nullptr;
+    // Up to two optional fields follow: the files (maybe empty before a cause), the cause.
+    const char *tab = strchr(at, '\t');
+    const bool with_files = tab != nullptr, with_cause = tab && strchr(tab + 1, '\t');
     if (!take_field(&at, slain, sizeof slain, !with_files) ||
-        (with_files && !take_field(&at, out->files, sizeof out->files, true)))
+        (with_files && !take_field(&at, out->files, sizeof out->files, !with_cause)) ||
+        (with_cause && !take_field(&at, out->cause, sizeof out->cause, true)))
         return 0;
-    if (with_files && !files_name(out->files)) return 0;
+    if (with_files && !with_cause && !files_name(out->files)) return 0;
+    if (with_cause && ((out->files[0] && !files_name(out->files)) || !cause_name(out->cause)))
+        return 0;
     if (!out->date[0] || strlen(out->name) > PLAYER_NAME_LENGTH) return 0;
     for (const char *c = out->name; *c; c++)
         if (!isalpha((unsigned char)*c)) return 0;
@@ -95,6 +114,7 @@ int parse_record_line(const char *line, struct finished_game *out) {
         out->won = 1;
     else if (strcmp(outcome, outcome_words[0]) != 0)
         return 0;
+    if (out->won && out->cause[0]) return 0; // a victory has no killer
     long long v;
     if (!whole_number(deepest, 1, LEVEL_COUNT, &v)) return 0;
     out->deepest = (int32_t)v;
@@ -186,16 +206,25 @@ void rank_records(struct finished_game *rows, int count) {
     std::stable_sort(rows, rows + count, better);
 }
 
+// The killer of a death, "unknown" when its line does not tell; nothing for a victory.
+static const char *cause_shown(const struct finished_game *f) {
+    if (f->won) return "-";
+    return f->cause[0] ? f->cause : "unknown";
+}
+
 void print_records(FILE *out, const struct finished_game *rows, int count) {
     bool files = false;
     for (int i = 0; i < count; i++)
         files = files || rows[i].files[0];
-    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s%s\n", "Rank", "Date", "Name", "Outcome",
-            "Level", "Turns", "Slain", files ? "  Recording and story" : "");
+    const int cause_width = files ? CAUSE_COLUMN : 0; // no blanks at the end of a row
+    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s\n", "Rank", "Date", "Name",
+            "Outcome", "Level", "Turns", "Slain", cause_width, "Killed by",
+            files ? "  Recording and story" : "");
     for (int i = 0; i < count; i++) {
         const struct finished_game *f = &rows[i];
-        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d%s%s\n", i + 1, f->date,
+        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%s\n", i + 1, f->date,
                 f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
-                f->slain, f->files[0] ? "  " : "", f->files);
+                f->slain, f->files[0] ? CAUSE_COLUMN : 0, cause_shown(f), f->files[0] ? "  " : "",
+                f->files);
     }
 }

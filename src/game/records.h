@@ -21,14 +21,17 @@ struct finished_game {
     uint32_t turns;  // turns spent
     int32_t slain;   // creatures killed
     char files[48];  // the recording's and the story's name without its ending, maybe empty
+    char cause[16];  // the creature that killed the hero; empty for a victory or when unknown
 };
 
 // The line of the game now in the record, ended at `when`.
 void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out);
 // "date<TAB>name<TAB>victory|death<TAB>deepest<TAB>turns<TAB>slain", then "<TAB>files" when
-// the game's recording and story were kept, without a newline.
+// the game's recording and story were kept, then "<TAB>cause" when the killer is known (the
+// files' field empty when they were not kept), without a newline.
 void format_record_line(const struct finished_game *f, char *line, size_t line_size);
-// Reads one line back; 0 when it is not a line of the form above.
+// Reads one line back; 0 when it is not a line of the form above. Lines of earlier versions,
+// without the cause or without both, read with those fields empty.
 int parse_record_line(const char *line, struct finished_game *out);
 // Appends the line to the regular file `path` (made when missing, refused when a link); 1, or
 // 0 with the reason (FILE_PROBLEM_SIZE bytes) and the file as it was.

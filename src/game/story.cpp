@@ -11,6 +11,10 @@
 static const char *const level_titles[LEVEL_COUNT] = {"Ash Moors", "the Sand Tunnels",
                                                       "the Defiled Tomb"};
 
+const char *level_title(int level) {
+    return level >= 0 && level < LEVEL_COUNT ? level_titles[level] : "an unknown place";
+}
+
 struct story {
     char *text;
     size_t size, length;
@@ -33,17 +37,34 @@ static void say_item_name(struct story *s, const struct item *it) {
     say(s, "%.*s%s", (int)(sun ? n - 2 : n), it->name, sun ? " (unique)" : "");
 }
 
-// Who struck the last blow: the attacker named by the last "hits you" line.
-static void say_cause(struct story *s) {
+void find_death_cause(const struct game *g, char *cause) {
+    static const char hit_words[] = " hits you for ";
+    cause[0] = '\0';
     for (int k = message_history_count() - 1; k >= 0; k--) {
-        const char *line = message_history(k);
-        const char *hit = line ? strstr(line, " hits you for ") : nullptr;
-        if (hit) {
-            say(s, "killed by a %.*s", (int)(hit - line), line);
-            return;
-        }
+        uint32_t turn = 0;
+        const char *line = message_history(k, &turn);
+        if (!line || turn != g->turn) return; // the blow that killed came in the last turn
+        const char *hit = strstr(line, hit_words);
+        if (!hit || hit == line) continue;
+        const int n = (int)(hit - line);
+        if (n >= DEATH_CAUSE_SIZE) return; // no creature's name is that long
+        snprintf(cause, DEATH_CAUSE_SIZE, "%.*s", n, line);
+        return;
     }
-    say(s, "killed");
+}
+
+void describe_death(const char *cause, char *out, size_t size) {
+    if (!cause[0]) {
+        snprintf(out, size, "killed by an unknown foe");
+        return;
+    }
+    // A boss goes by its own name; the rest are one of their kind.
+    const char *article = strchr("AEIOU", cause[0]) ? "an " : "a ";
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *row = entity_kind_row(kind);
+        if (row && row->boss && strcmp(row->name, cause) == 0) article = "";
+    }
+    snprintf(out, size, "killed by %s%s", article, cause);
 }
 
 // A square as a letter of plain text: the hero, a creature's or an item's sign where it is
@@ -75,8 +96,10 @@ size_t tell_story(const struct game *g, int won, const char *date, char *out, si
     if (won) {
         say(&s, "lifted the curse: the Heart of Baphomet was destroyed on the Altar of Sol");
     } else {
-        say_cause(&s);
-        say(&s, " in %s", level_titles[g->current_level]);
+        char cause[DEATH_CAUSE_SIZE], death[DEATH_CAUSE_SIZE + 16];
+        find_death_cause(g, cause);
+        describe_death(cause, death, sizeof death);
+        say(&s, "%s in %s", death, level_titles[g->current_level]);
     }
     say(&s, ".\n\n");
     const int deepest = g->deepest_level > g->current_level ? g->deepest_level : g->current_level;

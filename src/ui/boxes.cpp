@@ -9,6 +9,7 @@
 #include "game/items.h"
 #include "ui/gamepad.h"
 #include "ui/gl_api.h"
+#include "ui/history_box.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 #include "ui/pointer.h"
@@ -406,6 +407,9 @@ void draw_boxes(void) {
         break;
     case UI_HELP:
         draw_help_box();
+        break;
+    case UI_HISTORY:
+        draw_history_box();
         break;
     default:
         break;

@@ -212,7 +212,7 @@ bool gamepad_step_due(uint32_t now, int32_t mode, SDL_Event *key) {
     next_step = now + (repeating ? PAD_REPEAT_MS : PAD_FIRST_REPEAT_MS);
     repeating = true;
     memset(key, 0, sizeof *key);
-    if (mode == UI_PLAY || mode == UI_LOOK) {
+    if (mode == UI_PLAY || mode == UI_LOOK || mode == UI_HISTORY) { // the history scrolls
         make_key(key, keypad_steps[held_dy + 1][held_dx + 1], KMOD_NONE, now);
         return true;
     }

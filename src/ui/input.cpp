@@ -6,11 +6,12 @@
 #include "game/recording.h"
 #include "game/turns.h"
 #include "session/recorder.h"
+#include "ui/history_box.h"
 #include "ui/screens.h"
 
 enum { PLAY_ONLY = -1, ANY_MODE = -2 };       // key_row.mode beside the ui_mode values
 enum { SHIFT_ANY = 0, NO_SHIFT, WITH_SHIFT }; // key_row.shift
-enum { ALT_ANY = 0, WITH_ALT };               // key_row.alt
+enum { ALT_ANY = 0, WITH_ALT, WITH_CTL };     // key_row.alt, or Ctrl held instead
 
 struct key_row {
     int32_t mode;    // the ui_mode it applies in, ANY_MODE, or PLAY_ONLY (play's own turns)
@@ -42,6 +43,10 @@ static const struct key_row key_rows[] = {
     {UI_PLAY,         SDLK_x,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_LOOK         },
     {UI_PLAY,         SDLK_t,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_TRAVEL       },
     {UI_PLAY,         SDLK_o,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_EXPLORE      },
+    {UI_PLAY,         SDLK_m,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_HISTORY      },
+    {UI_PLAY,         SDLK_p,         SHIFT_ANY,  WITH_CTL, COMMAND_NONE,           0,  0,  VIEW_HISTORY      },
+    {UI_GAME_OVER,    SDLK_m,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_HISTORY      },
+    {UI_GAME_OVER,    SDLK_p,         SHIFT_ANY,  WITH_CTL, COMMAND_NONE,           0,  0,  VIEW_HISTORY      },
 
     {PLAY_ONLY,       SDLK_h,         SHIFT_ANY,  ALT_ANY,  COMMAND_STEP,           -1, 0,  VIEW_NONE         },
     {PLAY_ONLY,       SDLK_j,         SHIFT_ANY,  ALT_ANY,  COMMAND_STEP,           0,  1,  VIEW_NONE         },
@@ -92,15 +97,36 @@ static const struct key_row key_rows[] = {
     {UI_HELP,         SDLK_F1,        SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HELP   },
     {UI_HELP,         SDLK_QUESTION,  SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HELP   },
     {UI_HELP,         SDLK_SLASH,     WITH_SHIFT, ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HELP   },
+
+    {UI_HISTORY,      SDLK_ESCAPE,    SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY},
+    {UI_HISTORY,      SDLK_RETURN,    SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY},
+    {UI_HISTORY,      SDLK_KP_ENTER,  SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY},
+    {UI_HISTORY,      SDLK_m,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY},
+    {UI_HISTORY,      SDLK_p,         SHIFT_ANY,  WITH_CTL, COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY},
+    {UI_HISTORY,      SDLK_UP,        SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_k,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_KP_8,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_DOWN,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_j,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_KP_2,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_ROW  },
+    {UI_HISTORY,      SDLK_PAGEUP,    SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_PAGE },
+    {UI_HISTORY,      SDLK_KP_9,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_PAGE },
+    {UI_HISTORY,      SDLK_PAGEDOWN,  SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_PAGE },
+    {UI_HISTORY,      SDLK_KP_3,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_PAGE },
+    {UI_HISTORY,      SDLK_HOME,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_END  },
+    {UI_HISTORY,      SDLK_KP_7,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  -1, VIEW_HISTORY_END  },
+    {UI_HISTORY,      SDLK_END,       SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_END  },
+    {UI_HISTORY,      SDLK_KP_1,      SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  1,  VIEW_HISTORY_END  },
 };
 
 // The numbered lines of the pickup, drop and use boxes.
 enum { SLOT_KEYS = 8 };
 
-static bool row_fits(const struct key_row *row, SDL_Keycode key, bool shift, bool alt) {
+static bool row_fits(const struct key_row *row, SDL_Keycode key, bool shift, bool alt, bool ctrl) {
     if (row->key != key) return false;
     if (row->shift == NO_SHIFT && shift) return false;
     if (row->shift == WITH_SHIFT && !shift) return false;
+    if (row->alt == WITH_CTL) return ctrl;
     return row->alt != WITH_ALT || alt;
 }
 
@@ -141,10 +167,11 @@ struct key_action read_key(const SDL_Event *event, int32_t mode) {
     const SDL_Keycode key = event->key.keysym.sym;
     const bool shift = (event->key.keysym.mod & KMOD_SHIFT) != 0;
     const bool alt = (event->key.keysym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (event->key.keysym.mod & KMOD_CTRL) != 0;
     for (const struct key_row &row : key_rows) {
         bool in_mode =
             row.mode == ANY_MODE || row.mode == mode || (row.mode == PLAY_ONLY && mode == UI_PLAY);
-        if (in_mode && row_fits(&row, key, shift, alt)) return row_action(&row);
+        if (in_mode && row_fits(&row, key, shift, alt, ctrl)) return row_action(&row);
     }
     range_key(key, mode, &a);
     return a;
@@ -156,8 +183,33 @@ static bool play_command(int32_t kind) {
            kind == COMMAND_STAIRS_DOWN;
 }
 
+// The history's own keys; unrecorded, as they change nothing in the game.
+static bool history_key(const struct key_action *a) {
+    const int dy = a->command.dy;
+    switch (a->view) {
+    case VIEW_HISTORY:
+        open_history();
+        return true;
+    case VIEW_CLOSE_HISTORY:
+        close_history();
+        return true;
+    case VIEW_HISTORY_ROW:
+        scroll_history(dy);
+        return true;
+    case VIEW_HISTORY_PAGE:
+        scroll_history(dy * HISTORY_SHOWN);
+        return true;
+    case VIEW_HISTORY_END:
+        scroll_history(dy * HISTORY_ALL_ROWS);
+        return true;
+    default:
+        return false;
+    }
+}
+
 int handle_modal_input(const SDL_Event *event) {
     const struct key_action a = read_key(event, ui_mode);
+    if (history_key(&a)) return ui_mode != UI_PLAY ? 1 : 0;
     if (a.view == VIEW_HELP) {
         record_command(OPEN_HELP, &a.command);
         open_help();

@@ -16,6 +16,11 @@ enum view_action {
     VIEW_LOOK,          // the look cursor over the map
     VIEW_TRAVEL,        // travel to the staircase of the next key, < or >
     VIEW_EXPLORE,       // walk to the nearest unseen cell
+    VIEW_HISTORY,       // the message history over play or the game-over notice
+    VIEW_CLOSE_HISTORY, // back to the mode under the history
+    VIEW_HISTORY_ROW,   // the history a row older (dy -1) or newer (dy 1)
+    VIEW_HISTORY_PAGE,  // a page
+    VIEW_HISTORY_END,   // to its oldest or newest line
 };
 
 struct key_action {

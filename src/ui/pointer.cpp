@@ -8,6 +8,7 @@
 #include "game/travel.h"
 #include "ui/boxes.h"
 #include "ui/display.h"
+#include "ui/history_box.h"
 #include "ui/layout.h"
 #include "ui/look.h"
 #include "ui/look_walk.h"
@@ -300,7 +301,23 @@ bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key) {
     return true;
 }
 
+// The wheel turned away from the player scrolls towards older lines, opening the history over
+// play or the game-over notice; towards the player, newer ones.
+static bool wheel_scroll(const SDL_MouseWheelEvent *w, int32_t mode) {
+    int notches = w->direction == SDL_MOUSEWHEEL_FLIPPED ? -w->y : w->y;
+    if (notches == 0) return false;
+    if (mode == UI_PLAY || mode == UI_GAME_OVER) {
+        if (notches < 0) return false;
+        open_history();
+    } else if (mode != UI_HISTORY) {
+        return false;
+    }
+    scroll_history(-notches * WHEEL_ROWS);
+    return true;
+}
+
 bool pointer_click(const SDL_Event *event, int32_t mode) {
+    if (event->type == SDL_MOUSEWHEEL) return wheel_scroll(&event->wheel, mode);
     if (event->type != SDL_MOUSEBUTTONDOWN || mode != UI_PLAY) return false;
     int px, py;
     SDL_Event key;

@@ -13,6 +13,7 @@ enum {
     LONG_PRESS_MS = 500, // a touch held this long is a right click
     TAP_TRAVEL = 24,     // a touch that moves further (in the picture's pixels) is no tap
     PATH_GLYPH = 250,    // the middle dot on the cells a travel would take
+    WHEEL_ROWS = 3,      // the history's rows a notch of the wheel scrolls
 };
 
 // The window the pointer is read in (none in the tests' harness: its points are the picture's).
@@ -33,7 +34,8 @@ enum event_use pointer_event_use(SDL_Event *event);
 // is no key (see pointer_click).
 bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key);
 // A click in play that is no key: a left click on a farther cell of the map starts the travel
-// there, a right click looks at its cell. True when the click was taken.
+// there, a right click looks at its cell; and the wheel, which scrolls the message history
+// (turned away from the player over play, it opens it). True when the event was taken.
 bool pointer_click(const SDL_Event *event, int32_t mode);
 // Over the map in play: the cells a travel to the hovered cell would take, marked, and the look
 // line of that cell (or of the cell a right click looks at).

@@ -9,6 +9,7 @@
 #include "ui/palette.h"
 
 static const char settings_name[] = "settings";
+const char first_start_hint[] = "Press ? for help, F2 for high contrast.";
 static const char high_contrast_key[] = "high_contrast=";
 enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
 
@@ -20,19 +21,24 @@ static bool is_high_contrast_line(const char *line, size_t length) {
     return length >= KEY_LENGTH && memcmp(line, high_contrast_key, KEY_LENGTH) == 0;
 }
 
-// The file's size, 0 when missing, or -1 when it cannot be used (said on stderr with `doing`).
-static long read_settings(const char *path, const char *doing) {
+// The file's size, 0 when missing (and *missing set), or -1 when it cannot be used (said on
+// stderr with `doing`).
+static long read_settings(const char *path, const char *doing, bool *missing = nullptr) {
     char why[FILE_PROBLEM_SIZE];
     long size = read_whole_file(path, old_text, sizeof old_text, why);
     if (size >= 0) return size;
-    if (errno == ENOENT) return 0;
+    if (errno == ENOENT) {
+        if (missing) *missing = true;
+        return 0;
+    }
     fprintf(stderr, "The settings are not used: %s; %s\n", why, doing);
     return -1;
 }
 
 // One "key=value" a line; unknown lines are left alone, so that a newer game's file still reads.
-void load_settings_from(const char *path) {
-    const long size = read_settings(path, "the game starts in its default look");
+int load_settings_from(const char *path) {
+    bool missing = false;
+    const long size = read_settings(path, "the game starts in its default look", &missing);
     for (long at = 0; at < size;) {
         const char *line = old_text + at;
         const char *end = (const char *)memchr(line, '\n', (size_t)(size - at));
@@ -45,10 +51,12 @@ void load_settings_from(const char *path) {
         }
         at += (long)length + 1;
     }
+    return missing ? 1 : 0;
 }
 
-void load_settings(void) {
-    if (const char *path = player_path(settings_name)) load_settings_from(path);
+int load_settings(void) {
+    const char *path = player_path(settings_name);
+    return path ? load_settings_from(path) : 0;
 }
 
 // Appends `length` bytes to the new text at *size; false when it would not fit.

@@ -5,10 +5,12 @@ enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours an
 
 // Reads player_path("settings") into current_look; a missing file, or no player folder, leaves
 // the default look, and so does a file that cannot be used (too large, a FIFO or a device:
-// said on stderr).
-void load_settings(void);
+// said on stderr). Returns 1 when the folder has no settings file yet (a first start), else 0.
+int load_settings(void);
 // The same from the settings file at `path`.
-void load_settings_from(const char *path);
+int load_settings_from(const char *path);
+// The first start's hint to the keys a new player needs first.
+extern const char first_start_hint[];
 // Writes the look into the settings as a whole new file, its other lines kept as they were, in
 // their order. Returns 1 when written; 0 when there is no player folder (nothing is written
 // anywhere) or the file could not be read or written (the reason on stderr, the old file left

@@ -18,6 +18,7 @@
 #include "ui/frame_clock.h"
 #include "ui/gamepad.h"
 #include "ui/gl_api.h"
+#include "ui/history_box.h"
 #include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/log_view.h"
@@ -55,11 +56,15 @@ SDL_Window *open_game_window(void) {
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
     SDL_Window *window = open_game_window();
-    load_settings();
+    const bool first_start = load_settings() == 1;
 
     start_gamepads();
     set_message_time(SDL_GetTicks());
     start_session(options);
+    if (first_start) { // told once: the settings file written now says it was
+        log_message("%s", first_start_hint);
+        save_settings();
+    }
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
     fflush(stdout);
     return window;
@@ -275,6 +280,7 @@ bool end_frames(struct frame_loop *loop) {
     close_help(); // a window closed or a signal while the help is up: save the game under it
     close_look();
     stop_walk();
+    close_history();
     loop->clock.redraw = true; // the quit question may be up again
     set_message_time(SDL_GetTicks());
     return end_game_session();

@@ -4,7 +4,7 @@
 # use list and a click on its first line wears or takes off the dagger; a click on a seen cell
 # eight cells down the corridor travels there. Then the same clicks in fullscreen on a
 # 2560x1440 screen, at twice the window's points, land on the same things (the travel back
-# west, as a boar would stop it further east).
+# west, as a boar would stop it further east). Between the two, the wheel scrolls the history.
 # Usage: pointer.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -82,6 +82,25 @@ wait_window
 
 scale=1
 play_clicks "in the window" 8
+
+# The wheel: turned away from the player it opens the history three rows up from the newest,
+# turned back it scrolls down to it. Forty waits fill more than the box's page.
+keys $(printf 'period %.0s' $(seq 40))
+history_foot() { read_text 32 656 76 | sed -n 's/.* lines \([0-9]*\)-\([0-9]*\) of \([0-9]*\) .*/\1 \2 \3/p'; }
+xdotool mousemove --window "$wid" 400 300 click 4
+sleep 0.3
+read -r first last count <<<"$(history_foot)"
+if [ -n "${count:-}" ] && [ "$count" -gt 40 ] && [ "$last" = $((count - 3)) ]; then
+    pass "the wheel opens the history three rows up"
+else
+    fail "after a wheel turn the history's foot reads '$(read_text 32 656 76)'"
+fi
+xdotool click 5
+sleep 0.3
+read -r first last count <<<"$(history_foot)"
+[ -n "${count:-}" ] && [ "$last" = "$count" ] && pass "turned back, it scrolls down to the newest" ||
+    fail "after the wheel back the history's foot reads '$(read_text 32 656 76)'"
+keys Escape
 
 keys F11
 wait_geometry 2560x1440 || fail "F11: the window is $(geometry), not 2560x1440"

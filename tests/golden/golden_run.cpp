@@ -9,6 +9,7 @@
 #include "../quest/play_driver.h"
 #include "../soak/random_events.h"
 #include "game/message_log.h"
+#include "ui/history_box.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ bool play_soak_seed(struct golden_runs *runs, uint32_t seed) {
             bool shift;
             SDL_Event event = random_event(&r, &shift);
             frame_with_event(&event, shift);
+            // The runs were recorded before 'm' opened the message history; the box changes
+            // nothing in the game, so taking it down at once keeps them the runs they were.
+            close_history();
             random_events++;
         }
         if (quit_requested) { // the program would end here: start it again

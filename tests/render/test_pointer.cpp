@@ -258,3 +258,38 @@ TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
         << "the healing orb's sign moves down with its row";
     EXPECT_TRUE(row_shows(help_x, WINDOW_HEIGHT - 16, "+--------", BOX_GREY)) << "the foot";
 }
+
+// The history box's foot names the lines it shows: " lines 22-57 of 60 ", ending at column 74.
+testing::AssertionResult history_shows_lines(int first, int last, int of) {
+    char where[64];
+    snprintf(where, sizeof where, " lines %d-%d of %d ", first, last, of);
+    return row_shows(32 + 16 * (74 - (int)strlen(where)), 32 + 39 * 16, where, BOX_GREY);
+}
+
+TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
+    clear_message_history();
+    for (int k = 1; k <= 60; k++)
+        log_message("Line %d.", k);
+    auto wheel = [](int y) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
+        handle_frame_event(&e);
+    };
+    wheel(-1); // towards the player: the newest lines are the log's own
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    wheel(1);
+    ASSERT_EQ(ui_mode, UI_HISTORY);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25 - WHEEL_ROWS, 60 - WHEEL_ROWS, 60));
+    wheel(2);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25 - 3 * WHEEL_ROWS, 60 - 3 * WHEEL_ROWS, 60));
+    wheel(-5);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25, 60, 60)) << "it stops at the newest";
+    press(SDLK_ESCAPE);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+}

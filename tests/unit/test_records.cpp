@@ -14,7 +14,9 @@
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/combat.h"
+#include "game/message_log.h"
 #include "game/records.h"
+#include "game/story.h"
 #include "ui/input.h"
 
 namespace {
@@ -54,45 +56,61 @@ TEST(Records, EachFieldIsReadExactly) {
         const char *line;
         int record;
     } cases[] = {
-        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57",            1},
-        {"",                                                       0},
-        {"2026-12-22 06:00\tBob\tvictory\t3\t4321",                0}, // a field short
-        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t1",         0}, // a field more
-        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t",          0}, // a tab after the last field
-        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t5\t7",          0}, // a tab inside the last field
-        {"2026-12-22 06:00\tBob\twon\t3\t4321\t57",                0}, // no outcome
-        {"2026-12-22 06:00\tBob\tVictory\t3\t4321\t57",            0}, //
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57",                             1},
+        {"",                                                                        0},
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321",                                 0}, // a field short
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t1",                          0}, // a field more
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t57\t",                           0}, // a tab after the last field
+        {"2026-12-22 06:00\tBob\tvictory\t3\t4321\t5\t7",                           0}, // a tab inside the last field
+        {"2026-12-22 06:00\tBob\twon\t3\t4321\t57",                                 0}, // no outcome
+        {"2026-12-22 06:00\tBob\tVictory\t3\t4321\t57",                             0}, //
   // The name: letters only, none at all, up to 12.
-        {"2026-12-22 06:00\t\tdeath\t2\t12\t57",                   1},
-        {"2026-12-22 06:00\tAbcdefghijkl\tdeath\t2\t1\t5",         1},
-        {"2026-12-22 06:00\tAbcdefghijklm\tdeath\t2\t1\t5",        0},
-        {"2026-12-22 06:00\tAbcdefghijklmno\tdeath\t2\t1\t5",      0}, // as long as the field holds
-        {"2026-12-22 06:00\tAbcdefghijklmnop\tdeath\t2\t1\t5",     0},
-        {"2026-12-22 06:00\tB0b\tdeath\t2\t12\t57",                0},
-        {"2026-12-22 06:00\tBo b\tdeath\t2\t12\t57",               0},
+        {"2026-12-22 06:00\t\tdeath\t2\t12\t57",                                    1},
+        {"2026-12-22 06:00\tAbcdefghijkl\tdeath\t2\t1\t5",                          1},
+        {"2026-12-22 06:00\tAbcdefghijklm\tdeath\t2\t1\t5",                         0},
+        {"2026-12-22 06:00\tAbcdefghijklmno\tdeath\t2\t1\t5",                       0}, // as long as the field holds
+        {"2026-12-22 06:00\tAbcdefghijklmnop\tdeath\t2\t1\t5",                      0},
+        {"2026-12-22 06:00\tB0b\tdeath\t2\t12\t57",                                 0},
+        {"2026-12-22 06:00\tBo b\tdeath\t2\t12\t57",                                0},
  // The date: not empty, at most 19 bytes.
-        {"\tBob\tdeath\t2\t12\t57",                                0},
-        {"unknown\tBob\tdeath\t2\t12\t57",                         1},
-        {"2026-12-22 06:00:00\tBob\tdeath\t2\t1\t5",               1},
-        {"2026-12-22 06:00:00+\tBob\tdeath\t2\t1\t5",              0},
+        {"\tBob\tdeath\t2\t12\t57",                                                 0},
+        {"unknown\tBob\tdeath\t2\t12\t57",                                          1},
+        {"2026-12-22 06:00:00\tBob\tdeath\t2\t1\t5",                                1},
+        {"2026-12-22 06:00:00+\tBob\tdeath\t2\t1\t5",                               0},
  // The level.
-        {"2026-12-22 06:00\tBob\tdeath\t1\t4321\t57",              1},
-        {"2026-12-22 06:00\tBob\tdeath\t0\t4321\t57",              0},
-        {"2026-12-22 06:00\tBob\tdeath\t4\t4321\t57",              0},
+        {"2026-12-22 06:00\tBob\tdeath\t1\t4321\t57",                               1},
+        {"2026-12-22 06:00\tBob\tdeath\t0\t4321\t57",                               0},
+        {"2026-12-22 06:00\tBob\tdeath\t4\t4321\t57",                               0},
  // The turns: 0 to 2^32 - 1, in at most 15 digits.
-        {"2026-12-22 06:00\tBob\tdeath\t2\t0\t57",                 1},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967295\t57",        1},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967296\t57",        0},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t000000000000012\t57",   1},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t0000000000000012\t57",  0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t0\t57",                                  1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967295\t57",                         1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t4294967296\t57",                         0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t000000000000012\t57",                    1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t0000000000000012\t57",                   0},
  // The slain: 0 to 2^31 - 1, in at most 15 digits.
-        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483647",        1},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483648",        0},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t000000000000057",   1},
-        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t0000000000000057",  0},
-        {"2026-12-22 06:00\tBob\tdeath\t001\t12\t57",              1},
-        {"2026-12-22 06:00\tBob\tdeath\t000000000000001\t12\t57",  1},
-        {"2026-12-22 06:00\tBob\tdeath\t0000000000000001\t12\t57", 0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483647",                         1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t2147483648",                         0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t000000000000057",                    1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t0000000000000057",                   0},
+        {"2026-12-22 06:00\tBob\tdeath\t001\t12\t57",                               1},
+        {"2026-12-22 06:00\tBob\tdeath\t000000000000001\t12\t57",                   1},
+        {"2026-12-22 06:00\tBob\tdeath\t0000000000000001\t12\t57",                  0},
+ // The files, then the cause: each optional, the files' field empty before a cause.
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t20261222-060000-Bob",            1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t20261222-060000-Bob\tWild Boar", 1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar",                    1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tBaphomet",                     1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tAbcdefghijklmno",              1}, // 15 letters
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tAbcdefghijklmnop",             0}, // 16
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tWild Boar",                      0}, // a cause is no file
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\t",                             0}, // an empty cause
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tnot-files\tWild Boar",           0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild  Boar",                   0}, // two blanks
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\t Wild Boar",                   0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar ",                   0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tB0ar",                         0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar\t",                  0}, // a field more
+        {"2026-12-22 06:00\tBob\tvictory\t3\t12\t57\t\tWild Boar",                  0}, // a victory's killer
     };
     for (const auto &c : cases) {
         struct finished_game f;
@@ -117,6 +135,41 @@ TEST(Records, ANumberIsDigitsAlone) {
         }
 }
 
+// Each way a line ends, written and read back: the old lines, without a cause or without both
+// optional fields, still read, with those fields empty.
+TEST(Records, TheCauseReadsBackBesideTheFilesOrWithoutThem) {
+    const struct {
+        const char *files, *cause, *line;
+    } cases[] = {
+        {"",                    "",          "2026-12-22 06:00\tBob\tdeath\t2\t40\t3"                     },
+        {"20261222-060000-Bob", "",          "2026-12-22 06:00\tBob\tdeath\t2\t40\t3\t20261222-060000-Bob"},
+        {"",                    "Wild Boar", "2026-12-22 06:00\tBob\tdeath\t2\t40\t3\t\tWild Boar"        },
+        {"20261222-060000-Bob", "Wild Boar",
+         "2026-12-22 06:00\tBob\tdeath\t2\t40\t3\t20261222-060000-Bob\tWild Boar"                         },
+    };
+    for (const auto &c : cases) {
+        struct finished_game f = row("Bob", 0, 2, 40), back;
+        snprintf(f.files, sizeof f.files, "%s", c.files);
+        snprintf(f.cause, sizeof f.cause, "%s", c.cause);
+        char line[RECORD_LINE_SIZE];
+        format_record_line(&f, line, sizeof line);
+        EXPECT_STREQ(line, c.line);
+        ASSERT_TRUE(parse_record_line(c.line, &back)) << c.line;
+        EXPECT_EQ(memcmp(&back, &f, sizeof f), 0) << c.line;
+    }
+    // The longest fields of every kind still make a line the reader takes whole.
+    struct finished_game f = row("Abcdefghijkl", 0, 3, UINT32_MAX), back;
+    f.slain = INT32_MAX;
+    snprintf(f.date, sizeof f.date, "2026-12-22 06:00:00");
+    snprintf(f.files, sizeof f.files, "20261222-060000-Abcdefghijkl-99999999999999999");
+    snprintf(f.cause, sizeof f.cause, "Abcdefghij Klmn");
+    char line[RECORD_LINE_SIZE + 8];
+    format_record_line(&f, line, sizeof line);
+    EXPECT_LT(strlen(line), (size_t)RECORD_LINE_SIZE - 1);
+    EXPECT_TRUE(parse_record_line(line, &back)) << line;
+    EXPECT_STREQ(back.cause, f.cause);
+}
+
 TEST(Records, TheBestComeFirst) {
     struct finished_game rows[] = {
         row("Ann", 0, 2, 900), row("Bo", 1, 3, 2100), row("Cy", 1, 3, 1500),
@@ -131,10 +184,30 @@ TEST(Records, TheBestComeFirst) {
     FILE *out = fmemopen(buffer, sizeof buffer, "w");
     print_records(out, rows, 2);
     fclose(out);
+    EXPECT_STREQ(
+        buffer,
+        " Rank  Date              Name          Outcome  Level       Turns   Slain  Killed by\n"
+        "    1  2026-12-22 06:00  Cy            victory      3        1500       3  -\n"
+        "    2  2026-12-22 06:00  Bo            victory      3        2100       3  -\n");
+}
+
+// The killer in its column, "unknown" for a death whose line does not tell; the column keeps
+// its width where the files follow it.
+TEST(Records, TheTableNamesTheKiller) {
+    struct finished_game rows[] = {row("Di", 0, 3, 300), row("Ed", 0, 2, 1200), row("Fi", 0, 1, 9)};
+    snprintf(rows[0].cause, sizeof rows[0].cause, "Black Knight");
+    snprintf(rows[0].files, sizeof rows[0].files, "20261222-060000-Di");
+    char buffer[2048];
+    FILE *out = fmemopen(buffer, sizeof buffer, "w");
+    print_records(out, rows, 2);
+    fclose(out);
     EXPECT_STREQ(buffer,
-                 " Rank  Date              Name          Outcome  Level       Turns   Slain\n"
-                 "    1  2026-12-22 06:00  Cy            victory      3        1500       3\n"
-                 "    2  2026-12-22 06:00  Bo            victory      3        2100       3\n");
+                 " Rank  Date              Name          Outcome  Level       Turns   Slain  "
+                 "Killed by        Recording and story\n"
+                 "    1  2026-12-22 06:00  Di            death        3         300       3  "
+                 "Black Knight     20261222-060000-Di\n"
+                 "    2  2026-12-22 06:00  Ed            death        2        1200       3  "
+                 "unknown\n");
 }
 
 // Many equal games, shuffled among others, as a long hall of records has them: each kind of
@@ -328,4 +401,50 @@ TEST(Records, TheGameCountsItsSlainAndItsDepth) {
     EXPECT_EQ(f.turns, 321u);
     EXPECT_EQ(f.slain, 1);
     EXPECT_EQ(strlen(f.date), 16u) << f.date;
+}
+
+// The killer is the one named by the newest blow of the last turn, in the records, the story
+// and the game-over notice alike; a blow of an earlier turn, or none, leaves it unknown.
+TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
+    const struct {
+        const char *what;
+        std::initializer_list<std::pair<uint32_t, const char *>> lines; // turn, text
+        const char *cause, *death;
+    } cases[] = {
+        {"one blow",
+         {{9, "Wild Boar hits you for 1 points of damage."}, {9, "You were killed."}},
+         "Wild Boar",                                                                      "killed by a Wild Boar"     },
+        {"the newest of two",
+         {{9, "Deer hits you for 1 points of damage."},
+          {9, "Scarab Warrior hits you for 2 points of damage."},
+          {9, "You were killed."}},
+         "Scarab Warrior",                                                                 "killed by a Scarab Warrior"},
+        {"a boss goes by its name",
+         {{9, "Baphomet hits you for 2 points of damage."}},
+         "Baphomet",                                                                       "killed by Baphomet"        },
+        {"a blow of an earlier turn",
+         {{8, "Deer hits you for 1 points of damage."}, {9, "You were killed."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"no history (a resumed game)",    {},                                         "", "killed by an unknown foe"  },
+        {"a name too long for a creature",
+         {{9, "Abcdefghijklmnopq hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+    };
+    for (const auto &c : cases) {
+        load_fixture({"###", "#@#", "###"});
+        clear_message_history();
+        for (const auto &line : c.lines)
+            restore_message_history(line.second, line.first);
+        game_state()->turn = 9;
+        char cause[DEATH_CAUSE_SIZE], death[64];
+        find_death_cause(game_state(), cause);
+        EXPECT_STREQ(cause, c.cause) << c.what;
+        describe_death(cause, death, sizeof death);
+        EXPECT_STREQ(death, c.death) << c.what;
+        struct finished_game f;
+        describe_finished_game(game_state(), 0, 0, &f);
+        EXPECT_STREQ(f.cause, c.cause) << c.what;
+        describe_finished_game(game_state(), 1, 0, &f);
+        EXPECT_STREQ(f.cause, "") << c.what << ": a victory has no killer";
+    }
 }

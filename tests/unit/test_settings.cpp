@@ -63,6 +63,23 @@ TEST(Settings, OnlyTheLookChangesInTheFile) {
     current_look = LOOK_DEFAULT;
 }
 
+// Only a missing file is a first start: an empty one was written by an earlier start, and one
+// that cannot be used is the player's own.
+TEST(Settings, OnlyAMissingFileIsAFirstStart) {
+    scratch_dir dir;
+    const std::string missing = dir.file("missing"), empty = dir.file("empty"),
+                      kept = dir.file("kept"), fifo = dir.file("fifo"), folder = dir.file("folder");
+    put(empty, "");
+    put(kept, "high_contrast=0\n");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(load_settings_from(missing.c_str()), 1);
+    for (const std::string &path : {empty, kept, fifo, folder})
+        EXPECT_EQ(load_settings_from(path.c_str()), 0) << path;
+    EXPECT_EQ(access(missing.c_str(), F_OK), -1) << "reading writes nothing";
+    current_look = LOOK_DEFAULT;
+}
+
 void on_hang(int) {
     static const char text[] = "the settings blocked the program\n";
     if (write(2, text, sizeof text - 1) < 0) {}
