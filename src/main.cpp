@@ -46,6 +46,7 @@ static const char usage_text[] =
     "  Escape                close a box\n"
     "  q, Escape             quit (the game is saved); y to confirm, n to stay\n"
     "  ?, F1                 help: the keys, the signs on the map and the goal\n"
+    "  m, Ctrl+P             the message history (arrows, Page Up/Down, Home/End scroll)\n"
     "  F2                    high-contrast look (remembered)\n"
     "  F11, Alt+Enter        fullscreen on and off\n"
     "\n"

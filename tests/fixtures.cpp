@@ -73,6 +73,7 @@ void load_fixture_level(int level_index, std::initializer_list<const char *> row
 void load_fixture(std::initializer_list<const char *> rows, int level_index) {
     struct game *g = game_state();
     memset(g, 0, sizeof *g);
+    clear_message_history(); // a new game, as new_game's
     g->current_level = level_index;
     for (int i = 0; i < LEVEL_COUNT; i++) {
         g->levels[i].width = MAP_WIDTH;
@@ -220,21 +221,56 @@ void repack(std::vector<unsigned char> &bytes, const void *record, size_t size) 
     reseal_with_size(bytes);
 }
 
+std::vector<unsigned char> version1_save_bytes(int32_t mode, const struct game *g,
+                                               size_t record_size) {
+    std::vector<unsigned char> bytes(SAVE_HEADER_SIZE);
+    memcpy(bytes.data(), "ASHMOORS", 8);
+    put_u32(bytes, 8, 1);
+    put_u32(bytes, 12, (uint32_t)record_size);
+    put_u32(bytes, 16, (uint32_t)(mode == UI_QUIT_CONFIRM ? UI_PLAY : mode));
+    repack(bytes, g, record_size);
+    return bytes;
+}
+
+std::vector<unsigned char> save_contents(const std::vector<unsigned char> &bytes) {
+    if (bytes.size() < SAVE_HEADER_SIZE) return {};
+    uLongf size = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | (uLongf)bytes[15] << 24;
+    std::vector<unsigned char> contents(size);
+    if (uncompress(contents.data(), &size, bytes.data() + SAVE_HEADER_SIZE,
+                   (uLong)(bytes.size() - SAVE_HEADER_SIZE)) != Z_OK)
+        return {};
+    contents.resize(size);
+    return contents;
+}
+
 testing::AssertionResult save_round_trips(void) {
-    static struct game loaded;
+    static struct game loaded, saved;
+    static struct saved_history history;
     size_t size;
     char why[SAVE_PROBLEM_SIZE];
     const unsigned char *bytes = encode_save(game_state(), ui_mode, &size, why);
     if (!bytes) return testing::AssertionFailure() << "not encoded: " << why;
     int32_t mode = -1;
     memset(&loaded, 0xA5, sizeof loaded);
-    if (!decode_save(bytes, size, &loaded, &mode, why))
+    memset(&history, 0xA5, sizeof history);
+    if (!decode_save(bytes, size, &loaded, &mode, why, &history))
         return testing::AssertionFailure() << "not decoded: " << why;
-    if (memcmp(&loaded, game_state(), sizeof loaded) != 0)
+    memcpy(&saved, game_state(), sizeof saved);
+    clear_unsaved_records(&saved);
+    if (memcmp(&loaded, &saved, sizeof loaded) != 0)
         return testing::AssertionFailure() << "the record read back differs";
     const int32_t expected = ui_mode == UI_QUIT_CONFIRM ? UI_PLAY : ui_mode;
     if (mode != expected)
         return testing::AssertionFailure() << "mode " << mode << " read back for " << ui_mode;
+    if (history.count != message_history_count())
+        return testing::AssertionFailure()
+               << history.count << " history lines read back of " << message_history_count();
+    for (int k = 0; k < history.count; k++) {
+        uint32_t turn;
+        const char *text = message_history(k, &turn);
+        if (strcmp(text, history.text[k]) != 0 || turn != history.turn[k])
+            return testing::AssertionFailure() << "history line " << k << " read back otherwise";
+    }
     return testing::AssertionSuccess();
 }
 

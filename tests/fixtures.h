@@ -82,8 +82,17 @@ void reseal_with_size(std::vector<unsigned char> &bytes);
 // header's payload size and checksum made right.
 void repack(std::vector<unsigned char> &bytes, const void *record, size_t size);
 
+// The game `g` as the program before the message history saved it (format version 1): the
+// first `record_size` bytes of the record, compressed whole.
+std::vector<unsigned char> version1_save_bytes(int32_t mode, const struct game *g,
+                                               size_t record_size = sizeof(struct game));
+
+// The contents of a saved file, inflated; empty when they do not inflate.
+std::vector<unsigned char> save_contents(const std::vector<unsigned char> &bytes);
+
 // Encodes the game in ui_mode, decodes the save into another record and compares the two byte
-// for byte, and the mode read back with the one saved (play for the quit question).
+// for byte (what a save leaves out cleared), the mode read back with the one saved (play for
+// the quit question), and the history read back with the log's.
 testing::AssertionResult save_round_trips(void);
 
 // Follows a long run's states, each already found sound by check_invariants. Every state a

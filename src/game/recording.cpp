@@ -193,20 +193,37 @@ int read_recording_entry(const unsigned char *data, size_t index, uint32_t *chec
     return 1;
 }
 
-// The record's fields, one after another, into a CRC.
+// The record's fields, one after another, into a CRC: gathered into a buffer and taken a
+// buffer at a time, which gives the CRC of the whole series at a fraction of the calls.
+enum { DIGEST_BUFFER_SIZE = 16384 };
 struct digest {
     uLong crc;
+    size_t used;
+    unsigned char buffer[DIGEST_BUFFER_SIZE];
 };
 
-static void add_bytes(struct digest *d, const void *bytes, size_t n) {
-    d->crc = crc32(d->crc, (const Bytef *)bytes, (uInt)n);
+static void flush(struct digest *d) {
+    d->crc = crc32(d->crc, d->buffer, (uInt)d->used);
+    d->used = 0;
 }
 
+static void add_bytes(struct digest *d, const void *bytes, size_t n) {
+    if (d->used + n > sizeof d->buffer) flush(d);
+    if (n > sizeof d->buffer) {
+        d->crc = crc32(d->crc, (const Bytef *)bytes, (uInt)n);
+        return;
+    }
+    memcpy(d->buffer + d->used, bytes, n);
+    d->used += n;
+}
+
+// Eight bytes, least significant first, straight into the buffer.
 static void add_number(struct digest *d, int64_t v) {
-    unsigned char b[8];
+    if (d->used + 8 > sizeof d->buffer) flush(d);
+    unsigned char *b = d->buffer + d->used;
     for (int k = 0; k < 8; k++)
         b[k] = (unsigned char)((uint64_t)v >> (8 * k));
-    add_bytes(d, b, sizeof b);
+    d->used += 8;
 }
 
 static void add_text(struct digest *d, const char *text, size_t size) {
@@ -264,7 +281,9 @@ static void add_level(struct digest *d, const struct level *level) {
 }
 
 uint32_t game_digest(const struct game *g) {
-    struct digest d = {crc32(0L, Z_NULL, 0)};
+    static struct digest d;
+    d.crc = crc32(0L, Z_NULL, 0);
+    d.used = 0;
     add_number(&d, g->turn);
     add_number(&d, g->player_x);
     add_number(&d, g->player_y);
@@ -282,5 +301,6 @@ uint32_t game_digest(const struct game *g) {
     add_number(&d, g->current_level);
     add_number(&d, g->deepest_level);
     add_number(&d, g->creatures_slain); // not `recorded`: the session's, which a replay has not
+    flush(&d);
     return (uint32_t)d.crc;
 }

@@ -18,6 +18,7 @@
 #include "game/save.h"
 #include "session/player_folder.h"
 #include "session/recorder.h"
+#include "session/save_writer.h"
 #include "world/level_gen.h"
 
 enum { AUTOSAVE_PERIOD = 100 }; // turns between saves on the way
@@ -92,22 +93,38 @@ static void tell_failed_save(const char *why) {
     tell(text);
 }
 
+// Tells when the autosave last started failed; with `wait`, waits for it to end first.
+static void settle_autosave(bool wait) {
+    char why[FILE_PROBLEM_SIZE];
+    if (finished_save_write(wait, why) == 0) tell_failed_save(why);
+}
+
 int keep_game(char *why) {
     if (!keeping) {
         snprintf(why, FILE_PROBLEM_SIZE, "games are not kept in this run");
         return 0;
     }
+    settle_autosave(true);
     if (!write_save(save_file, why)) return 0;
     record_saved();
     return 1;
 }
 
+// Saves on the way off the frame's path: the game is packed now, and compressed, written and
+// synced on the save writer's thread; a failure is told once the write has ended.
 static void save_on_the_way(void) {
     char why[FILE_PROBLEM_SIZE];
-    if (!keep_game(why)) tell_failed_save(why);
+    settle_autosave(true);
+    if (!prepare_save(why)) {
+        tell_failed_save(why);
+        return;
+    }
+    record_saved();
+    start_save_write(save_file);
 }
 
 static void remove_save(void) {
+    settle_autosave(true); // an autosave on its way would bring the file back
     if (unlink(save_file) == 0 || errno == ENOENT) return;
     char text[FILE_PROBLEM_SIZE + 64];
     snprintf(text, sizeof text, "The finished game's save could not be removed: %s: %s", save_file,
@@ -260,6 +277,7 @@ void start_session(const struct start_options *options) {
 
 void session_note_events(uint32_t events) {
     struct game *g = game_state();
+    if (keeping) settle_autosave(false);
     if (keeping) {
         if (events & GAME_EVENT_HERO_DIED) {
             record_finished_game(0);

@@ -1,12 +1,14 @@
 #include "ui/boxes.h"
 
 #include <SDL2/SDL_keycode.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "game/entities.h"
 #include "game/game_state.h"
 #include "game/items.h"
+#include "game/story.h"
 #include "ui/gamepad.h"
 #include "ui/gl_api.h"
 #include "ui/history_box.h"
@@ -86,6 +88,7 @@ static const char help_box_format[] =
     "|   i                                 use, wear or take off an item |\n"
     "|   q or Escape                       quit                          |\n"
     "|   ? or F1                           this help                     |\n"
+    "|   m or Ctrl+P                       the message history           |\n"
     "|   F2                                high contrast on or off       |\n"
     "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
     "|                                                                   |\n"
@@ -140,10 +143,10 @@ enum { POINTER_HELP_ROWS = 6 }; // the box then reaches the picture's foot
 
 enum {
     HELP_ORB_COLUMN = 46,
-    HELP_ORB_ROW = 23,
+    HELP_ORB_ROW = 24,
     HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
     HELP_LETTERS_SECOND = 54, // and of the row under it
-    HELP_TEXT_SIZE = 2560,    // the filled box is 34 rows of 70 bytes
+    HELP_TEXT_SIZE = 2560,    // the filled box is 35 rows of 70 bytes
 };
 
 // Where each box stands, in pixels.
@@ -208,6 +211,49 @@ static void draw_failed_save_question(void) {
     char text[FAILED_SAVE_WRAPPED_SIZE];
     int rows = wrap_failed_save_question(text, sizeof text);
     draw_box_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), text);
+}
+
+// The death's story under the game-over notice: what killed the hero, where, after how long,
+// with how many kills, each row centred in the notice's width and closed by its bottom edge.
+enum {
+    NOTICE_ROWS = 13,      // the game-over notice's own rows
+    NOTICE_INNER = 31,     // the columns between its edges
+    DEATH_ROW_TEXT = 29,   // the longest text of a row, a blank kept at each side
+    DEATH_TEXT_SIZE = 512, // the rows below the notice
+};
+static const char death_blank_row[] = "|                               |\n";
+static const char death_bottom[] = "+-------------------------------+";
+
+static void put_death_row(char *text, size_t size, const char *row) {
+    const int n = (int)strnlen(row, DEATH_ROW_TEXT);
+    const int left = (NOTICE_INNER - n) / 2;
+    const size_t used = strlen(text);
+    snprintf(text + used, size - used, "|%*s%.*s%*s|\n", left, "", n, row, NOTICE_INNER - n - left,
+             "");
+}
+
+static void draw_death_story(const struct game *g) {
+    char cause[DEATH_CAUSE_SIZE], death[DEATH_ROW_TEXT + 1], row[DEATH_ROW_TEXT + 1];
+    char text[DEATH_TEXT_SIZE];
+    find_death_cause(g, cause);
+    describe_death(cause, death, sizeof death);
+    death[0] = (char)toupper((unsigned char)death[0]);
+    snprintf(text, sizeof text, "%s", death_blank_row);
+    put_death_row(text, sizeof text, death);
+    snprintf(row, sizeof row, "in %s, level %d", level_title(g->current_level),
+             g->current_level + 1);
+    put_death_row(text, sizeof text, row);
+    snprintf(row, sizeof row, "after %u turn%s", g->turn, g->turn == 1 ? "" : "s");
+    put_death_row(text, sizeof text, row);
+    if (g->creatures_slain > 0)
+        snprintf(row, sizeof row, "with %d kill%s", g->creatures_slain,
+                 g->creatures_slain == 1 ? "" : "s");
+    else
+        snprintf(row, sizeof row, "with no kills");
+    put_death_row(text, sizeof text, row);
+    const size_t used = strlen(text);
+    snprintf(text + used, sizeof text - used, "%s%s", death_blank_row, death_bottom);
+    draw_text(NOTICE_X, NOTICE_Y + CELL_SIZE * NOTICE_ROWS, CELL_SIZE, text);
 }
 
 static void draw_name_box(const struct game *g) {
@@ -401,9 +447,11 @@ void draw_boxes(void) {
         draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
         break;
     case UI_VICTORY:
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, victory_notice);
+        break;
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE,
-                  ui_mode == UI_VICTORY ? victory_notice : game_over_notice);
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, game_over_notice);
+        draw_death_story(g);
         break;
     case UI_HELP:
         draw_help_box();

@@ -94,12 +94,12 @@ for how in TERM INT HUP; do
 done
 start
 expect_resumed "SIGHUP" "$left"
-kept=$(cat "$(save_file)" | md5sum)
 
-# 4. A save that cannot be written (files limited to 16 KiB): the question comes back.
+# 4. A save that cannot be written (files limited to 8 KiB): the question comes back.
 keys q y
 wait_exit 10
-printf '#!/bin/sh\nulimit -f 16\nexec "%s"\n' "$game" >"$work/limited.sh"
+kept=$(cat "$(save_file)" | md5sum) # (with the history, which now holds "Welcome back")
+printf '#!/bin/sh\nulimit -f 8\nexec "%s"\n' "$game" >"$work/limited.sh"
 chmod +x "$work/limited.sh"
 start_game "$work/limited.sh"
 wait_window
@@ -150,7 +150,7 @@ name_box_up && pass "after a death a new start opens the name entry" ||
 "$work/xshot" --close "$wid"
 wait_exit 10
 "$game" --records >"$work/records.out" 2>&1
-grep -qE "^ +1 .* Doomed +death +1 +1 +0  [0-9]{8}-[0-9]{6}-Doomed$" "$work/records.out" &&
+grep -qE "^ +1 .* Doomed +death +1 +1 +0  [A-Z][A-Za-z ]+  [0-9]{8}-[0-9]{6}-Doomed$" "$work/records.out" &&
     pass "--records lists the death and names its recording and story" ||
     fail "--records: $(cat "$work/records.out")"
 stem=$(sed -n 's/.* \([0-9]\{8\}-[0-9]\{6\}-Doomed\)$/\1/p' "$work/records.out")

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "game/items.h"
+#include "game/message_log.h"
 #include "gl_harness.h"
 #include "ui/boxes.h"
 #include "ui/input.h"
@@ -317,6 +318,11 @@ TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
          "|                                   |", "+-----------------------------------+"}));
 
     start_in(UI_GAME_OVER);
+    game_state()->turn = 57;
+    game_state()->creatures_slain = 3;
+    clear_message_history();
+    restore_message_history("Wild Boar hits you for 1 points of damage.", 57);
+    restore_message_history("You were killed.", 57);
     press(NO_KEY);
     EXPECT_TRUE(box_shows(256, 280,
                           {"+---------- Game over ----------+", "|                               |",
@@ -325,9 +331,46 @@ TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
                            "|  health globes and using them |", "|  from the inventory menu (i), |",
                            "|   or by waiting a little (.). |", "|                               |",
                            "|   The game will now restart.  |", "|                               |",
-                           "+-------------------------------+"}));
+                           "+-------------------------------+", "|                               |",
+                           "|     Killed by a Wild Boar     |", "|     in Ash Moors, level 1     |",
+                           "|        after 57 turns         |", "|         with 3 kills          |",
+                           "|                               |", "+-------------------------------+"}));
     // No row after the last: nothing below the box.
-    EXPECT_TRUE(block_is(256, 280 + 13 * 16, 33 * 16, 16, BACKGROUND_PIXEL));
+    EXPECT_TRUE(block_is(256, 280 + 20 * 16, 33 * 16, 16, BACKGROUND_PIXEL));
+}
+
+// The rows under the game-over notice, for other deaths: a boss, a killer the history does not
+// tell, one turn and one kill, none, the deepest level.
+TEST_F(Screens, TheGameOverNoticeTellsTheDeath) {
+    const struct {
+        const char *blow; // logged at the last turn, or null
+        int level;
+        uint32_t turns;
+        int kills;
+        const char *rows[4];
+    } cases[] = {
+        {"Baphomet hits you for 2 points of damage.", 2, 4294967295u, 2147483647,
+         {"|      Killed by Baphomet       |", "| in the Defiled Tomb, level 3  |",
+          "|    after 4294967295 turns     |", "|     with 2147483647 kills     |"}},
+        {nullptr, 1, 1, 1,
+         {"|   Killed by an unknown foe    |", "| in the Sand Tunnels, level 2  |",
+          "|         after 1 turn          |", "|          with 1 kill          |"}},
+        {"Scarab Warrior hits you for 2 points of damage.", 0, 0, 0,
+         {"|  Killed by a Scarab Warrior   |", "|     in Ash Moors, level 1     |",
+          "|         after 0 turns         |", "|         with no kills         |"}},
+    };
+    for (const auto &c : cases) {
+        start_in(UI_GAME_OVER);
+        struct game *g = game_state();
+        g->current_level = c.level;
+        g->turn = c.turns;
+        g->creatures_slain = c.kills;
+        clear_message_history();
+        if (c.blow) restore_message_history(c.blow, c.turns);
+        press(NO_KEY);
+        EXPECT_TRUE(box_shows(256, 280 + 14 * 16, {c.rows[0], c.rows[1], c.rows[2], c.rows[3]}))
+            << c.rows[0];
+    }
 }
 
 TEST_F(Screens, ThePickupListShowsTheStackInOrder) {
@@ -424,6 +467,7 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|   i                                 use, wear or take off an item |",
          "|   q or Escape                       quit                          |",
          "|   ? or F1                           this help                     |",
+         "|   m or Ctrl+P                       the message history           |",
          "|   F2                                high contrast on or off       |",
          "|   F11 or Alt+Enter                  fullscreen on or off          |",
          "|                                                                   |",
@@ -445,7 +489,7 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|                                                                   |",
          "|            Escape, Return, ? or F1 closes this help.              |",
          "+-------------------------------------------------------------------+"}));
-    EXPECT_TRUE(block_is(80, 80 + 34 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
+    EXPECT_TRUE(block_is(80, 80 + 35 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
     EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
 }
 
@@ -457,7 +501,7 @@ TEST_F(Screens, AFailingBoxReportsItsGlyphsEscaped) {
     press(NO_KEY);
     // The help's row of weapons, armour and orbs, with the armour's and the orb's signs swapped.
     const testing::AssertionResult swapped =
-        box_shows(80, 80 + 23 * 16,
+        box_shows(80, 80 + 24 * 16,
                   {"|   /  weapons         \x0a  armour              \xcf  healing orb        |"});
     ASSERT_FALSE(swapped);
     const std::string message = swapped.message();

@@ -12,6 +12,7 @@
 #include "../quest/play_driver.h"
 #include "game/recording.h"
 #include "game/save.h"
+#include "session/save_writer.h"
 #include "session/session.h"
 #include "ui/replay.h"
 
@@ -87,6 +88,7 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
         if (prepare_session(&seeded) >= 0) _exit(2);
         start_session(&seeded);
         if (play_until(KILL_TURN)) _exit(3); // saved every 100 turns and on the stairs
+        wait_for_save_write();               // killed once the last autosave has landed
         raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "status " << killed;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "../quest/play_driver.h"
 #include "../quest/summary_line.h"
 #include "fixtures.h"
+#include "game/message_log.h"
 #include "game/save.h"
 
 namespace {
@@ -17,6 +19,17 @@ namespace {
 const int STATES = 1000; // per kind of play
 
 struct game saved_copy;
+
+// The message history, a line each: its turn, then its text.
+std::vector<std::string> history_lines(void) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < message_history_count(); k++) {
+        uint32_t turn;
+        const char *text = message_history(k, &turn);
+        lines.push_back(std::to_string(turn) + " " + text);
+    }
+    return lines;
+}
 
 // Only a game that would be kept is saved: not the name entry, not a dead hero.
 bool savable(void) {
@@ -105,7 +118,7 @@ void play_keys(struct quest_driver *d, struct driver_random *r, int events) {
 }
 
 // A game saved to a file and loaded again, then played on with the same rand() seed and the
-// same driver, ends exactly where the game that was never saved ends.
+// same driver, ends exactly where the game that was never saved ends, its history too.
 TEST(SaveRoundTrip, AGameLoadedPlaysOnAsTheUnsavedOne) {
     char folder[] = "/tmp/ash-round-trip.XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -127,6 +140,8 @@ TEST(SaveRoundTrip, AGameLoadedPlaysOnAsTheUnsavedOne) {
         const struct quest_driver at_save = d;
         const int32_t mode_at_save = ui_mode == UI_QUIT_CONFIRM ? UI_PLAY : ui_mode;
         memcpy(&saved_copy, game_state(), sizeof saved_copy);
+        clear_unsaved_records(&saved_copy);
+        const std::vector<std::string> saved_history = history_lines();
 
         // The unsaved game plays on.
         ui_mode = mode_at_save;
@@ -134,7 +149,9 @@ TEST(SaveRoundTrip, AGameLoadedPlaysOnAsTheUnsavedOne) {
         struct driver_random r = {seed};
         play_keys(&d, &r, KEYS_AFTER);
         memcpy(&unsaved_end, game_state(), sizeof unsaved_end);
+        clear_unsaved_records(&unsaved_end);
         const int32_t unsaved_mode = ui_mode;
+        const std::vector<std::string> unsaved_history = history_lines();
 
         // The saved one: a new game in between, the file loaded, the same seed and driver.
         srand(seed + 1000);
@@ -142,13 +159,16 @@ TEST(SaveRoundTrip, AGameLoadedPlaysOnAsTheUnsavedOne) {
         ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
         ASSERT_EQ(memcmp(game_state(), &saved_copy, sizeof saved_copy), 0);
         ASSERT_EQ(ui_mode, mode_at_save);
+        ASSERT_EQ(history_lines(), saved_history);
         d = at_save;
         srand(seed * 31u);
         r = {seed};
         play_keys(&d, &r, KEYS_AFTER);
         EXPECT_EQ(ui_mode, unsaved_mode);
+        clear_unsaved_records(game_state());
         EXPECT_EQ(memcmp(game_state(), &unsaved_end, sizeof unsaved_end), 0)
             << "the loaded game went otherwise";
+        EXPECT_EQ(history_lines(), unsaved_history);
         EXPECT_GT(game_state()->turn, saved_copy.turn);
         games++;
     }

@@ -27,6 +27,7 @@
 #include "game/save.h"
 #include "records_table.h"
 #include "session/recorder.h"
+#include "session/save_writer.h"
 #include "session/session.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
@@ -93,8 +94,11 @@ bool log_has(const char *prefix) {
 }
 
 // What the shell does after each event it handled: the game's events to the session.
+// What the session does after an event; an autosave it started is waited for, as the files are
+// read next (its result is told by the session as after the next event).
 void after_event(void) {
     session_note_events(take_game_events());
+    wait_for_save_write();
 }
 
 int log_lines_starting(const char *prefix) {
@@ -418,7 +422,7 @@ TEST(Session, AFullAndThenReadOnlyTmpfsKeepsTheOldSave) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::string home = new_home();
     // Room for one save and a little more, never for two.
-    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=100k,mode=0700") != 0)
+    if (mount("tmpfs", home.c_str(), "tmpfs", 0, "size=28k,mode=0700") != 0)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << strerror(errno);
     expect_failed_saves_keep_the_old_file(home, strerror(ENOSPC), [] {});
     umount2(home.c_str(), MNT_DETACH);
@@ -690,7 +694,9 @@ TEST(Session, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
     remove_home(home);
 }
 
-TEST(Session, AFailedAutosaveIsToldAtOnce) {
+// The autosave is written on the save writer's thread: its failure is told after the next event
+// once the write has ended, and at the latest when the game ends, which waits for it.
+TEST(Session, AFailedAutosaveIsToldByTheNextEvent) {
     const std::string home = new_home();
     child_run run = in_child(home, [] {
         begin_named("Ned");
@@ -699,7 +705,18 @@ TEST(Session, AFailedAutosaveIsToldAtOnce) {
         setrlimit(RLIMIT_FSIZE, &limit);
         clear_message_log();
         wait_turns(1); // the 100th turn's save
-        CHECK(log_has("The game could not be saved: "));
+        after_event(); // the next event, the write ended
+        CHECK(log_lines_starting("The game could not be saved: ") == 1);
+        wait_turns(1);
+        CHECK(log_lines_starting("The game could not be saved: ") == 1); // told once
+        // The next autosave, the game ended while it is on its way: told before the end.
+        wait_turns(98);
+        clear_message_log();
+        press(SDLK_PERIOD);
+        session_note_events(take_game_events()); // the 200th turn's save, not waited for
+        char why[FILE_PROBLEM_SIZE];
+        CHECK(end_session(true, why) == 1);
+        CHECK(log_lines_starting("The game could not be saved: ") == 2); // the autosave, the end
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;

@@ -1,9 +1,11 @@
-// Saved games that were damaged or forged: bit flips, cuts, wrong lengths and versions, and
-// records with indices out of their arrays written with a valid checksum. Every one either
-// loads as a sound game, which is then played on, or is refused with a reason; some go the
-// whole way through the start of a session, which sets the file aside and says so.
+// Saved games that were damaged or forged: bit flips, cuts, wrong lengths and versions, records
+// with indices out of their arrays written with a valid checksum, and contents (the live
+// records and the message history) changed under a valid seal; one file in 50 is of the format
+// version before. Every one either loads as a sound game, which is then played on with its
+// history, or is refused with a reason; some go the whole way through the start of a session,
+// which sets the file aside and says so.
 //
-// HOSTILE_SAVES sizes the run (100,000 files by default, about 10 s here, more under the
+// HOSTILE_SAVES sizes the run (100,000 files by default, about 6 s here, more under the
 // sanitizers).
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -153,12 +155,18 @@ const int forgery_count = (int)(sizeof forgeries / sizeof forgeries[0]);
 struct tally {
     long files, loaded, refused, forged, forged_loaded, through_session;
     long bound_to_fail, failed_bound; // files no sound game makes; of them, those that loaded
+    long contents_changed;            // files whose contents were changed under the seal
 };
 
-// A save that loaded must be a game the rules can go on with: a few hundred random keys.
-void play_on(const struct game *loaded, int32_t mode, struct driver_random *r, const char *what) {
+// A save that loaded must be a game the rules can go on with, its history in the log: a few
+// hundred random keys.
+void play_on(const struct game *loaded, int32_t mode, const struct saved_history *history,
+             struct driver_random *r, const char *what) {
     memcpy(game_state(), loaded, sizeof *loaded);
     ui_mode = mode;
+    clear_message_history();
+    for (int k = 0; k < history->count; k++)
+        restore_message_history(history->text[k], history->turn[k]);
     quit_requested = 0;
     static const SDL_Keycode keys[] = {SDLK_h,    SDLK_j,      SDLK_k,     SDLK_l,    SDLK_KP_7,
                                        SDLK_KP_9, SDLK_KP_1,   SDLK_KP_3,  SDLK_LESS, SDLK_PERIOD,
@@ -175,13 +183,62 @@ void play_on(const struct game *loaded, int32_t mode, struct driver_random *r, c
     }
 }
 
+// How many bytes at the end of a save's contents the log's history takes.
+size_t history_bytes(void) {
+    size_t n = 4;
+    for (int k = 0; k < message_history_count(); k++)
+        n += 4 + strlen(message_history(k)) + 1;
+    return n;
+}
+
+// Changes the inflated contents of a save: bytes anywhere or in the history, a cut or an
+// extension, or a history no game logs. Returns true when no sound game makes the result.
+bool change_contents(std::vector<unsigned char> &c, size_t history_size, uint32_t game_turn,
+                     struct driver_random *r) {
+    const size_t history_at = c.size() - history_size;
+    const size_t first_turn_at = history_at + 4;
+    switch (driver_next(r) % 6) {
+    case 0: // a few bytes anywhere
+        for (int k = 1 + (int)(driver_next(r) % 4); k > 0; k--)
+            c[driver_next(r) % c.size()] = (unsigned char)driver_next(r);
+        return false;
+    case 1: // a few bytes of the history
+        for (int k = 1 + (int)(driver_next(r) % 4); k > 0; k--)
+            c[history_at + driver_next(r) % history_size] = (unsigned char)driver_next(r);
+        return false;
+    case 2: // cut anywhere
+        c.resize(driver_next(r) % c.size());
+        return true;
+    case 3: // bytes after the end
+        for (int k = 1 + (int)(driver_next(r) % 40); k > 0; k--)
+            c.push_back((unsigned char)driver_next(r));
+        return true;
+    case 4: // the first line logged after the game's turn
+        put_u32(c, first_turn_at, game_turn + 1 + driver_next(r) % 1000);
+        return true;
+    default: { // a line break in the text of the first line
+        const size_t text_at = first_turn_at + 4;
+        const size_t length = strlen((const char *)&c[text_at]);
+        c[text_at + driver_next(r) % length] = '\n';
+        return true;
+    }
+    }
+}
+
 TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
     const int total = env_number("HOSTILE_SAVES", 100000);
     played_game(11);
     static struct game base, scratch;
+    static struct saved_history history;
     memcpy(&base, game_state(), sizeof base);
     const std::vector<unsigned char> sound = save_bytes(UI_PLAY, &base);
     ASSERT_GT(sound.size(), (size_t)SAVE_HEADER_SIZE);
+    // The same game as the version before saved it, for one file in 50.
+    const std::vector<unsigned char> sound_version1 = version1_save_bytes(UI_PLAY, &base);
+    const std::vector<unsigned char> sound_contents = save_contents(sound);
+    const size_t history_size = history_bytes();
+    ASSERT_GT(message_history_count(), 0) << "the played game logged nothing";
+    ASSERT_LT(history_size, sound_contents.size());
 
     struct tally t;
     memset(&t, 0, sizeof t);
@@ -190,7 +247,7 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
     std::vector<unsigned char> bytes;
     for (int n = 0; n < total; n++) {
         const int kind = n % 100;
-        bytes = sound;
+        bytes = n % 50 == 49 ? sound_version1 : sound;
         bool forged = false, must_refuse = false;
         if (kind < 60) { // flips of one to eight bits
             const int flips = 1 + (int)(driver_next(&r) % 8);
@@ -225,6 +282,13 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
             forged = true;
             must_refuse = f->refused;
             t.forged++;
+        } else if (kind == 92) { // changed contents, compressed and sealed
+            std::vector<unsigned char> contents = sound_contents;
+            bytes = sound;
+            must_refuse = change_contents(contents, history_size, base.turn, &r);
+            put_u32(bytes, 12, (uint32_t)contents.size());
+            repack(bytes, contents.data(), contents.size());
+            t.contents_changed++;
         } else { // the rest: one flipped byte in the compressed record
             bytes[SAVE_HEADER_SIZE + driver_next(&r) % (bytes.size() - SAVE_HEADER_SIZE)] ^= 0xFF;
         }
@@ -233,17 +297,17 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
         t.bound_to_fail += must_refuse;
         int32_t mode = -1;
         why[0] = '\0';
-        if (decode_save(bytes.data(), bytes.size(), &scratch, &mode, why)) {
+        if (decode_save(bytes.data(), bytes.size(), &scratch, &mode, why, &history)) {
             t.loaded++;
             if (must_refuse && t.failed_bound++ < 5)
                 ADD_FAILURE() << "file " << n << " loaded, and no sound game makes it ("
                               << (forged ? forgeries[(t.forged - 1) % forgery_count].name
-                                         : "bytes after the record")
+                                         : "bytes after the record, or a history no game logs")
                               << ")";
             if (forged) t.forged_loaded++;
             ASSERT_EQ(check_record(&scratch), nullptr);
             ASSERT_TRUE(mode_is_kept(mode)) << mode;
-            play_on(&scratch, mode, &r,
+            play_on(&scratch, mode, &history, &r,
                     forged ? forgeries[(t.forged - 1) % forgery_count].name : "a mutated file");
         } else {
             t.refused++;
@@ -251,16 +315,17 @@ TEST(HostileSaves, EveryFileLoadsSoundOrIsRefused) {
         }
     }
 
-    char line[360];
+    char line[400];
     snprintf(line, sizeof line,
              "hostile saves: %ld files, %ld refused with a reason, %ld loaded sound and played on "
-             "(%ld forged records with a valid checksum, %ld of them loaded; %ld files no game "
-             "makes, %ld of them loaded)",
-             t.files, t.refused, t.loaded, t.forged, t.forged_loaded, t.bound_to_fail,
-             t.failed_bound);
+             "(%ld forged records with a valid checksum, %ld of them loaded; %ld with changed "
+             "contents; %ld files no game makes, %ld of them loaded)",
+             t.files, t.refused, t.loaded, t.forged, t.forged_loaded, t.contents_changed,
+             t.bound_to_fail, t.failed_bound);
     report_summary("hostile_saves", line);
     EXPECT_EQ(t.files, total);
     EXPECT_GT(t.forged, 0);
+    EXPECT_GT(t.contents_changed, 0);
     EXPECT_GT(t.bound_to_fail, 0);
     EXPECT_EQ(t.failed_bound, 0);
 }

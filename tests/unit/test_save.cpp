@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <stddef.h>
 #include <string>
 #include <vector>
 
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/items.h"
+#include "game/message_log.h"
 #include "game/save.h"
 
 namespace {
@@ -53,6 +55,25 @@ void small_game(void) {
 
 struct game decoded;
 
+typedef std::vector<unsigned char> bytes;
+
+// Where the contents of a save of small_game hold the surface's numbers and its first cell
+// (the fixture has no creature on the surface but the boar and the deer), and how many bytes
+// at the end are the history of the one line HISTORY_LINE.
+const size_t LEVEL_AT = sizeof(struct game) - sizeof(((struct game *)nullptr)->levels);
+const size_t FIRST_CELL_AT = LEVEL_AT + 28 + 2 * sizeof(struct entity);
+const char HISTORY_LINE[] = "You hit the boar.";
+const size_t HISTORY_TAIL = 4 + 4 + sizeof HISTORY_LINE;
+
+// Inflates the file's contents, changes them, and puts them back compressed, sized and sealed.
+void repack_contents(bytes &b, void (*change)(bytes &contents)) {
+    bytes contents = save_contents(b);
+    ASSERT_FALSE(contents.empty());
+    change(contents);
+    put_u32(b, 12, (uint32_t)contents.size());
+    repack(b, contents.data(), contents.size());
+}
+
 std::string refusal(const std::vector<unsigned char> &b) {
     int32_t mode;
     char why[SAVE_PROBLEM_SIZE] = "";
@@ -82,8 +103,9 @@ TEST(SaveFormat, AGameReadsBackWithItsMode) {
     // The header as documented.
     EXPECT_EQ(memcmp(b.data(), "ASHMOORS", 8), 0);
     EXPECT_EQ(b[8], SAVE_FORMAT_VERSION);
-    EXPECT_EQ(b[12] | b[13] << 8 | b[14] << 16 | b[15] << 24, (int)sizeof(struct game));
-    EXPECT_LT(b.size(), sizeof(struct game) / 10) << "the record is mostly empty slots";
+    const size_t contents = save_contents(b).size();
+    EXPECT_EQ((size_t)(b[12] | b[13] << 8 | b[14] << 16 | b[15] << 24), contents);
+    EXPECT_LT(contents, sizeof(struct game) / 20) << "only the live records are kept";
 }
 
 TEST(SaveFormat, EachFaultOfAFileIsNamed) {
@@ -98,14 +120,25 @@ TEST(SaveFormat, EachFaultOfAFileIsNamed) {
         {"another file",                                              [](std::vector<unsigned char> &b) { b[0] = 'P'; },             "no saved game"                                     },
         {"a later version",
          [](std::vector<unsigned char> &b) {
-             put_u32(b, 8, 2);
+             put_u32(b, 8, 3);
              reseal(b);
-         },                                                                                                                          "format version 2"                                  },
-        {"another record size",
+         },                                                                                                                          "format version 3"                                  },
+        {"another record size, in version 1",
          [](std::vector<unsigned char> &b) {
+             b = version1_save_bytes(UI_PLAY, game_state());
              put_u32(b, 12, 100);
              reseal(b);
          },                                                                                                                          "record is 100 bytes"                               },
+        {"contents larger than any game's",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 12, 0x7FFFFFFF);
+             reseal(b);
+         },                                                                                                                          "more than any game's"                              },
+        {"contents said to be shorter than they inflate to",
+         [](std::vector<unsigned char> &b) {
+             put_u32(b, 12, 100);
+             reseal(b);
+         },                                                                                                                          "does not decompress"                               },
         {"cut in the record",                                         [](std::vector<unsigned char> &b) { b.resize(b.size() - 1); }, "but"                                               },
         {"bytes after the end",                                       [](std::vector<unsigned char> &b) { b.push_back(0); },         "but"                                               },
         {"a flipped bit",                                             [](std::vector<unsigned char> &b) { b[b.size() / 2] ^= 4; },   "checksum"                                          },
@@ -145,17 +178,66 @@ TEST(SaveFormat, EachFaultOfAFileIsNamed) {
              b.push_back(0);
              reseal_with_size(b);
          },                                                                                                                          "1 bytes follow"                                    },
-        {"a record one byte short, compressed and sealed",
-         [](std::vector<unsigned char> &b) { repack(b, game_state(), sizeof(struct game) - 1); },
-         "decompresses to"                                                                                                                                                               },
-        {"a record one byte long, compressed and sealed",
+        {"a version 1 record one byte short, compressed and sealed",
+         [](std::vector<unsigned char> &b) {
+             b = version1_save_bytes(UI_PLAY, game_state());
+             repack(b, game_state(), sizeof(struct game) - 1);
+         },                                                                                                                          "decompresses to"                                   },
+        {"a version 1 record one byte long, compressed and sealed",
          [](std::vector<unsigned char> &b) {
              static unsigned char longer[sizeof(struct game) + 1];
              memcpy(longer, game_state(), sizeof(struct game));
+             b = version1_save_bytes(UI_PLAY, game_state());
              repack(b, longer, sizeof longer);
          },                                                                                                                          "does not decompress"                               },
+        {"contents one byte short, compressed and sealed",
+         [](std::vector<unsigned char> &b) { repack_contents(b, [](bytes &c) { c.pop_back(); }); },
+         "has no end"                                                                                                                                                                    },
+        {"contents one byte long, compressed and sealed",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { c.push_back(0); });
+         },                                                                                                                          "1 bytes follow the end of its message history"     },
+        {"contents cut inside the record",
+         [](std::vector<unsigned char> &b) { repack_contents(b, [](bytes &c) { c.resize(100); }); },
+         "end inside the game record"                                                                                                                                                    },
+        {"71 creature records on the surface",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { put_u32(c, LEVEL_AT + 24, 71); });
+         },                                                                                                                          "level 0 holds 71 creature records, not 0 to 70"    },
+        {"a cell of 7 items",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { c[FIRST_CELL_AT + 16] = 7; });
+         },                                                                                                                          "cell (0, 0) of level 0 holds 7 items"              },
+        {"a cell of -1 items",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { c[FIRST_CELL_AT + 16] = 0xFF; });
+         },                                                                                                                          "holds -1 items"                                    },
+        {"501 lines of history",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { put_u32(c, c.size() - HISTORY_TAIL, 501); });
+         },                                                                                                                          "holds 501 lines, more than 500"                    },
+        {"a history line with no end",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { c.back() = 'x'; });
+         },                                                                                                                          "line 1 of its message history has no end"          },
+        {"a history line of 128 letters",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) {
+                 c.insert(c.end() - 1, MESSAGE_LENGTH - strlen(HISTORY_LINE), 'a');
+             });
+         },                                                                                                                          "longer than a line of the log"                     },
+        {"a history line with a line break",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { c[c.size() - 3] = '\n'; });
+         },                                                                                                                          "line 1 of its message history holds a line break"  },
+        {"a history line from a later turn",
+         [](std::vector<unsigned char> &b) {
+             repack_contents(b, [](bytes &c) { put_u32(c, c.size() - HISTORY_TAIL + 4, 8); });
+         },                                                                                                                          "came at a turn after the game's"                   },
     };
     small_game();
+    game_state()->turn = 7;
+    restore_message_history(HISTORY_LINE, 7);
     const std::vector<unsigned char> sound = save_bytes();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +379,10 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
         {"a name with a digit",              [] { strcpy(game_state()->player_name, "B0b"); },    "letters"       },
         {"the name entry",                   [] { ui_mode = UI_NAME_ENTRY; },                     "interface mode"},
         {"the game-over notice",             [] { ui_mode = UI_GAME_OVER; },                      "interface mode"},
+        {"a history line from a later turn", [] { restore_message_history("Later.", 10); },
+         "turn after"                                                                                             },
+        {"a history line with a line break", [] { restore_message_history("Two\nlines", 9); },
+         "line break"                                                                                             },
     };
     temp_folder dir;
     const std::string path = dir / "save";
@@ -322,6 +408,64 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
     ASSERT_TRUE(write_save(path.c_str(), why)) << why;
     EXPECT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
     EXPECT_EQ(ui_mode, UI_PLAY);
+}
+
+// The history as it reads back: a line each, its turn and its text.
+std::vector<std::string> history_now(void) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < message_history_count(); k++) {
+        uint32_t turn;
+        const char *text = message_history(k, &turn);
+        lines.push_back(std::to_string(turn) + " " + text);
+    }
+    return lines;
+}
+
+// The history goes into the save and comes back with it, all 500 lines at their longest and
+// the sun sign of a unique item's name; a load that fails leaves the history as it was, and a
+// save of the version before, which has none, empties it.
+TEST(SaveFile, TheHistoryComesBackWithTheGame) {
+    temp_folder dir;
+    const std::string path = dir / "save";
+    char why[SAVE_PROBLEM_SIZE];
+    small_game();
+    game_state()->turn = 600;
+    const std::string longest(MESSAGE_LENGTH - 1, 'w');
+    for (uint32_t k = 0; k < MESSAGE_HISTORY + 20; k++)
+        restore_message_history(k % 7 == 0 ? longest.c_str() : "You pick up the Onyx \x0f.", k);
+    log_message("You hit the boar.");
+    const std::vector<std::string> saved = history_now();
+    ASSERT_EQ(saved.size(), (size_t)MESSAGE_HISTORY);
+    ASSERT_TRUE(write_save(path.c_str(), why)) << why;
+
+    const std::string bytes = read_file(path);
+    write_bytes(dir / "broken", bytes.substr(0, bytes.size() - 1));
+    small_game();
+    restore_message_history("Not from the save.", 0);
+    EXPECT_EQ(load_save((dir / "broken").c_str(), why), SAVE_BROKEN);
+    EXPECT_EQ(history_now(), std::vector<std::string>{"0 Not from the save."});
+    ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
+    EXPECT_EQ(history_now(), saved);
+    EXPECT_EQ(game_state()->turn, 600u);
+
+    // Version 1, and its older record without the kills by kind: the game, no history.
+    small_game();
+    game_state()->slain_by_kind[ENTITY_DEER] = 2;
+    game_state()->creatures_slain = 2;
+    static struct game kept;
+    memcpy(&kept, game_state(), sizeof kept);
+    const size_t sizes[] = {sizeof(struct game), offsetof(struct game, slain_by_kind)};
+    for (size_t record_size : sizes) {
+        SCOPED_TRACE(record_size);
+        const std::vector<unsigned char> old = version1_save_bytes(UI_INVENTORY, &kept, record_size);
+        write_bytes(dir / "old", std::string(old.begin(), old.end()));
+        restore_message_history("Not from the save.", 0);
+        ASSERT_EQ(load_save((dir / "old").c_str(), why), SAVE_LOADED) << why;
+        EXPECT_EQ(message_history_count(), 0);
+        EXPECT_EQ(ui_mode, UI_INVENTORY);
+        EXPECT_EQ(memcmp(game_state(), &kept, offsetof(struct game, slain_by_kind)), 0);
+        EXPECT_EQ(game_state()->slain_by_kind[ENTITY_DEER], record_size == sizeof kept ? 2 : 0);
+    }
 }
 
 // A record that wears a Healing Orb as a weapon is not saved; once the orb is used, nothing

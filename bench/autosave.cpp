@@ -1,0 +1,109 @@
+// The frame that autosaves against the frame that does not, in one run: pairs of frames in
+// play, each with a wait key, through the shell's own frame (update, event, session, picture,
+// swap). Before the first of a pair the turn is set mid-way between autosaves, before the
+// second one short of the next, so that only the second saves: what of the save the frame does
+// itself (the checks, the packing, the recording's entry with its digest and sync); the
+// compressing, writing and syncing on the save writer's thread are waited for after the frame. A
+// history of 500 lines is kept. Prints the median of each over AUTOSAVES pairs and their ratio,
+// which should stay at or below 1.2.
+#include <sched.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/atomic_file.h"
+#include "game/game_state.h"
+#include "game/message_log.h"
+#include "gl_window.h"
+#include "session/save_writer.h"
+#include "session/session.h"
+
+enum { AUTOSAVES = 100, WARM_UP_PAIRS = 5, AUTOSAVE_PERIOD = 100, HISTORY_LINES = 500 };
+
+static SDL_Window *window;
+static std::string save_path;
+
+// One frame with the wait key, finished on the GL side; its seconds.
+static double wait_frame(void) {
+    SDL_Event wait;
+    memset(&wait, 0, sizeof wait);
+    wait.type = SDL_KEYDOWN;
+    wait.key.keysym.sym = SDLK_PERIOD;
+    game_state()->hp = game_state()->max_hp; // the creatures never end the run
+    glFinish();
+    const double start = bench_seconds();
+    SDL_Event none;
+    SDL_PollEvent(&none);
+    run_frame_at(SDL_GetTicks(), &wait);
+    SDL_GL_SwapWindow(window);
+    glFinish();
+    return bench_seconds() - start;
+}
+
+static bool saved(void) {
+    struct stat st;
+    return stat(save_path.c_str(), &st) == 0;
+}
+
+static double median(double *v, int n) {
+    std::sort(v, v + n);
+    return v[n / 2];
+}
+
+int main(void) {
+    char folder[] = "/tmp/ash-bench-autosave.XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    setenv("XDG_DATA_HOME", folder, 1);
+    save_path = std::string(folder) + "/ash-moors/save";
+    window = open_bare_window();
+    set_up_game_gl();
+    const struct start_options seeded = {true, 1, false};
+    if (prepare_session(&seeded) >= 0) return 1;
+    start_session(&seeded);
+    struct game *g = game_state();
+    snprintf(g->player_name, sizeof g->player_name, "Bench");
+    ui_mode = UI_PLAY;
+    for (int k = 0; k < HISTORY_LINES; k++)
+        restore_message_history("The Sandworm hits you for 4 damage. You hit the Sandworm.", 0);
+
+    static double plain[AUTOSAVES], saving[AUTOSAVES];
+    int missed = 0;
+    for (int pair = -WARM_UP_PAIRS; pair < AUTOSAVES; pair++) {
+        const uint32_t period = (uint32_t)(pair + WARM_UP_PAIRS + 1) * AUTOSAVE_PERIOD;
+        g->turn = period + AUTOSAVE_PERIOD / 2;
+        unlink(save_path.c_str());
+        const double p = wait_frame();
+        const bool saved_early = saved(); // a save where none is due
+        g->turn = period + AUTOSAVE_PERIOD - 1;
+        const double s = wait_frame();
+        // The write on the save writer's thread, waited for outside the frame (the next
+        // autosave would wait for it).
+        char why[FILE_PROBLEM_SIZE];
+        const int written = finished_save_write(true, why);
+        if (written == 0) fprintf(stderr, "autosave: %s\n", why);
+        if (pair < 0) continue; // (the first frame of all saves: the session saw turn 0 last)
+        missed += saved_early + (written != 1 || !saved());
+        plain[pair] = p;
+        saving[pair] = s;
+    }
+    if (missed) {
+        fprintf(stderr, "autosave: %d frames saved otherwise than planned\n", missed);
+        return 1;
+    }
+    const double p = median(plain, AUTOSAVES), s = median(saving, AUTOSAVES);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    printf("autosave: renderer %s (SDL video driver %s), on %d cores\n", gl_renderer(),
+           SDL_GetCurrentVideoDriver(), CPU_COUNT(&cores));
+    printf("autosave: median frame without a save %.3f ms, with an autosave %.3f ms (%d each)\n",
+           p * 1e3, s * 1e3, AUTOSAVES);
+    printf("autosave: saving frame / plain frame = %.2f (at most 1.20)\n", s / p);
+    SDL_Quit();
+    std::string rm = std::string("rm -rf '") + folder + "'";
+    if (system(rm.c_str()) != 0) {}
+    return 0;
+}
