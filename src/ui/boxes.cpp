@@ -133,13 +133,12 @@ static const char pad_help_box[] =
 
 // Rows the help takes in before "On the map" once a mouse or a touch screen has been used.
 static const char pointer_help_rows[] =
-    "| Mouse and touch                                                   |\n"
+    "| Mouse and touch (the wheel scrolls the message history)           |\n"
     "|   click or tap a cell               go there: a step, an attack   |\n"
     "|   click or tap the hero             pick up; a tap takes stairs   |\n"
     "|   right click or long press         look at a cell                |\n"
-    "|   click or tap a line or panel key  what its key does             |\n"
-    "|                                                                   |\n";
-enum { POINTER_HELP_ROWS = 6 }; // the box then reaches the picture's foot
+    "|   click or tap a line or panel key  what its key does             |\n";
+enum { POINTER_HELP_ROWS = 5 }; // the box then reaches the picture's foot
 
 enum {
     HELP_ORB_COLUMN = 46,
