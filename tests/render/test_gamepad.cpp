@@ -13,7 +13,7 @@
 
 namespace {
 
-const int LOOP_TURNS = 400; // far more turns of the loop than any press needs
+const int LOOP_TURNS = 60; // far more turns of the loop than any press needs (a few)
 const uint32_t BOX_GREY = 0xE6E6E6;
 
 struct virtual_pad {
@@ -112,7 +112,7 @@ TEST_F(Gamepad, PlaysFromTheNameEntryDownTheStairsAndBackAcrossAPlugOutAndIn) {
     struct game *g = game_state();
 
     // A with no name typed begins, as Return does.
-    EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_A, [] { return ui_mode == UI_PLAY; }));
+    ASSERT_TRUE(press(SDL_CONTROLLER_BUTTON_A, [] { return ui_mode == UI_PLAY; }));
     EXPECT_STREQ(g->player_name, "");
 
     // The stick held towards the stairs, diagonals too, steps onto them.

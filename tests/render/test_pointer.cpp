@@ -174,7 +174,10 @@ TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
     const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE, hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE;
     const int gx = 12, gy = 2;
     const int goal_px = hero_px + (gx - g->player_x) * CELL_SIZE, goal_py = hero_py;
-    pointer_at(goal_px + 4, goal_py + 4);
+    SDL_Event over = mouse(SDL_MOUSEMOTION, goal_px + 4, goal_py + 4);
+    EXPECT_EQ(pointer_event_use(&over), EVENT_REDRAW) << "a new cell under the pointer";
+    over = mouse(SDL_MOUSEMOTION, goal_px + 9, goal_py + 9);
+    EXPECT_EQ(pointer_event_use(&over), EVENT_UNUSED) << "the same cell: nothing to draw again";
     draw();
     static struct travel_path path;
     ASSERT_TRUE(find_travel_path(gx, gy, &path));
