@@ -1,5 +1,6 @@
 #include "ui/boxes.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
@@ -8,10 +9,12 @@
 #include "game/game_state.h"
 #include "game/items.h"
 #include "game/story.h"
+#include "ui/gamepad.h"
 #include "ui/gl_api.h"
 #include "ui/history_box.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
+#include "ui/pointer.h"
 #include "ui/render.h"
 
 static const char quit_text[] = "Quit [y/n]?";
@@ -110,6 +113,36 @@ static const char help_box_format[] =
     "|                                                                   |\n"
     "|            Escape, Return, ? or F1 closes this help.              |\n"
     "+-------------------------------------------------------------------+\n";
+// The help while a pad is in use: its buttons in place of the keys.
+static const char pad_help_box[] =
+    "+---------------------------- Gamepad -----------------------------+\n"
+    "|                                                                  |\n"
+    "|   d-pad or left stick     step, or attack, in eight directions;  |\n"
+    "|                           held, it steps on; in a box, it marks  |\n"
+    "|                           a line                                 |\n"
+    "|   A                       pick up; take the marked line; close a |\n"
+    "|                           notice; begin at the name entry        |\n"
+    "|   B                       back: close the box                    |\n"
+    "|   X                       use, wear or take off an item          |\n"
+    "|   Y                       wait a turn                            |\n"
+    "|   left or right shoulder  take the stairs up or down             |\n"
+    "|   Start                   this help                              |\n"
+    "|   Back                    quit                                   |\n"
+    "|                                                                  |\n"
+    "|   A key pressed on the keyboard brings back the keyboard's help. |\n"
+    "|                                                                  |\n"
+    "|                  B or Start closes this help.                    |\n"
+    "+------------------------------------------------------------------+\n";
+
+// Rows the help takes in before "On the map" once a mouse or a touch screen has been used.
+static const char pointer_help_rows[] =
+    "| Mouse and touch (the wheel scrolls the message history)           |\n"
+    "|   click or tap a cell               go there: a step, an attack   |\n"
+    "|   click or tap the hero             pick up; a tap takes stairs   |\n"
+    "|   right click or long press         look at a cell                |\n"
+    "|   click or tap a line or panel key  what its key does             |\n";
+enum { POINTER_HELP_ROWS = 5 }; // the box then reaches the picture's foot
+
 enum {
     HELP_ORB_COLUMN = 46,
     HELP_ORB_ROW = 27,
@@ -141,15 +174,15 @@ enum { BOX_TEXT_SIZE = 1024 };
 // it takes more than one row, the question itself starts a row of its own.
 enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62, FAILED_SAVE_TEXT_SIZE = 4600 };
 
-static void draw_failed_save_question(void) {
-    char text[FAILED_SAVE_TEXT_SIZE + FAILED_SAVE_TEXT_SIZE / FAILED_SAVE_COLUMNS + 1];
+// Returns the rows of `text`.
+static int wrap_failed_save_question(char *text, size_t size) {
     size_t used = 0;
     int rows = 0;
     const char *failed_save_text = failed_save_question();
     const char *at = failed_save_text;
     const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
     if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
-    while (*at && used + FAILED_SAVE_COLUMNS + 2 < sizeof text) {
+    while (*at && used + FAILED_SAVE_COLUMNS + 2 < size) {
         size_t n = question && at < question ? (size_t)(question - at) : strlen(at);
         if (n > FAILED_SAVE_COLUMNS) {
             n = FAILED_SAVE_COLUMNS;
@@ -166,7 +199,20 @@ static void draw_failed_save_question(void) {
             at++;
     }
     text[used] = '\0';
-    draw_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), CELL_SIZE, text);
+    return rows;
+}
+
+enum {
+    FAILED_SAVE_WRAPPED_SIZE =
+        FAILED_SAVE_TEXT_SIZE + FAILED_SAVE_TEXT_SIZE / FAILED_SAVE_COLUMNS + 1
+};
+
+static void draw_box_text(int x, int y, const char *text);
+
+static void draw_failed_save_question(void) {
+    char text[FAILED_SAVE_WRAPPED_SIZE];
+    int rows = wrap_failed_save_question(text, sizeof text);
+    draw_box_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), text);
 }
 
 // The death's story under the game-over notice: what killed the hero, where, after how long,
@@ -217,7 +263,7 @@ static void draw_name_box(const struct game *g) {
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char text[BOX_TEXT_SIZE];
     snprintf(text, sizeof text, name_box_format, name);
-    draw_text(NAME_X, NAME_Y, CELL_SIZE, text);
+    draw_box_text(NAME_X, NAME_Y, text);
 }
 
 static void draw_pickup_box(const struct cell *c) {
@@ -231,7 +277,7 @@ static void draw_pickup_box(const struct cell *c) {
                                  weapon ? it->damage : it->hp);
     }
     if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
-    draw_text(PICKUP_X, PICKUP_Y, CELL_SIZE, text);
+    draw_box_text(PICKUP_X, PICKUP_Y, text);
 }
 
 static void draw_inventory_box(const char *top) {
@@ -240,7 +286,7 @@ static void draw_inventory_box(const char *top) {
     list_inventory(text, sizeof text);
     size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "%s", list_bottom);
-    draw_text(LIST_X, LIST_Y, CELL_SIZE, text);
+    draw_box_text(LIST_X, LIST_Y, text);
 }
 
 // "b boar, d deer, ...": each listed kind's glyph and help name, in catalogue order, filling
@@ -265,13 +311,112 @@ static void creature_letters(char *first, char *second) {
 }
 
 static void draw_help_box(void) {
+    if (gamepad_in_use()) {
+        draw_text(HELP_X, HELP_Y, CELL_SIZE, pad_help_box);
+        return;
+    }
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
-    char text[HELP_TEXT_SIZE];
+    char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
     snprintf(text, sizeof text, help_box_format, first, second);
+    int orb_row = HELP_ORB_ROW;
+    char *map_rows = strstr(text, "| On the map");
+    if (pointer_used() && map_rows) {
+        const size_t extra = strlen(pointer_help_rows);
+        memmove(map_rows + extra, map_rows, strlen(map_rows) + 1);
+        memcpy(map_rows, pointer_help_rows, extra);
+        orb_row += POINTER_HELP_ROWS;
+    }
     draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
-    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * HELP_ORB_ROW, CELL_SIZE,
-               10);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * orb_row, CELL_SIZE, 10);
+}
+
+int32_t marked_box_choice = -1;
+int32_t marked_box_mode = UI_PLAY;
+
+enum {
+    NAME_BOX_COLUMNS = 34,
+    NAME_BOX_ROWS = 5,
+    PICKUP_COLUMNS = 37,
+    LIST_COLUMNS = 57,
+    LIST_FIRST_ROW = 2,  // below the title and a blank row
+    QUIT_YES_COLUMN = 6, // in "Quit [y/n]?"
+};
+
+static struct box_choice cell_choice(int x, int y, int columns, int32_t key) {
+    return {x, y, columns * CELL_SIZE, CELL_SIZE, key};
+}
+
+// The answers "y" and "n" of a question whose last row, at (x, y), ends in "[y/n]?".
+static int answer_choices(int x, int y, int yes_column, struct box_choice *out) {
+    out[0] = cell_choice(x + CELL_SIZE * yes_column, y, 1, SDLK_y);
+    out[1] = cell_choice(x + CELL_SIZE * (yes_column + 2), y, 1, SDLK_n);
+    return 2;
+}
+
+static int quit_choices(struct box_choice *out) {
+    if (!failed_save_question()[0]) return answer_choices(QUIT_X, QUIT_Y, QUIT_YES_COLUMN, out);
+    char text[FAILED_SAVE_WRAPPED_SIZE];
+    int rows = wrap_failed_save_question(text, sizeof text);
+    const char *last = text, *end = text + strlen(text);
+    for (const char *p = text; p + 1 < end; p++)
+        if (*p == '\n') last = p + 1;
+    const char *answers = strstr(last, "[y/n]");
+    if (!answers || rows == 0) return 0;
+    return answer_choices(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2) + CELL_SIZE * (rows - 1),
+                          (int)(answers - last) + 1, out);
+}
+
+int box_choices(struct box_choice *out) {
+    const struct game *g = game_state();
+    int n = 0;
+    switch (ui_mode) {
+    case UI_QUIT_CONFIRM:
+        return quit_choices(out);
+    case UI_NAME_ENTRY:
+        out[0] = {NAME_X, NAME_Y, NAME_BOX_COLUMNS * CELL_SIZE, NAME_BOX_ROWS * CELL_SIZE, 0};
+        return 1;
+    case UI_PICKUP: {
+        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
+        for (int k = 0; k < c->item_count && k < BOX_CHOICE_LIMIT; k++)
+            out[n++] = cell_choice(PICKUP_X, PICKUP_Y + CELL_SIZE * (LIST_FIRST_ROW + k),
+                                   PICKUP_COLUMNS, SDLK_1 + k);
+        return n;
+    }
+    case UI_DROP:
+    case UI_INVENTORY:
+        for (int slot = 0; slot < INVENTORY_SLOTS && n < BOX_CHOICE_LIMIT; slot++) {
+            if (g->inventory[slot].kind == ITEM_NONE) continue;
+            out[n] = cell_choice(LIST_X, LIST_Y + CELL_SIZE * (LIST_FIRST_ROW + n), LIST_COLUMNS,
+                                 SDLK_1 + slot);
+            n++;
+        }
+        return n;
+    default:
+        return 0;
+    }
+}
+
+// The box's text at (x, y), and over it the marked choice's part of it in the marked colour.
+static void draw_box_text(int x, int y, const char *text) {
+    draw_text(x, y, CELL_SIZE, text);
+    if (marked_box_choice < 0 || marked_box_mode != ui_mode) return;
+    struct box_choice choices[BOX_CHOICE_LIMIT];
+    const int count = box_choices(choices);
+    if (marked_box_choice >= count || choices[marked_box_choice].key == 0) return;
+    const struct box_choice *c = &choices[marked_box_choice];
+    const char *line = text;
+    for (int row = (c->y - y) / CELL_SIZE; row > 0 && line; row--) {
+        line = strchr(line, '\n');
+        if (line) line++;
+    }
+    const int column = (c->x - x) / CELL_SIZE, columns = c->w / CELL_SIZE;
+    if (!line || c->y < y || column < 0 || (int)strcspn(line, "\n") < column + columns) return;
+    char part[LIST_COLUMNS + 1];
+    snprintf(part, sizeof part, "%.*s", columns, line + column);
+    set_role_color(ROLE_MARKED_ROW);
+    draw_text(c->x, c->y, CELL_SIZE, part);
+    set_role_color(ROLE_BOX_TEXT);
 }
 
 void draw_boxes(void) {
@@ -285,7 +430,7 @@ void draw_boxes(void) {
         if (failed_save_question()[0])
             draw_failed_save_question();
         else
-            draw_text(QUIT_X, QUIT_Y, CELL_SIZE, quit_text);
+            draw_box_text(QUIT_X, QUIT_Y, quit_text);
         break;
     case UI_NAME_ENTRY:
         draw_name_box(g);

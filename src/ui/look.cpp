@@ -176,10 +176,13 @@ static void fill(int x, int y, int w, int h) {
 }
 
 void draw_look(void) {
-    if (ui_mode != UI_LOOK) return;
+    if (ui_mode == UI_LOOK) draw_look_at(cursor.x, cursor.y);
+}
+
+void draw_look_at(int x, int y) {
     const struct game *g = game_state();
-    const int column = cursor.x - g->player_x + MAP_VIEW_COLUMNS / 2;
-    const int row = cursor.y - g->player_y + MAP_VIEW_ROWS / 2;
+    const int column = x - g->player_x + MAP_VIEW_COLUMNS / 2;
+    const int row = y - g->player_y + MAP_VIEW_ROWS / 2;
     const int px = MAP_VIEW_X + column * CELL_SIZE, py = MAP_VIEW_Y + row * CELL_SIZE;
 
     set_role_color(ROLE_BOX_TEXT);
@@ -190,7 +193,7 @@ void draw_look(void) {
     fill(px + CELL_SIZE, py, 1, CELL_SIZE);
 
     char text[LOOK_LINE_SIZE];
-    look_line(cursor.x, cursor.y, text, sizeof text);
+    look_line(x, y, text, sizeof text);
     char rows[LINE_ROWS][LINE_COLUMNS + 1];
     wrap_line(text, rows);
     const int top = row >= MAP_VIEW_ROWS - LINE_ROWS - 1 ? LINE_TOP_ROW : MAP_VIEW_ROWS - LINE_ROWS;

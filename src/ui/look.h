@@ -25,3 +25,5 @@ void look_key(const SDL_Event *event);
 void look_cursor(int *x, int *y);
 // The cursor and its line over the map view, when the look is up.
 void draw_look(void);
+// The same frame and line for cell (x, y) of the level (the pointer's hover).
+void draw_look_at(int x, int y);

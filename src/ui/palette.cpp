@@ -16,6 +16,8 @@ static const struct rgb palette[ROLE_COUNT][LOOK_COUNT] = {
     {{0.9f, 0.9f, 0.9f},    {1.0f, 1.0f, 1.0f} },
  /* hero marker */
     {{1.0f, 0.3f, 0.3f},    {0.25f, 1.0f, 1.0f}}, // cyan: no creature's
+  /* marked row  */
+    {{1.0f, 0.85f, 0.3f},   {1.0f, 1.0f, 0.0f} },
 };
 static_assert(sizeof palette / sizeof palette[0] == ROLE_COUNT, "one row per role");
 

@@ -11,6 +11,7 @@ enum palette_role {
     ROLE_PANEL_TEXT,
     ROLE_BOX_TEXT,
     ROLE_HERO_MARKER,
+    ROLE_MARKED_ROW, // the box row under the pointer or chosen with the pad
     ROLE_COUNT
 };
 

@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "session/session.h"
+#include "ui/boxes.h"
 #include "ui/shell.h"
 
 extern "C" void ash_wake_frames(int draw_again);
@@ -65,6 +66,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_keep_game(void) {
     if (keep_live_game(why)) return 1;
     fprintf(stderr, "The game could not be kept: %s\n", why);
     return 0;
+}
+
+// At a tap on the picture's point (x, y), the page asks whether it landed on the name entry's
+// field: it then focuses its own text field, which brings up a phone's keyboard.
+extern "C" EMSCRIPTEN_KEEPALIVE int ash_name_field_at(int x, int y) {
+    if (ui_mode != UI_NAME_ENTRY) return 0;
+    struct box_choice field[BOX_CHOICE_LIMIT];
+    if (box_choices(field) < 1 || field[0].key != 0) return 0;
+    return x >= field[0].x && y >= field[0].y && x < field[0].x + field[0].w &&
+           y < field[0].y + field[0].h;
 }
 
 // The log's new lines, oldest first, to the page's live region for screen readers.

@@ -16,6 +16,7 @@
 #include "ui/display.h"
 #include "ui/effects.h"
 #include "ui/frame_clock.h"
+#include "ui/gamepad.h"
 #include "ui/gl_api.h"
 #include "ui/history_box.h"
 #include "ui/input.h"
@@ -26,6 +27,7 @@
 #include "ui/map_view.h"
 #include "ui/palette.h"
 #include "ui/platform.h"
+#include "ui/pointer.h"
 #include "ui/render.h"
 #include "ui/screens.h"
 #include "ui/settings.h"
@@ -56,6 +58,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     SDL_Window *window = open_game_window();
     const bool first_start = load_settings() == 1;
 
+    start_gamepads();
     set_message_time(SDL_GetTicks());
     start_session(options);
     if (first_start) { // told once: the settings file written now says it was
@@ -98,6 +101,7 @@ void draw_frame_at(uint32_t now) {
     draw_side_panel();
     draw_boxes(); // in the box colour whatever the panel left bound
     draw_look();
+    draw_pointer();
     end_quad_batch();
 
     glUseProgram_((GLuint)program);
@@ -141,8 +145,12 @@ static bool handle_finding_key(const SDL_Event *event, const struct key_action *
 }
 
 void handle_frame_event(const SDL_Event *event) {
+    SDL_Event device_key; // a pad's button or a click, as the key it stands for
+    if (gamepad_key(event, ui_mode, &device_key) || pointer_key(event, ui_mode, &device_key))
+        event = &device_key;
     const struct key_action a = read_key(event, ui_mode);
     if (handle_finding_key(event, &a)) return;
+    if (pointer_click(event, ui_mode)) return;
     if (a.view == VIEW_HIGH_CONTRAST) {
         toggle_high_contrast();
         return;
@@ -179,6 +187,7 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
     memset(loop, 0, sizeof *loop);
     loop->window = window;
     shell_window = window;
+    start_pointer(window);
     // The display's pace: vsync where the driver offers it, and never faster than its refresh.
     SDL_GL_SetSwapInterval(1);
     SDL_DisplayMode mode;
@@ -188,22 +197,37 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
         hz >= 30 && hz <= 1000 ? (uint32_t)(1000 / hz) : (uint32_t)DEFAULT_FRAME_MS;
 }
 
+static enum event_use stronger_use(enum event_use a, enum event_use b) {
+    if (a == EVENT_FOR_FRAME || b == EVENT_FOR_FRAME) return EVENT_FOR_FRAME;
+    return a == EVENT_REDRAW || b == EVENT_REDRAW ? EVENT_REDRAW : EVENT_UNUSED;
+}
+
 // Keeps an event a frame uses for the next frame; notes on the clock one that only asks for a
-// new picture; drops the rest. True when the event was kept.
-static bool note_event(struct frame_loop *loop, const SDL_Event *event) {
-    enum event_use use = event_use(event);
+// new picture; drops the rest. The pads and the pointer see every event first (a touch may
+// become a click there). True when the event was kept.
+static bool note_event(struct frame_loop *loop, const SDL_Event *queued) {
+    SDL_Event event = *queued;
+    enum event_use use = gamepad_event_use(&event, SDL_GetTicks());
+    use = stronger_use(use, pointer_event_use(&event));
+    use = stronger_use(use, event_use(&event));
     if (use == EVENT_REDRAW) loop->clock.redraw = true;
     if (use != EVENT_FOR_FRAME) return false;
-    loop->event = *event;
+    loop->event = event;
     loop->have_event = true;
     return true;
 }
 
-// Takes events off the queue until one a frame uses, or the queue is empty.
+// Takes events off the queue until one a frame uses, or the queue is empty; then a held pad
+// direction's step, when one is due.
 static void take_event(struct frame_loop *loop) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (note_event(loop, &event)) return;
+    if (!gamepad_step_due(SDL_GetTicks(), ui_mode, &event)) return;
+    loop->clock.redraw = true;
+    if (event.type == 0) return; // only the box's mark moved
+    loop->event = event;
+    loop->have_event = true;
 }
 
 // One frame: the update at `now`, the event waiting (if one is) to the boxes and to play, and
@@ -236,6 +260,9 @@ void run_loop_iteration(struct frame_loop *loop) {
         SDL_Delay(rest);
         return;
     }
+    const int32_t pad = gamepad_ms_until_step(now); // a held direction's next step
+    if (pad == 0) return;
+    if (pad < (int32_t)rest) rest = (uint32_t)pad;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
 }
@@ -245,7 +272,10 @@ int32_t run_frame_when_due(struct frame_loop *loop) {
     uint32_t now = SDL_GetTicks();
     if (ms_until_frame(&loop->clock, loop->have_event, now) <= 0) run_frame(loop, now);
     if (!loop->have_event) take_event(loop); // a key that came with this one waits no rest
-    return ms_until_frame(&loop->clock, loop->have_event, SDL_GetTicks());
+    now = SDL_GetTicks();
+    const int32_t until = ms_until_frame(&loop->clock, loop->have_event, now);
+    const int32_t pad = gamepad_ms_until_step(now);
+    return pad < until ? pad : until;
 }
 
 bool end_frames(struct frame_loop *loop) {

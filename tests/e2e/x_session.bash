@@ -74,7 +74,8 @@ wait_window() {
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Curse of Ash Moors$" | head -n1)
     [ -n "$wid" ] || { echo "no game window appeared" >&2; cat "$work/err" >&2; exit 1; }
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-    xdotool mousemove --window "$wid" 640 360
+    # In the window, on the panel's right edge: over the map the hover would show a look line.
+    xdotool mousemove --window "$wid" 1272 360
     sleep 0.3
 }
 

@@ -65,6 +65,10 @@ bool harness_start(void) {
     return start_ok;
 }
 
+SDL_Window *harness_window(void) {
+    return window;
+}
+
 void harness_begin_frame(void) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

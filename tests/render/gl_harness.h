@@ -22,6 +22,9 @@ enum : uint32_t { BACKGROUND_PIXEL = 0x080808 };
 // check that this worked. False (with the reason on stderr) when no GL context can be had.
 bool harness_start(void);
 
+// The harness's window, for a test that runs the frame loop in it.
+struct SDL_Window *harness_window(void);
+
 // What a frame starts with: clears the window, binds font_program and font_texture, and sets the
 // colour to white and the modelview matrix to identity.
 void harness_begin_frame(void);

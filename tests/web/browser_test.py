@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
+import touch  # noqa: E402
 from browser_common import Failure, read_ppm  # noqa: E402
 
 # Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
@@ -356,6 +357,9 @@ def main():
                 closed_tab_resumes(run, browser, game)
                 second_tab_refused(run, browser, game)
                 shows_fatal_error(run, browser, browser.url + 'broken/')
+                # Touch emulation is Chromium's own protocol.
+                if args.browser == 'chromium':
+                    touch.plays_by_touch(run, browser, game, start_page)
                 plays_offline(run, browser, game)
             except Failure:
                 print('The page\'s console:', file=sys.stderr)

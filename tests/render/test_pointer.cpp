@@ -1,0 +1,307 @@
+// The mouse through the frame's own event handling, drawn by the real frame and read back
+// against the atlas: the box line under the pointer is marked and a click takes it, the panel's
+// key rows do what their keys do, the hover over the map marks the way a travel would take and
+// shows the cell's look line, and window points map to the picture's at other window sizes.
+#include <SDL2/SDL.h>
+#include <string.h>
+
+#include "fixtures.h"
+#include "game/items.h"
+#include "game/message_log.h"
+#include "game/travel.h"
+#include "gl_harness.h"
+#include "ui/boxes.h"
+#include "ui/layout.h"
+#include "ui/look.h"
+#include "ui/look_walk.h"
+#include "ui/pointer.h"
+#include "ui/shell.h"
+
+namespace {
+
+const uint32_t BOX_GREY = 0xE6E6E6;   // the boxes' text in the default look
+const uint32_t MARKED = 0xFFD94C;     // the marked line: 1.0, 0.85, 0.3
+const uint32_t PANEL_GREY = 0x595959; // the panel's text: 0.35
+const uint32_t NOW = 100000;          // no shake, no flash
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = button;
+    }
+    return e;
+}
+
+// As the loop takes it: the pointer sees the event, then the frame handles a click.
+void pointer_at(int x, int y) {
+    SDL_Event e = mouse(SDL_MOUSEMOTION, x, y);
+    pointer_event_use(&e);
+}
+void click_at(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, x, y, button);
+    ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
+    handle_frame_event(&e);
+}
+void press(SDL_Keycode sym) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    pointer_event_use(&e);
+    handle_frame_event(&e);
+}
+
+void give(std::initializer_list<int> kinds) {
+    struct game *g = game_state();
+    memset(g->inventory, 0, sizeof g->inventory);
+    g->equipped[0] = g->equipped[1] = -1;
+    int slot = 0;
+    for (int kind : kinds)
+        make_item(kind, &g->inventory[slot++]);
+}
+
+class Pointer : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(harness_start());
+        reset_pointer(); // the harness's points are the picture's
+        load_fixture({
+            "####################",
+            "#..................#",
+            "#.@.......#........#",
+            "#.........#........#",
+            "####################",
+        });
+        clear_message_log();
+        reveal_around_player();
+        marked_box_choice = -1;
+        quit_requested = 0;
+    }
+    void TearDown() override {
+        stop_walk();
+        ui_mode = UI_PLAY;
+        marked_box_choice = -1;
+        reset_pointer();
+    }
+    void draw() {
+        harness_begin_frame();
+        draw_frame_at(NOW);
+    }
+};
+
+// The use list's lines stand from (64, 312), one a row.
+const int LIST_X = 64, LIST_LINE_Y = 312;
+
+} // namespace
+
+TEST_F(Pointer, TheLineUnderThePointerIsMarkedAndAClickTakesIt) {
+    give({ITEM_DAGGER, ITEM_RAGGED_CLOTHES, ITEM_HEALING_ORB});
+    game_state()->hp = 10;
+    ui_mode = UI_INVENTORY;
+    pointer_at(LIST_X + 100, LIST_LINE_Y + 16 + 5); // the second line
+    draw();
+    EXPECT_TRUE(row_shows(LIST_X, LIST_LINE_Y, "| 1) Dagger", BOX_GREY));
+    EXPECT_TRUE(row_shows(LIST_X, LIST_LINE_Y + 16, "| 2) Ragged Clothes", MARKED));
+    EXPECT_TRUE(row_shows(LIST_X, LIST_LINE_Y + 32, "| 3) Healing Orb", BOX_GREY));
+
+    // Off the lines, then onto the third: the mark follows.
+    pointer_at(LIST_X + 100, LIST_LINE_Y - 16);
+    draw();
+    EXPECT_TRUE(row_shows(LIST_X, LIST_LINE_Y + 16, "| 2) Ragged Clothes", BOX_GREY));
+    pointer_at(LIST_X + 100, LIST_LINE_Y + 32 + 15);
+    click_at(LIST_X + 100, LIST_LINE_Y + 32 + 15);
+    EXPECT_GT(game_state()->hp, 10) << "the click on the orb's line did not use it";
+    EXPECT_EQ(game_state()->inventory[2].kind, ITEM_NONE);
+
+    // A key press hides the pointer and takes its mark away.
+    pointer_at(LIST_X + 100, LIST_LINE_Y + 5);
+    press(SDLK_UNKNOWN);
+    draw();
+    EXPECT_TRUE(row_shows(LIST_X, LIST_LINE_Y, "| 1) Dagger", BOX_GREY));
+}
+
+TEST_F(Pointer, TheQuitQuestionsAnswersAreMarkedAndTaken) {
+    ui_mode = UI_QUIT_CONFIRM;
+    pointer_at(432 + 6 * 16 + 3, 360 + 3); // the y of "Quit [y/n]?"
+    draw();
+    EXPECT_TRUE(row_shows(432, 360, "Quit [", BOX_GREY));
+    EXPECT_TRUE(cell_shows_glyph(432 + 6 * 16, 360, 'y', MARKED));
+    EXPECT_TRUE(cell_shows_glyph(432 + 8 * 16, 360, 'n', BOX_GREY));
+    click_at(432 + 8 * 16 + 3, 360 + 3);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    EXPECT_EQ(quit_requested, 0);
+    press(SDLK_q);
+    click_at(432 + 6 * 16 + 3, 360 + 3);
+    EXPECT_EQ(quit_requested, 1);
+}
+
+TEST_F(Pointer, ThePanelsKeyRowsDoWhatTheirKeysDo) {
+    struct {
+        const char *row; // as the panel shows it, from its second column
+        int32_t mode;    // after a click on it
+    } rows[] = {
+        {"i) inventory", UI_INVENTORY   },
+        {",) pickup",    UI_PICKUP      },
+        {".) wait",      UI_PLAY        },
+        {"d) drop",      UI_DROP        },
+        {"q) quit",      UI_QUIT_CONFIRM},
+        {"?) help",      UI_HELP        },
+    };
+    drop_item_at(current_level(), ITEM_MACE, game_state()->player_x, game_state()->player_y);
+    for (size_t k = 0; k < sizeof rows / sizeof rows[0]; k++) {
+        const int y = (37 + (int)k) * CELL_SIZE;
+        draw();
+        EXPECT_TRUE(row_shows(PANEL_X + 2 * CELL_SIZE, y, rows[k].row, PANEL_GREY));
+        const uint32_t turn = game_state()->turn;
+        click_at(PANEL_X + 5 * CELL_SIZE, y + 8);
+        EXPECT_EQ(ui_mode, rows[k].mode) << rows[k].row;
+        if (rows[k].mode == UI_PLAY) EXPECT_EQ(game_state()->turn, turn + 1) << rows[k].row;
+        if (ui_mode == UI_HELP) press(SDLK_ESCAPE);
+        ui_mode = UI_PLAY;
+    }
+}
+
+TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
+    struct game *g = game_state();
+    // The goal beyond the wall's end: (12, 2); the way goes round the wall at x = 10.
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE, hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE;
+    const int gx = 12, gy = 2;
+    const int goal_px = hero_px + (gx - g->player_x) * CELL_SIZE, goal_py = hero_py;
+    SDL_Event over = mouse(SDL_MOUSEMOTION, goal_px + 4, goal_py + 4);
+    EXPECT_EQ(pointer_event_use(&over), EVENT_REDRAW) << "a new cell under the pointer";
+    over = mouse(SDL_MOUSEMOTION, goal_px + 9, goal_py + 9);
+    EXPECT_EQ(pointer_event_use(&over), EVENT_UNUSED) << "the same cell: nothing to draw again";
+    draw();
+    static struct travel_path path;
+    ASSERT_TRUE(find_travel_path(gx, gy, &path));
+    ASSERT_EQ(path.count, 10);                 // round the wall: no straight line
+    for (int k = 0; k + 2 < path.count; k++) { // the look frame borders the last step
+        const int px = hero_px + (path.x[k] - g->player_x) * CELL_SIZE;
+        const int py = hero_py + (path.y[k] - g->player_y) * CELL_SIZE;
+        EXPECT_TRUE(cell_shows_glyph(px, py, PATH_GLYPH, MARKED)) << "step " << k;
+    }
+    EXPECT_FALSE(cell_shows_glyph(goal_px, goal_py, PATH_GLYPH, MARKED))
+        << "the goal keeps its own";
+    char line[LOOK_LINE_SIZE];
+    look_line(gx, gy, line, sizeof line);
+    EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
+
+    // A right click only looks; a left click travels, step by step as the clock allows.
+    const uint32_t turn = g->turn;
+    click_at(goal_px + 4, goal_py + 4, SDL_BUTTON_RIGHT);
+    EXPECT_FALSE(walk_active());
+    EXPECT_EQ(g->turn, turn);
+    click_at(goal_px + 4, goal_py + 4);
+    ASSERT_TRUE(walk_active());
+    for (uint32_t t = NOW; walk_active() && t < NOW + 100 * WALK_STEP_MS; t += WALK_STEP_MS)
+        run_frame_at(t, nullptr);
+    EXPECT_EQ(g->player_x, gx);
+    EXPECT_EQ(g->player_y, gy);
+
+    // A neighbour: one step; the hero's own cell with something there: the pickup list.
+    click_at(hero_px - CELL_SIZE + 4, hero_py + 4);
+    EXPECT_EQ(g->player_x, gx - 1);
+    drop_item_at(current_level(), ITEM_MACE, g->player_x, g->player_y);
+    click_at(hero_px + 4, hero_py + 4);
+    EXPECT_EQ(ui_mode, UI_PICKUP);
+}
+
+TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
+    struct {
+        int w, h;   // the window
+        int wx, wy; // a point of it
+        bool on;    // on the picture
+        int px, py; // the picture's point
+    } cases[] = {
+        {1280, 720,  0,    0,   true,  0,    0  },
+        {1280, 720,  1279, 719, true,  1279, 719},
+        {2560, 1440, 1000, 601, true,  500,  300},
+        {1920, 1080, 1500, 900, true,  1000, 600},
+        {1280, 1024, 640,  100, false, 0,    0  }, // in the bar above the picture
+        {1280, 1024, 640,  152, true,  640,  0  },
+        {1600, 720,  100,  360, false, 0,    0  }, // in the bar left of it
+        {1600, 720,  160,  360, true,  0,    360},
+    };
+    SDL_Window *window = harness_window();
+    start_pointer(window);
+    for (const auto &c : cases) {
+        SDL_SetWindowSize(window, c.w, c.h);
+        int dw, dh;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        ASSERT_EQ(dw, c.w) << "the window did not take the size";
+        int px = -1, py = -1;
+        EXPECT_EQ(picture_point(c.wx, c.wy, &px, &py), c.on) << c.w << "x" << c.h;
+        if (c.on) {
+            EXPECT_EQ(px, c.px) << c.w << "x" << c.h << " at " << c.wx << "," << c.wy;
+            EXPECT_EQ(py, c.py) << c.w << "x" << c.h << " at " << c.wx << "," << c.wy;
+        }
+    }
+    SDL_SetWindowSize(window, WINDOW_WIDTH, WINDOW_HEIGHT);
+}
+
+TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
+    const int help_x = 80, help_y = 80, orb_column = 46, pointer_rows = 5;
+    ui_mode = UI_HELP;
+    draw();
+    int map_row = -1; // "On the map", the healing orb's sign two rows below
+    for (int r = 0; r < 40 && map_row < 0; r++)
+        if (row_shows(help_x, help_y + r * 16, "| On the map", BOX_GREY)) map_row = r;
+    ASSERT_GE(map_row, 0);
+    EXPECT_TRUE(
+        cell_shows_glyph(help_x + orb_column * 16, help_y + (map_row + 2) * 16, 10, BOX_GREY));
+
+    pointer_at(10, 10);
+    draw();
+    EXPECT_TRUE(row_shows(help_x, help_y + map_row * 16, "| Mouse and touch (the wheel", BOX_GREY));
+    EXPECT_TRUE(
+        row_shows(help_x, help_y + (map_row + pointer_rows) * 16, "| On the map", BOX_GREY));
+    EXPECT_TRUE(cell_shows_glyph(help_x + orb_column * 16,
+                                 help_y + (map_row + pointer_rows + 2) * 16, 10, BOX_GREY))
+        << "the healing orb's sign moves down with its row";
+    int foot = -1;
+    for (int r = 0; r < 40 && foot < 0; r++)
+        if (row_shows(help_x, help_y + r * 16, "+--------", BOX_GREY) && r > 0) foot = r;
+    EXPECT_GT(foot, map_row) << "the box's foot is within the picture";
+}
+
+// The history box's foot names the lines it shows: " lines 22-57 of 60 ", ending at column 74.
+testing::AssertionResult history_shows_lines(int first, int last, int of) {
+    char where[64];
+    snprintf(where, sizeof where, " lines %d-%d of %d ", first, last, of);
+    return row_shows(32 + 16 * (74 - (int)strlen(where)), 32 + 39 * 16, where, BOX_GREY);
+}
+
+TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
+    clear_message_history();
+    for (int k = 1; k <= 60; k++)
+        log_message("Line %d.", k);
+    auto wheel = [](int y) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
+        handle_frame_event(&e);
+    };
+    wheel(-1); // towards the player: the newest lines are the log's own
+    EXPECT_EQ(ui_mode, UI_PLAY);
+    wheel(1);
+    ASSERT_EQ(ui_mode, UI_HISTORY);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25 - WHEEL_ROWS, 60 - WHEEL_ROWS, 60));
+    wheel(2);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25 - 3 * WHEEL_ROWS, 60 - 3 * WHEEL_ROWS, 60));
+    wheel(-5);
+    draw();
+    EXPECT_TRUE(history_shows_lines(25, 60, 60)) << "it stops at the newest";
+    press(SDLK_ESCAPE);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+}

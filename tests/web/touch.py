@@ -1,0 +1,86 @@
+"""The web build played by touch alone, in a phone-sized page with Chromium's touch emulation:
+a tap on the name box brings up the page's text field (the device's keyboard) and the name
+typed reaches the game; a tap on a seen cell travels there; a tap on the panel's "i) inventory"
+opens the use list and a tap on its first line wears or takes off the dagger."""
+import time
+
+from browser_common import Failure
+
+PHONE = (844, 390)  # a phone on its side, in CSS pixels
+NAME_ROW = (288, 376, 34 * 16, 16)  # the name entry's row, in the picture's pixels
+HERO = (32 * 16, 22 * 16)  # the hero's cell
+INVENTORY_ROW = (1024 + 3 * 16, 37 * 16 + 8)  # "i) inventory" on the panel, its middle
+FIRST_LINE = (64, 312, 57 * 16, 16)  # the use list's first line
+USE_TITLE = (64, 280, 57 * 16, 16)
+
+CANVAS_PLACE = ('(r => [r.x, r.y, r.width, r.height])'
+                '(document.getElementById("canvas").getBoundingClientRect())')
+
+
+def tap(page, x, y, hold=0.0):
+    """A finger down and up on the picture's point (x, y), through the canvas's place."""
+    left, top, width, height = page.evaluate(CANVAS_PLACE)
+    point = {'x': left + (x + 0.5) * width / 1280, 'y': top + (y + 0.5) * height / 720}
+    since = page.evaluate('Module.frames')
+    page.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[point])
+    if hold:
+        time.sleep(hold)
+    page.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+    page.settle(since)
+
+
+def changed_after(page, region, action, wait=0.0):
+    before = page.screenshot(*region).rgb
+    action()
+    if wait:
+        time.sleep(wait)
+        page.settle()
+    return page.screenshot(*region).rgb != before
+
+
+def fresh_tab(run, browser):
+    """run.page closed (which keeps its game) and a tab on an empty player folder in its place."""
+    errors = run.page.errors
+    browser.close_tab(run.page)
+    run.page = page = browser.open_tab()
+    page.errors += errors
+    page.call('Storage.clearDataForOrigin', origin=browser.url.rstrip('/'),
+              storageTypes='indexeddb,local_storage')
+    return page
+
+
+def plays_by_touch(run, browser, url, start_page):
+    """A new game in a tab of its own; after it, another fresh tab is run.page."""
+    page = fresh_tab(run, browser)
+    page.call('Emulation.setDeviceMetricsOverride', width=PHONE[0], height=PHONE[1],
+              deviceScaleFactor=1, mobile=False)
+    page.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=1)
+    start_page(page, url, 'the game in a phone-sized page')
+
+    # The name box: the page's text field takes the focus, and the letters typed show.
+    tap(page, NAME_ROW[0] + 100, NAME_ROW[1] + 8)
+    if page.evaluate('document.activeElement.id') != 'keyboard':
+        raise Failure('a tap on the name box focused %r, not the text field' %
+                      page.evaluate('document.activeElement.id'))
+    if not changed_after(page, NAME_ROW, lambda: [page.press(k) for k in 'bob']):
+        raise Failure('the name typed into the focused field did not show in the name box')
+    page.press('Enter')
+
+    # A tap on a seen cell a few steps away: the hero travels (the view around it moves).
+    around = (HERO[0] - 7 * 16, HERO[1] - 7 * 16, 15 * 16, 15 * 16)
+    for dx, dy in ((4, 0), (-4, 0), (0, 4), (0, -4), (3, 3), (-3, -3), (3, -3), (-3, 3)):
+        if changed_after(page, around, lambda: tap(page, HERO[0] + dx * 16 + 8,
+                                                     HERO[1] + dy * 16 + 8), wait=1.0):
+            break
+    else:
+        raise Failure('no tap on a cell around the hero travelled')
+
+    # The inventory row of the panel, then the first line of the use list.
+    if not changed_after(page, USE_TITLE, lambda: tap(page, *INVENTORY_ROW)):
+        raise Failure('a tap on i) inventory opened no box')
+    if not changed_after(page, FIRST_LINE, lambda: tap(page, FIRST_LINE[0] + 160,
+                                                        FIRST_LINE[1] + 8)):
+        raise Failure('a tap on the use list\'s first line changed nothing')
+    page.press('Escape')
+    page.call('Emulation.setTouchEmulationEnabled', enabled=False)
+    fresh_tab(run, browser)
