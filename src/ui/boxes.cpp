@@ -141,7 +141,7 @@ static const char pointer_help_rows[] =
     "|   click or tap the hero             pick up; a tap takes stairs   |\n"
     "|   right click or long press         look at a cell                |\n"
     "|   click or tap a line or panel key  what its key does             |\n";
-enum { POINTER_HELP_ROWS = 5 }; // the box then reaches the picture's foot
+enum { POINTER_HELP_ROWS = 5 }; // the box then rises to fit the picture
 
 enum {
     HELP_ORB_COLUMN = 46,
@@ -327,8 +327,14 @@ static void draw_help_box(void) {
         memcpy(map_rows, pointer_help_rows, extra);
         orb_row += POINTER_HELP_ROWS;
     }
-    draw_text(HELP_X, HELP_Y, CELL_SIZE, text);
-    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, HELP_Y + CELL_SIZE * orb_row, CELL_SIZE, 10);
+    // A box too tall to stand at its place rises until its foot is the picture's last row.
+    int rows = 0;
+    for (const char *at = text; *at; at++)
+        rows += *at == '\n';
+    const int top =
+        HELP_Y + rows * CELL_SIZE > WINDOW_HEIGHT ? WINDOW_HEIGHT - rows * CELL_SIZE : HELP_Y;
+    draw_text(HELP_X, top, CELL_SIZE, text);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, top + CELL_SIZE * orb_row, CELL_SIZE, 10);
 }
 
 int32_t marked_box_choice = -1;

@@ -116,7 +116,7 @@ TEST_F(Gamepad, PlaysFromTheNameEntryDownTheStairsAndBackAcrossAPlugOutAndIn) {
     EXPECT_STREQ(g->player_name, "");
 
     // The stick held towards the stairs, diagonals too, steps onto them.
-    int x, y, dx, dy;
+    int x = 0, y = 0, dx = 0, dy = 0;
     ASSERT_NO_FATAL_FAILURE(beside_the_stairs(&x, &y, &dx, &dy));
     g->player_x = x;
     g->player_y = y;

@@ -162,7 +162,9 @@ TEST_F(Pointer, ThePanelsKeyRowsDoWhatTheirKeysDo) {
         const uint32_t turn = game_state()->turn;
         click_at(PANEL_X + 5 * CELL_SIZE, y + 8);
         EXPECT_EQ(ui_mode, rows[k].mode) << rows[k].row;
-        if (rows[k].mode == UI_PLAY) EXPECT_EQ(game_state()->turn, turn + 1) << rows[k].row;
+        if (rows[k].mode == UI_PLAY) {
+            EXPECT_EQ(game_state()->turn, turn + 1) << rows[k].row;
+        }
         if (ui_mode == UI_HELP) press(SDLK_ESCAPE);
         ui_mode = UI_PLAY;
     }
@@ -259,16 +261,18 @@ TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
 
     pointer_at(10, 10);
     draw();
-    EXPECT_TRUE(row_shows(help_x, help_y + map_row * 16, "| Mouse and touch (the wheel", BOX_GREY));
+    // Taller now, the box rises so that its foot is the picture's last row.
+    const int tall_rows = map_row + pointer_rows + 13; // "On the map" is 12 rows above the foot
+    const int help_top = 720 - tall_rows * 16;
+    ASSERT_TRUE(row_shows(help_x, help_top, "+------------------------------- Help", BOX_GREY));
+    EXPECT_TRUE(row_shows(help_x, 720 - 16, "+--------", BOX_GREY)) << "the foot is the last row";
     EXPECT_TRUE(
-        row_shows(help_x, help_y + (map_row + pointer_rows) * 16, "| On the map", BOX_GREY));
+        row_shows(help_x, help_top + map_row * 16, "| Mouse and touch (the wheel", BOX_GREY));
+    EXPECT_TRUE(
+        row_shows(help_x, help_top + (map_row + pointer_rows) * 16, "| On the map", BOX_GREY));
     EXPECT_TRUE(cell_shows_glyph(help_x + orb_column * 16,
-                                 help_y + (map_row + pointer_rows + 2) * 16, 10, BOX_GREY))
+                                 help_top + (map_row + pointer_rows + 2) * 16, 10, BOX_GREY))
         << "the healing orb's sign moves down with its row";
-    int foot = -1;
-    for (int r = 0; r < 40 && foot < 0; r++)
-        if (row_shows(help_x, help_y + r * 16, "+--------", BOX_GREY) && r > 0) foot = r;
-    EXPECT_GT(foot, map_row) << "the box's foot is within the picture";
 }
 
 // The history box's foot names the lines it shows: " lines 22-57 of 60 ", ending at column 74.
