@@ -93,6 +93,10 @@ void open_history(void) {
     ui_mode = UI_HISTORY;
 }
 
+int32_t mode_under_history(void) {
+    return mode_before_history;
+}
+
 void close_history(void) {
     if (ui_mode != UI_HISTORY) return;
     ui_mode = mode_before_history;

@@ -14,6 +14,8 @@ enum {
 void open_history(void);
 // Takes the box down, back to the mode it was opened over; nothing when it is not up.
 void close_history(void);
+// The mode the box returns to.
+int32_t mode_under_history(void);
 // Scrolls by `rows`: negative towards older lines, positive towards newer; it stops at either
 // end. For the keys, and for anything else that scrolls (a wheel).
 void scroll_history(int rows);

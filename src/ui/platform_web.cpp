@@ -63,7 +63,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ash_wake_frames(int draw_again) {
 // browser still keeps it).
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_keep_game(void) {
     char why[FILE_PROBLEM_SIZE];
-    if (keep_live_game(why)) return 1;
+    // The help, the history and the look change nothing: the game under them is kept, and
+    // they stay up.
+    const int32_t shown = ui_mode;
+    ui_mode = mode_under_views();
+    const int kept = keep_live_game(why);
+    ui_mode = shown;
+    if (kept) return 1;
     fprintf(stderr, "The game could not be kept: %s\n", why);
     return 0;
 }

@@ -16,6 +16,10 @@ void open_help(void) {
     ui_mode = UI_HELP;
 }
 
+int32_t mode_under_help(void) {
+    return mode_before_help;
+}
+
 void close_help(void) {
     if (ui_mode != UI_HELP) return;
     forget_failed_save();

@@ -278,6 +278,19 @@ int32_t run_frame_when_due(struct frame_loop *loop) {
     return pad < until ? pad : until;
 }
 
+int32_t mode_under_views(void) {
+    switch (ui_mode) {
+    case UI_HELP:
+        return mode_under_help();
+    case UI_HISTORY:
+        return mode_under_history();
+    case UI_LOOK:
+        return UI_PLAY;
+    default:
+        return ui_mode;
+    }
+}
+
 bool end_frames(struct frame_loop *loop) {
     close_help(); // a window closed or a signal while the help is up: save the game under it
     close_look();

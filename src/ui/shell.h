@@ -61,6 +61,9 @@ int32_t run_frame_when_due(struct frame_loop *loop);
 // Once a quit was asked: the help taken down, the session ended. True when the program may
 // end; false when the save failed, and the quit question is up again saying why.
 bool end_frames(struct frame_loop *loop);
+// The mode under the boxes that change nothing (the help, the history, the look): the mode a
+// game is kept in while one of them is up.
+int32_t mode_under_views(void);
 // The session's end as the player sees it: a save that fails puts the quit question up again,
 // naming the reason, unless that question named it already (its yes quits all the same) or a
 // signal ends the program. True when the program may end.

@@ -152,10 +152,18 @@ TEST_F(HistoryBox, ClosingItFromOutsideGoesBackToTheModeUnderIt) {
         start_in(mode);
         press(SDLK_m);
         ASSERT_EQ(ui_mode, UI_HISTORY);
+        EXPECT_EQ(mode_under_views(), mode) << "the mode a closing page keeps the game in";
         close_history();
         EXPECT_EQ(ui_mode, mode);
         close_history();
         EXPECT_EQ(ui_mode, mode) << "nothing to close";
+    }
+    // The help and the look change nothing either: the game under them is the one kept.
+    for (SDL_Keycode sym : {SDLK_F1, SDLK_x}) {
+        start_in(UI_PLAY);
+        press(sym);
+        ASSERT_NE(ui_mode, UI_PLAY);
+        EXPECT_EQ(mode_under_views(), UI_PLAY);
     }
 }
 
