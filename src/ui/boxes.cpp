@@ -16,6 +16,7 @@
 #include "ui/palette.h"
 #include "ui/pointer.h"
 #include "ui/render.h"
+#include "ui/text_rows.h"
 
 static const char quit_text[] = "Quit [y/n]?";
 
@@ -183,18 +184,14 @@ static int wrap_failed_save_question(char *text, size_t size) {
     const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
     if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
     while (*at && used + FAILED_SAVE_COLUMNS + 2 < size) {
-        size_t n = question && at < question ? (size_t)(question - at) : strlen(at);
-        if (n > FAILED_SAVE_COLUMNS) {
-            n = FAILED_SAVE_COLUMNS;
-            while (n > 0 && at[n] != ' ')
-                n--;
-            if (n == 0) n = FAILED_SAVE_COLUMNS; // one long word: cut it
-        }
-        memcpy(text + used, at, n);
-        used += n;
+        const int length = (int)(question && at < question ? question - at : strlen(at));
+        int next;
+        const int n = next_text_row(at, length, 0, FAILED_SAVE_COLUMNS, &next);
+        memcpy(text + used, at, (size_t)n);
+        used += (size_t)n;
         text[used++] = '\n';
         rows++;
-        at += n;
+        at += next;
         while (*at == ' ')
             at++;
     }

@@ -8,6 +8,7 @@
 #include "game/message_log.h"
 #include "ui/layout.h"
 #include "ui/render.h"
+#include "ui/text_rows.h"
 
 // The box's geometry on the window's grid: a title edge, a heading, the page of lines, the keys
 // and an edge telling which lines are shown.
@@ -55,17 +56,10 @@ static int wrap_line(int line, const char *text, struct history_row *out, int ro
     const int length = (int)strnlen(text, MESSAGE_LENGTH);
     int at = 0, count = 0;
     while (count < room) {
-        int n = length - at;
-        if (n > HISTORY_TEXT_COLUMNS) {
-            n = HISTORY_TEXT_COLUMNS;
-            while (n > 0 && text[at + n] != ' ')
-                n--;
-            if (n == 0) n = HISTORY_TEXT_COLUMNS;
-        }
+        int next;
+        const int n = next_text_row(text, length, at, HISTORY_TEXT_COLUMNS, &next);
         out[count++] = {(int16_t)line, (uint8_t)at, (uint8_t)n};
-        at += n;
-        while (at < length && text[at] == ' ')
-            at++;
+        at = next;
         if (at >= length) break;
     }
     return count;

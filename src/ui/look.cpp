@@ -11,6 +11,7 @@
 #include "ui/look_walk.h"
 #include "ui/palette.h"
 #include "ui/render.h"
+#include "ui/text_rows.h"
 
 // The terrain catalogue: the first row whose level (-1 for any) and flags fit names the cell.
 static const struct terrain_row {
@@ -151,19 +152,13 @@ static void wrap_line(const char *text, char rows[LINE_ROWS][LINE_COLUMNS + 1]) 
         memset(rows[r], ' ', LINE_COLUMNS);
         rows[r][LINE_COLUMNS] = '\0';
     }
-    size_t len = strlen(text), at = 0;
-    for (int r = 0; r < LINE_ROWS && at < len; r++) {
-        size_t n = len - at;
-        if (n > LINE_COLUMNS) {
-            n = LINE_COLUMNS;
-            while (n > 0 && text[at + n] != ' ')
-                n--;
-            if (n == 0) n = LINE_COLUMNS;
-        }
-        memcpy(rows[r], text + at, n);
-        at += n;
-        while (at < len && text[at] == ' ')
-            at++;
+    const int length = (int)strlen(text);
+    int at = 0;
+    for (int r = 0; r < LINE_ROWS && at < length; r++) {
+        int next;
+        const int n = next_text_row(text, length, at, LINE_COLUMNS, &next);
+        memcpy(rows[r], text + at, (size_t)n);
+        at = next;
     }
 }
 
