@@ -87,22 +87,10 @@ int main(int argc, char **argv) {
     bare_quads = quads_per_frame();
     make_stretch_framebuffer();
 
-    void (*const kinds[3])(void) = {game_frame_at_size, floor_frame, stretched_frame};
-    double times[3][ROUNDS];
-    for (int f = 0; f < 20; f++)
-        for (auto kind : kinds)
-            kind();
-    for (int r = 0; r < ROUNDS; r++)
-        for (int k = 0; k < 3; k++) {
-            glFinish();
-            double start = bench_seconds();
-            for (int f = 0; f < FRAMES_PER_ROUND; f++)
-                kinds[k]();
-            glFinish();
-            times[k][r] = (bench_seconds() - start) / FRAMES_PER_ROUND;
-        }
-    double game = median_of(times[0], ROUNDS), floor = median_of(times[1], ROUNDS),
-           stretched = median_of(times[2], ROUNDS);
+    void (*const kinds[KINDS_TIMED])(void) = {game_frame_at_size, floor_frame, stretched_frame};
+    double median[KINDS_TIMED];
+    time_three_kinds(kinds, 20, ROUNDS, FRAMES_PER_ROUND, median);
+    double game = median[0], floor = median[1], stretched = median[2];
     printf("fullscreen: renderer %s, %dx%d\n", gl_renderer(), drawable_w, drawable_h);
     printf("fullscreen: game frame straight into the window at 2x: %.3f ms\n", game * 1e3);
     printf("fullscreen: floor, the same %d quads straight in at 2x: %.3f ms\n", bare_quads,

@@ -78,6 +78,32 @@ inline double median_of(double *v, int n) {
     return v[n / 2];
 }
 
+enum { KINDS_TIMED = 3 };
+
+// The median seconds a frame of each of three kinds takes: `warm_up` frames of each first, then
+// `rounds` rounds of `frames` frames of each in turn, so that all see the same state of the
+// machine. Sets median[k].
+inline void time_three_kinds(void (*const kinds[KINDS_TIMED])(void), int warm_up, int rounds,
+                             int frames, double median[KINDS_TIMED]) {
+    enum { ROUND_LIMIT = 64 };
+    double times[KINDS_TIMED][ROUND_LIMIT];
+    if (rounds > ROUND_LIMIT) rounds = ROUND_LIMIT;
+    for (int f = 0; f < warm_up; f++)
+        for (int k = 0; k < KINDS_TIMED; k++)
+            kinds[k]();
+    for (int r = 0; r < rounds; r++)
+        for (int k = 0; k < KINDS_TIMED; k++) {
+            glFinish();
+            double start = bench_seconds();
+            for (int f = 0; f < frames; f++)
+                kinds[k]();
+            glFinish();
+            times[k][r] = (bench_seconds() - start) / frames;
+        }
+    for (int k = 0; k < KINDS_TIMED; k++)
+        median[k] = median_of(times[k], rounds);
+}
+
 // A new game on seed 1, past the name entry, in play on level 0.
 inline void start_play(void) {
     srand(1);
@@ -112,9 +138,11 @@ inline int quads_per_frame(void) {
 inline void draw_bare_quads(int quads) {
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
+    begin_quad_batch(); // drawn as the game draws its frame's quads
     for (int q = 0; q < quads; q++) {
         int x = (q % 80) * 16, y = (q / 80 % 45) * 16;
         glColor3f(0.5f, 0.6f, 0.7f);
         draw_quad(x, y, 16, 16, 0.0f, 0.25f, 0.0625f, 0.3125f);
     }
+    end_quad_batch();
 }
