@@ -134,7 +134,7 @@ inline int quads_per_frame(void) {
 }
 
 // As many glyph quads as a play frame, each with its colour, through the same program and
-// atlas, in the current viewport: what immediate mode costs at the least.
+// atlas, in the current viewport, batched: what those quads cost at the least.
 inline void draw_bare_quads(int quads) {
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);

@@ -50,6 +50,10 @@ static const char usage_text[] =
     "  F2                    high-contrast look (remembered)\n"
     "  F11, Alt+Enter        fullscreen on and off\n"
     "\n"
+    "The mouse, a touch screen and a gamepad play too: a click or tap on a cell goes there,\n"
+    "a right click or long press looks, a click on a line or a panel key does what its key\n"
+    "does; the help box shows the pad's buttons while a pad is in use.\n"
+    "\n"
     "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
     "(by default ~/.local/share/ash-moors/), every game's recording in its recordings/ and\n"
     "every finished game's story in its morgue/.\n";

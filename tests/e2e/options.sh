@@ -33,7 +33,7 @@ run --help
 [ "$status" = 0 ] && pass "--help exits 0" || fail "--help: status $status"
 [ "$out" = "$short_help" ] && pass "-h prints the same help" || fail "-h: '$short_help'"
 for want in "Usage: ash-moors" "--seed N" "--new" "--records" "-h, --help" "--version" "Keys:" "h j k l" \
-    "i   " "quit"; do
+    "i   " "quit" "m, Ctrl+P" "x   " "t< t>" "o   " "gamepad"; do
     grep -qF -- "$want" "$work/out" || fail "--help does not mention '$want'"
 done
 [ -z "$err" ] && pass "--help writes only to standard output" || fail "--help on stderr: $err"
