@@ -35,17 +35,37 @@ static struct {
 // The panel's key rows, from its "i) inventory" row down, and the keys they stand for.
 enum { PANEL_KEYS_FIRST_ROW = 37, PANEL_COLUMNS = 16 };
 
+// key           mod        label (as the panel shows it from its second column)
 static const struct {
     SDL_Keycode key;
     uint16_t mod;
+    const char *label;
 } panel_keys[] = {
-    {SDLK_i,      KMOD_NONE},
-    {SDLK_COMMA,  KMOD_NONE},
-    {SDLK_PERIOD, KMOD_NONE},
-    {SDLK_d,      KMOD_NONE},
-    {SDLK_q,      KMOD_NONE},
-    {SDLK_F1,     KMOD_NONE},
+    {SDLK_i,      KMOD_NONE, "i) inventory"},
+    {SDLK_COMMA,  KMOD_NONE, ",) pickup"   },
+    {SDLK_PERIOD, KMOD_NONE, ".) wait"     },
+    {SDLK_d,      KMOD_NONE, "d) drop"     },
+    {SDLK_q,      KMOD_NONE, "q) quit"     },
+    {SDLK_F1,     KMOD_NONE, "?) help"     },
 };
+enum { PANEL_KEY_ROWS = sizeof panel_keys / sizeof panel_keys[0] };
+
+static int hovered_panel_row = -1; // the panel's key row under the pointer in play, or -1
+
+// The panel's key row at the picture's point (px, py), or -1.
+static int panel_row_at(int px, int py) {
+    const int row = py / CELL_SIZE - PANEL_KEYS_FIRST_ROW;
+    if (px < PANEL_X + CELL_SIZE || px >= PANEL_X + (PANEL_COLUMNS - 1) * CELL_SIZE) return -1;
+    return py >= 0 && row >= 0 && row < PANEL_KEY_ROWS ? row : -1;
+}
+
+// The pointer moves to (px, py): true when that moves the mark of the panel's key rows.
+static bool panel_row_changed(int px, int py) {
+    const int row = ui_mode == UI_PLAY ? panel_row_at(px, py) : -1;
+    const bool moved = row != hovered_panel_row;
+    hovered_panel_row = row;
+    return moved;
+}
 
 void start_pointer(SDL_Window *window) {
     pointer_window = window;
@@ -58,6 +78,7 @@ void reset_pointer(void) {
     mark_by_pointer = false;
     used = false;
     hover_x = hover_y = looked_x = looked_y = -1;
+    hovered_panel_row = -1;
     memset(&touch, 0, sizeof touch);
 }
 
@@ -166,6 +187,7 @@ enum event_use pointer_event_use(SDL_Event *event) {
     case SDL_KEYDOWN:
         show_pointer(false);
         hover_x = hover_y = looked_x = looked_y = -1;
+        hovered_panel_row = -1;
         if (mark_by_pointer) marked_box_choice = -1;
         mark_by_pointer = false;
         return EVENT_UNUSED;
@@ -174,7 +196,12 @@ enum event_use pointer_event_use(SDL_Event *event) {
         used = true;
         show_pointer(true);
         if (!picture_point(event->motion.x, event->motion.y, &px, &py)) px = py = -1;
-        if (mark_under(px, py) || map_cell_changed(px, py)) return EVENT_REDRAW;
+        {
+            const bool marked = mark_under(px, py);
+            const bool hovered = map_cell_changed(px, py);
+            const bool panel = panel_row_changed(px, py);
+            if (marked || hovered || panel) return EVENT_REDRAW;
+        }
         return EVENT_UNUSED;
     case SDL_MOUSEBUTTONDOWN:
         if (event->button.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
@@ -219,10 +246,8 @@ static void make_key(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t tim
 // A click in play: a key row of the panel, or a tap on the hero on a staircase.
 // With `act`, a click that is no key does its own: the travel, or the look.
 static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event *key, bool act) {
-    const int row = py / CELL_SIZE - PANEL_KEYS_FIRST_ROW;
-    const int rows = (int)(sizeof panel_keys / sizeof panel_keys[0]);
-    if (px >= PANEL_X + CELL_SIZE && px < PANEL_X + (PANEL_COLUMNS - 1) * CELL_SIZE && row >= 0 &&
-        row < rows) {
+    const int row = panel_row_at(px, py);
+    if (row >= 0) {
         if (b->button != SDL_BUTTON_LEFT) return false;
         make_key(key, panel_keys[row].key, panel_keys[row].mod, b->timestamp);
         return true;
@@ -266,6 +291,11 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event 
 
 void draw_pointer(void) {
     if (ui_mode != UI_PLAY) return;
+    if (pointer_shown && hovered_panel_row >= 0) {
+        set_role_color(ROLE_MARKED_ROW);
+        draw_text(PANEL_X + 2 * CELL_SIZE, (PANEL_KEYS_FIRST_ROW + hovered_panel_row) * CELL_SIZE,
+                  CELL_SIZE, panel_keys[hovered_panel_row].label);
+    }
     int x, y;
     if (looked_x >= 0 && map_cell_at(looked_x, looked_y, &x, &y)) {
         draw_look_at(x, y);

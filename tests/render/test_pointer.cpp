@@ -159,15 +159,22 @@ TEST_F(Pointer, ThePanelsKeyRowsDoWhatTheirKeysDo) {
         const int y = (37 + (int)k) * CELL_SIZE;
         draw();
         EXPECT_TRUE(row_shows(PANEL_X + 2 * CELL_SIZE, y, rows[k].row, PANEL_GREY));
+        pointer_at(PANEL_X + 5 * CELL_SIZE, y + 8);
+        draw();
+        EXPECT_TRUE(row_shows(PANEL_X + 2 * CELL_SIZE, y, rows[k].row, MARKED))
+            << rows[k].row << ": the row under the pointer is marked";
         const uint32_t turn = game_state()->turn;
         click_at(PANEL_X + 5 * CELL_SIZE, y + 8);
         EXPECT_EQ(ui_mode, rows[k].mode) << rows[k].row;
-        if (rows[k].mode == UI_PLAY) {
-            EXPECT_EQ(game_state()->turn, turn + 1) << rows[k].row;
-        }
+        if (rows[k].mode == UI_PLAY) { EXPECT_EQ(game_state()->turn, turn + 1) << rows[k].row; }
         if (ui_mode == UI_HELP) press(SDLK_ESCAPE);
         ui_mode = UI_PLAY;
     }
+    // A key takes the mark away with the pointer.
+    pointer_at(PANEL_X + 5 * CELL_SIZE, 37 * CELL_SIZE + 8);
+    press(SDLK_PERIOD);
+    draw();
+    EXPECT_TRUE(row_shows(PANEL_X + 2 * CELL_SIZE, 37 * CELL_SIZE, "i) inventory", PANEL_GREY));
 }
 
 TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
