@@ -20,11 +20,18 @@ static char path_written[FILE_PROBLEM_SIZE];
 static int result; // the writer's, read after the join
 static char problem[FILE_PROBLEM_SIZE];
 static bool untold; // a joined write whose result was not asked for yet
+// Whether the write in flight is waited for (the writer then stays in the normal class), and the
+// lock that keeps it and the writer's class in step.
+static bool waited;
+static pthread_mutex_t class_lock = PTHREAD_MUTEX_INITIALIZER;
 
 static void *write_in_background(void *) {
-    // Below every other thread: the frame, and the GL driver's threads drawing it, go first.
+    // Below every other thread: the frame, and the GL driver's threads drawing it, go first;
+    // unless the write is already waited for.
+    pthread_mutex_lock(&class_lock);
     struct sched_param lowest = {};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+    if (!waited) pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+    pthread_mutex_unlock(&class_lock);
     result = write_prepared_save(path_written, problem);
     if (result) { // the recording's entry, its digest taken here, off the frame's path
         static struct game written;
@@ -37,6 +44,13 @@ static void *write_in_background(void *) {
 
 static void join_writer(void) {
     if (!running) return;
+    // Waited for, the write goes on in the normal class: in the idle class it would wait for as
+    // long as any other work on the machine wants the cores.
+    pthread_mutex_lock(&class_lock);
+    waited = true;
+    struct sched_param normal = {};
+    pthread_setschedparam(writer, SCHED_OTHER, &normal);
+    pthread_mutex_unlock(&class_lock);
     pthread_join(writer, nullptr);
     running = false;
     untold = true;
@@ -53,11 +67,14 @@ void start_save_write(const char *path) {
     snprintf(path_written, sizeof path_written, "%s", path);
     done.store(false);
     untold = false;
-    if (pthread_create(&writer, nullptr, write_in_background, nullptr) == 0) {
+    waited = false;
+    const int made = pthread_create(&writer, nullptr, write_in_background, nullptr);
+    if (made == 0) {
         running = true;
         return;
     }
-    write_in_background(nullptr); // no thread to be had: written now
+    waited = true; // no thread to be had: written now, in this thread's own class
+    write_in_background(nullptr);
     untold = true;
 }
 

@@ -18,7 +18,7 @@
 static SDL_Window *pointer_window;
 static bool pointer_shown = true;
 static bool mark_by_pointer; // the box's mark follows the pointer
-static bool used;
+static bool used; // a click, the wheel or a touch: a pointer that only passes over is not play
 // The picture's point the mouse hovers (hover_x < 0: none), and the cell a right click or a long
 // press looks at until the next move, click or key (looked_x < 0: none).
 static int hover_x = -1, hover_y = -1;
@@ -193,7 +193,6 @@ enum event_use pointer_event_use(SDL_Event *event) {
         return EVENT_UNUSED;
     case SDL_MOUSEMOTION:
         if (event->motion.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
-        used = true;
         show_pointer(true);
         if (!picture_point(event->motion.x, event->motion.y, &px, &py)) px = py = -1;
         {
@@ -211,7 +210,9 @@ enum event_use pointer_event_use(SDL_Event *event) {
                    ? EVENT_FOR_FRAME
                    : EVENT_UNUSED;
     case SDL_MOUSEWHEEL:
-        return event->wheel.which == SDL_TOUCH_MOUSEID ? EVENT_UNUSED : EVENT_FOR_FRAME;
+        if (event->wheel.which == SDL_TOUCH_MOUSEID) return EVENT_UNUSED;
+        used = true;
+        return EVENT_FOR_FRAME;
     case SDL_FINGERDOWN:
         used = true;
         touch.down = true;

@@ -40,7 +40,8 @@ bool pointer_click(const SDL_Event *event, int32_t mode);
 // Over the map in play: the cells a travel to the hovered cell would take, marked, and the look
 // line of that cell (or of the cell a right click looks at).
 void draw_pointer(void);
-// True once a mouse or a touch screen was used in this run: the help then tells of them.
+// True once a mouse was clicked or wheeled, or a touch screen touched, in this run: the help
+// then tells of them.
 bool pointer_used(void);
 // Forgets the pointer (the tests' fresh start).
 void reset_pointer(void);

@@ -123,7 +123,8 @@ case "$(shot gone text:16,328,62 text:16,344,62 text:16,360,62)" in
 esac
 keys q y y
 wait_exit 10
-[ "$status" = 0 ] && pass "y to \"Quit anyway\" ends with status 0" || fail "quit anyway: $status"
+[ "$status" = 0 ] && pass "y to \"Quit anyway\" ends with status 0" ||
+    fail "quit anyway: $status; standard error: $(tail -n 5 "$work/err")"
 [ "$(md5sum <"$(save_file)")" = "$kept" ] && pass "the old save is kept whole" ||
     fail "the old save changed"
 start

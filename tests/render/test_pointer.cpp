@@ -268,6 +268,11 @@ TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
 
     pointer_at(10, 10);
     draw();
+    EXPECT_TRUE(row_shows(help_x, help_y + map_row * 16, "| On the map", BOX_GREY))
+        << "a pointer that only passes over the window is not play by mouse";
+    SDL_Event click = mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    pointer_event_use(&click);
+    draw();
     // Taller now, the box rises so that its foot is the picture's last row.
     const int tall_rows = map_row + pointer_rows + 13; // "On the map" is 12 rows above the foot
     const int help_top = 720 - tall_rows * 16;
