@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <SDL2/SDL_messagebox.h>
+#include <stdio.h>
 
 #include "core/errors.h"
 #include "game/game_state.h"
@@ -15,8 +16,26 @@ static void show_error_box(const char *title, const char *text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
+#ifdef ASK_THE_X_SERVER
+// Xlib's own answer to an X error ends the program with status 1, whatever it was doing. The
+// errors seen are harmless races on the way out, SDL's wake-up sent over its second connection
+// to a window just destroyed on the first: told, and the game goes on to its end.
+enum { X_ERROR_TEXT_SIZE = 256 };
+
+static int tell_x_error(Display *display, XErrorEvent *error) {
+    char text[X_ERROR_TEXT_SIZE];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fprintf(stderr, "An X request failed and was passed over: %s (request %d, resource 0x%lx)\n",
+            text, error->request_code, error->resourceid);
+    return 0;
+}
+#endif
+
 void start_platform(void) {
     set_error_display(show_error_box);
+#ifdef ASK_THE_X_SERVER
+    XSetErrorHandler(tell_x_error); // before SDL's video, whose safety net then calls it
+#endif
 }
 
 void drive_frames(struct frame_loop *loop) {

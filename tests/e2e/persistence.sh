@@ -124,7 +124,7 @@ esac
 keys q y y
 wait_exit 10
 [ "$status" = 0 ] && pass "y to \"Quit anyway\" ends with status 0" ||
-    fail "quit anyway: $status; standard error: $(tail -n 5 "$work/err")"
+    fail "quit anyway: $status; standard error: $(tail -n 12 "$work/err")"
 [ "$(md5sum <"$(save_file)")" = "$kept" ] && pass "the old save is kept whole" ||
     fail "the old save changed"
 start
