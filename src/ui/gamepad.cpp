@@ -6,6 +6,7 @@
 
 #include "game/game_state.h"
 #include "ui/boxes.h"
+#include "ui/input.h"
 
 enum { PAD_LIMIT = 4 };
 enum { ANY_MODE = -1, ANY_BOX = -2 }; // pad_row.mode beside the ui_mode values
@@ -150,15 +151,6 @@ enum event_use gamepad_event_use(const SDL_Event *event, uint32_t now) {
     }
 }
 
-static void make_key(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t timestamp) {
-    memset(key, 0, sizeof *key);
-    key->type = SDL_KEYDOWN;
-    key->key.timestamp = timestamp;
-    key->key.state = SDL_PRESSED;
-    key->key.keysym.sym = sym;
-    key->key.keysym.mod = mod;
-}
-
 static bool row_in_mode(int32_t row_mode, int32_t mode) {
     if (row_mode == ANY_MODE || row_mode == mode) return true;
     return row_mode == ANY_BOX && mode != UI_PLAY && mode != UI_HELP;
@@ -176,12 +168,12 @@ bool gamepad_key(const SDL_Event *event, int32_t mode, SDL_Event *key) {
     if (event->type != SDL_CONTROLLERBUTTONDOWN) return false;
     const uint8_t button = event->cbutton.button;
     if (button == SDL_CONTROLLER_BUTTON_A && marked_key(mode)) {
-        make_key(key, marked_key(mode), KMOD_NONE, event->cbutton.timestamp);
+        make_key_event(key, marked_key(mode), KMOD_NONE, event->cbutton.timestamp);
         return true;
     }
     for (const struct pad_row &row : pad_rows) {
         if (row.button != button || !row_in_mode(row.mode, mode)) continue;
-        make_key(key, row.key, row.mod, event->cbutton.timestamp);
+        make_key_event(key, row.key, row.mod, event->cbutton.timestamp);
         return true;
     }
     return false;
@@ -213,7 +205,7 @@ bool gamepad_step_due(uint32_t now, int32_t mode, SDL_Event *key) {
     repeating = true;
     memset(key, 0, sizeof *key);
     if (mode == UI_PLAY || mode == UI_LOOK || mode == UI_HISTORY) { // the history scrolls
-        make_key(key, keypad_steps[held_dy + 1][held_dx + 1], KMOD_NONE, now);
+        make_key_event(key, keypad_steps[held_dy + 1][held_dx + 1], KMOD_NONE, now);
         return true;
     }
     return move_mark(mode);

@@ -1,6 +1,7 @@
 #include "ui/input.h"
 
 #include <SDL2/SDL_keyboard.h>
+#include <string.h>
 
 #include "game/game_state.h"
 #include "game/recording.h"
@@ -159,6 +160,15 @@ static bool range_key(SDL_Keycode key, int32_t mode, struct key_action *a) {
         return true;
     }
     return false;
+}
+
+void make_key_event(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t timestamp) {
+    memset(key, 0, sizeof *key);
+    key->type = SDL_KEYDOWN;
+    key->key.timestamp = timestamp;
+    key->key.state = SDL_PRESSED;
+    key->key.keysym.sym = sym;
+    key->key.keysym.mod = mod;
 }
 
 struct key_action read_key(const SDL_Event *event, int32_t mode) {

@@ -30,6 +30,9 @@ struct key_action {
 
 // What the event means while `mode` (ui_mode) is up; anything but a key press means nothing.
 struct key_action read_key(const SDL_Event *event, int32_t mode);
+// A key press of `sym` with modifiers `mod` at `timestamp`, as a device other than the
+// keyboard (a click, a pad's button) gives it.
+void make_key_event(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t timestamp);
 
 // A frame's key to the boxes: opens the help, or applies the box command. Returns 1 while a box
 // is up after it, else 0 (then the key goes on to play).

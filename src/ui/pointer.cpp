@@ -9,6 +9,7 @@
 #include "ui/boxes.h"
 #include "ui/display.h"
 #include "ui/history_box.h"
+#include "ui/input.h"
 #include "ui/layout.h"
 #include "ui/look.h"
 #include "ui/look_walk.h"
@@ -235,22 +236,13 @@ enum event_use pointer_event_use(SDL_Event *event) {
     }
 }
 
-static void make_key(SDL_Event *key, SDL_Keycode sym, uint16_t mod, uint32_t timestamp) {
-    memset(key, 0, sizeof *key);
-    key->type = SDL_KEYDOWN;
-    key->key.timestamp = timestamp;
-    key->key.state = SDL_PRESSED;
-    key->key.keysym.sym = sym;
-    key->key.keysym.mod = mod;
-}
-
 // A click in play: a key row of the panel, or a tap on the hero on a staircase.
 // With `act`, a click that is no key does its own: the travel, or the look.
 static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event *key, bool act) {
     const int row = panel_row_at(px, py);
     if (row >= 0) {
         if (b->button != SDL_BUTTON_LEFT) return false;
-        make_key(key, panel_keys[row].key, panel_keys[row].mod, b->timestamp);
+        make_key_event(key, panel_keys[row].key, panel_keys[row].mod, b->timestamp);
         return true;
     }
     int x, y;
@@ -268,11 +260,11 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event 
     const struct cell *here = cell_at(current_level(), g->player_x, g->player_y);
     if (dx == 0 && dy == 0) {
         if (b->which == SDL_TOUCH_MOUSEID && (here->flags & CELL_STAIRS_UP))
-            make_key(key, SDLK_LESS, KMOD_NONE, b->timestamp);
+            make_key_event(key, SDLK_LESS, KMOD_NONE, b->timestamp);
         else if (b->which == SDL_TOUCH_MOUSEID && (here->flags & CELL_STAIRS_DOWN))
-            make_key(key, SDLK_PERIOD, KMOD_LSHIFT, b->timestamp);
+            make_key_event(key, SDLK_PERIOD, KMOD_LSHIFT, b->timestamp);
         else if (here->item_count > 0)
-            make_key(key, SDLK_COMMA, KMOD_NONE, b->timestamp);
+            make_key_event(key, SDLK_COMMA, KMOD_NONE, b->timestamp);
         else
             return false;
         return true;
@@ -283,7 +275,7 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, SDL_Event 
             {SDLK_KP_4, SDLK_KP_5, SDLK_KP_6},
             {SDLK_KP_1, SDLK_KP_2, SDLK_KP_3},
         };
-        make_key(key, keypad[dy + 1][dx + 1], KMOD_NONE, b->timestamp);
+        make_key_event(key, keypad[dy + 1][dx + 1], KMOD_NONE, b->timestamp);
         return true;
     }
     if (act) start_travel_to(x, y);
@@ -328,7 +320,7 @@ bool pointer_key(const SDL_Event *event, int32_t mode, SDL_Event *key) {
     struct box_choice c;
     if (b->button != SDL_BUTTON_LEFT || choice_at(px, py, &c) < 0) return false;
     if (c.key == 0) return false; // the name entry's field: the page's own (see the web build)
-    make_key(key, c.key, KMOD_NONE, b->timestamp);
+    make_key_event(key, c.key, KMOD_NONE, b->timestamp);
     return true;
 }
 

@@ -9,18 +9,6 @@ src=$(realpath "$2")
 XVFB_SCREEN=2560x1440x24
 . "$src/tests/e2e/x_session.bash"
 
-geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p'; }
-
-# wait_geometry WxH: up to five seconds for the window to take that size.
-wait_geometry() {
-    local i
-    for i in $(seq 100); do
-        [ "$(geometry)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 # compare_shot NAME: a screenshot NAME against the windowed one; sets `scale` (how many screen
 # pixels a side one picture pixel takes) and `differing` (pixels that are not theirs).
 compare_shot() {

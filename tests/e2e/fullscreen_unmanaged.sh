@@ -9,8 +9,6 @@ src=$(realpath "$2")
 XVFB_SCREEN=2560x1440x24
 . "$src/tests/e2e/x_session.bash"
 
-geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p'; }
-
 start_x
 build_xshot
 start_game "$game"

@@ -15,15 +15,6 @@ XVFB_SCREEN=2560x1440x24
 hero_row() { read_text 0 352 64; }         # the map view's row of the hero (22 of 45)
 box_title() { read_text 64 280 57; }       # the use list's first row
 first_line() { read_text 64 312 57; }      # its first item
-geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p'; }
-wait_geometry() {
-    local i
-    for i in $(seq 100); do
-        [ "$(geometry)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # click X Y: a left click at the window's point (X, Y) times `scale`; in fullscreen the window
 # is then put back to read the picture (xshot reads glyphs at 1x), and made fullscreen again.
 click() {

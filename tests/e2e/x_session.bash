@@ -97,6 +97,19 @@ read_text() {
     shot text "text:$1,$2,$3" | sed -n 's/^text:[^|]*|\(.*\)|$/\1/p'
 }
 
+# geometry: the window's size as the X server has it, WxH.
+geometry() { xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p'; }
+
+# wait_geometry WxH: up to five seconds for the window to take that size.
+wait_geometry() {
+    local i
+    for i in $(seq 100); do
+        [ "$(geometry)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # wait_exit SECONDS: waits for the game to end; sets `status` (124 on a timeout).
 wait_exit() {
     local i
