@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "ui/boxes.h"
 #include "ui/input.h"
+#include "ui/platform.h"
 
 enum { PAD_LIMIT = 4 };
 enum { ANY_MODE = -1, ANY_BOX = -2 }; // pad_row.mode beside the ui_mode values
@@ -42,6 +43,7 @@ static const struct pad_row pad_rows[] = {
 };
 
 void start_gamepads(void) {
+    if (!platform_reads_gamepads()) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         fprintf(stderr, "Gamepads will not be read: %s\n", SDL_GetError());
 }

@@ -31,6 +31,10 @@ GLint prepare_bound_texture(GLint internal_format);
 // emulation's own record).
 void current_color_for_platform(GLfloat rgba[4]);
 
+// Whether gamepads are read: on the desktop; not on the web, where a page that listens for pads
+// has the browser poll them sixty times a second, also while the game rests.
+bool platform_reads_gamepads(void);
+
 // The window's size in pixels as the window system has it, where it tells it apart from SDL's
 // belief (a fullscreen request SDL takes for done); false when it does not.
 bool window_size_from_system(SDL_Window *window, int *w, int *h);

@@ -57,6 +57,10 @@ GLint prepare_bound_texture(GLint internal_format) {
     return internal_format;
 }
 
+bool platform_reads_gamepads(void) {
+    return true;
+}
+
 void current_color_for_platform(GLfloat rgba[4]) {
     glGetFloatv(GL_CURRENT_COLOR, rgba);
 }

@@ -125,6 +125,10 @@ void drive_frames(struct frame_loop *loop) {
     emscripten_set_main_loop_arg(run_web_frame, nullptr, 0, 1); // does not return
 }
 
+bool platform_reads_gamepads(void) {
+    return false;
+}
+
 uint32_t window_flags_for_platform(uint32_t flags) {
     return flags & ~(uint32_t)(SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
 }
