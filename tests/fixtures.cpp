@@ -170,6 +170,16 @@ std::string read_file(const std::string &path) {
     return bytes;
 }
 
+std::vector<std::string> history_lines(void) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < message_history_count(); k++) {
+        uint32_t turn;
+        const char *text = message_history(k, &turn);
+        lines.push_back(std::to_string(turn) + " " + text);
+    }
+    return lines;
+}
+
 void expect_tool_reproduces(const char *tool, const char *committed_folder,
                             const std::vector<std::string> &files) {
     scratch_dir dir;

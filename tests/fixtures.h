@@ -58,6 +58,9 @@ std::string escaped(const char *text);
 // The whole file, or an empty string when it cannot be read.
 std::string read_file(const std::string &path);
 
+// The message history, a line each: its turn, a blank, then its text.
+std::vector<std::string> history_lines(void);
+
 // Runs `./TOOL FOLDER` (a tool built beside the test binaries) into a private folder and
 // expects each of the files it writes there to equal, byte for byte, the committed file of the
 // same name in `committed_folder`.

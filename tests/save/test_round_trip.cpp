@@ -20,17 +20,6 @@ const int STATES = 1000; // per kind of play
 
 struct game saved_copy;
 
-// The message history, a line each: its turn, then its text.
-std::vector<std::string> history_lines(void) {
-    std::vector<std::string> lines;
-    for (int k = 0; k < message_history_count(); k++) {
-        uint32_t turn;
-        const char *text = message_history(k, &turn);
-        lines.push_back(std::to_string(turn) + " " + text);
-    }
-    return lines;
-}
-
 // Only a game that would be kept is saved: not the name entry, not a dead hero.
 bool savable(void) {
     return mode_is_kept(ui_mode) && game_state()->hp > 0;

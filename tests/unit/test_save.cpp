@@ -410,17 +410,6 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
     EXPECT_EQ(ui_mode, UI_PLAY);
 }
 
-// The history as it reads back: a line each, its turn and its text.
-std::vector<std::string> history_now(void) {
-    std::vector<std::string> lines;
-    for (int k = 0; k < message_history_count(); k++) {
-        uint32_t turn;
-        const char *text = message_history(k, &turn);
-        lines.push_back(std::to_string(turn) + " " + text);
-    }
-    return lines;
-}
-
 // The history goes into the save and comes back with it, all 500 lines at their longest and
 // the sun sign of a unique item's name; a load that fails leaves the history as it was, and a
 // save of the version before, which has none, empties it.
@@ -434,7 +423,7 @@ TEST(SaveFile, TheHistoryComesBackWithTheGame) {
     for (uint32_t k = 0; k < MESSAGE_HISTORY + 20; k++)
         restore_message_history(k % 7 == 0 ? longest.c_str() : "You pick up the Onyx \x0f.", k);
     log_message("You hit the boar.");
-    const std::vector<std::string> saved = history_now();
+    const std::vector<std::string> saved = history_lines();
     ASSERT_EQ(saved.size(), (size_t)MESSAGE_HISTORY);
     ASSERT_TRUE(write_save(path.c_str(), why)) << why;
 
@@ -443,9 +432,9 @@ TEST(SaveFile, TheHistoryComesBackWithTheGame) {
     small_game();
     restore_message_history("Not from the save.", 0);
     EXPECT_EQ(load_save((dir / "broken").c_str(), why), SAVE_BROKEN);
-    EXPECT_EQ(history_now(), std::vector<std::string>{"0 Not from the save."});
+    EXPECT_EQ(history_lines(), std::vector<std::string>{"0 Not from the save."});
     ASSERT_EQ(load_save(path.c_str(), why), SAVE_LOADED) << why;
-    EXPECT_EQ(history_now(), saved);
+    EXPECT_EQ(history_lines(), saved);
     EXPECT_EQ(game_state()->turn, 600u);
 
     // Version 1, and its older record without the kills by kind: the game, no history.
@@ -457,7 +446,8 @@ TEST(SaveFile, TheHistoryComesBackWithTheGame) {
     const size_t sizes[] = {sizeof(struct game), offsetof(struct game, slain_by_kind)};
     for (size_t record_size : sizes) {
         SCOPED_TRACE(record_size);
-        const std::vector<unsigned char> old = version1_save_bytes(UI_INVENTORY, &kept, record_size);
+        const std::vector<unsigned char> old =
+            version1_save_bytes(UI_INVENTORY, &kept, record_size);
         write_bytes(dir / "old", std::string(old.begin(), old.end()));
         restore_message_history("Not from the save.", 0);
         ASSERT_EQ(load_save((dir / "old").c_str(), why), SAVE_LOADED) << why;
