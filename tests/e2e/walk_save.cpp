@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/atomic_file.h"
 #include "game/entities.h"
 #include "game/game_state.h"
 #include "game/save.h"
@@ -92,11 +91,9 @@ int main(void) {
             cell_at(level, x, y)->flags |= CELL_SEEN; // walked once, remembered
     reveal_around_player();
 
-    size_t size;
     char why[SAVE_PROBLEM_SIZE];
     const char *path = player_path("save");
-    const unsigned char *bytes = path ? encode_save(g, ui_mode, &size, why) : nullptr;
-    if (!bytes || !write_file_atomically(path, bytes, size, why)) {
+    if (!path || !write_save(path, why)) {
         fprintf(stderr, "walk_save: %s\n", path ? why : "no player's folder");
         return 1;
     }
