@@ -6,9 +6,9 @@
 #include <time.h>
 
 #include "gl_window.h"
-#include "ui/display.h"
-#include "ui/effects.h"
 #include "ui/frame_clock.h"
+#include "ui/platform/display.h"
+#include "ui/views/effects.h"
 
 enum { DISPLAY_MS = 16, ROUNDS = 3 };
 

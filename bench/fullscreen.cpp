@@ -7,8 +7,8 @@
 #include <string.h>
 
 #include "gl_window.h"
-#include "ui/display.h"
-#include "ui/palette.h"
+#include "ui/platform/display.h"
+#include "ui/views/palette.h"
 
 enum { ROUNDS = 11, FRAMES_PER_ROUND = 60, SCREEN_W = 2560, SCREEN_H = 1440 };
 

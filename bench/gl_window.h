@@ -11,14 +11,14 @@
 #include "core/paths.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
-#include "ui/gl_api.h"
-#include "ui/input.h"
-#include "ui/layout.h"
-#include "ui/log_view.h"
-#include "ui/map_view.h"
-#include "ui/render.h"
+#include "play/dispatch.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
-#include "ui/side_panel.h"
+#include "ui/views/layout.h"
+#include "ui/views/log_view.h"
+#include "ui/views/map_view.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 #include "world/level_gen.h"
 
 #include <algorithm>
@@ -108,11 +108,9 @@ inline void time_three_kinds(void (*const kinds[KINDS_TIMED])(void), int warm_up
 inline void start_play(void) {
     srand(1);
     new_game();
-    SDL_Event enter;
-    memset(&enter, 0, sizeof enter);
-    enter.type = SDL_KEYDOWN;
-    enter.key.keysym.sym = SDLK_RETURN;
-    if (handle_modal_input(&enter) == 0) handle_play_input(&enter);
+    struct command begin = {};
+    begin.kind = COMMAND_NAME_DONE;
+    give_command(&begin, SDL_GetTicks());
 }
 
 // Quads that a play frame draws: one per seen square of the view, the hero's marker, one per

@@ -9,9 +9,9 @@
 #include "game/message_log.h"
 #include "gl_window.h"
 #include "session/session.h"
-#include "ui/effects.h"
-#include "ui/gl_api.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
+#include "ui/views/effects.h"
 #include "world/level_gen.h"
 
 static const double SECONDS = 10.0;

@@ -10,7 +10,7 @@
 #include "game/recording.h"
 #include "gl_window.h"
 #include "session/recorder.h"
-#include "ui/input.h"
+#include "ui/input/keys.h"
 #include "world/level_gen.h"
 
 enum { ROUNDS = 15, FRAMES_PER_ROUND = 200, WRITES = 20000 };

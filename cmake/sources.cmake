@@ -1,7 +1,8 @@
 # The game's sources and flags, one list for the desktop build (CMakeLists.txt) and the web
 # build (web/CMakeLists.txt). One library a layer, each linking only those below it:
-# core (errors, paths, files) <- game (the rules, no GL) <- world (generation) <- session (the
-# game kept between runs, the player's folder) <- ashmoors (SDL video and GL). What differs
+# core (errors, paths, files) <- game (the rules, no GL) <- world (generation) <- play (where
+# commands meet: the modes, walks and replays, no SDL) <- session (the game kept between runs,
+# the player's folder) <- ashmoors (SDL video and GL: its rooms platform/, input/, views/). What differs
 # between the builds sits in files named *_desktop.cpp and *_web.cpp: each build compiles its
 # own. The including file names what the layers link below them: ASH_SDL2, ASH_ZLIB, ASH_STB and
 # ASH_GL (targets, or empty where the compiler brings them).
@@ -17,9 +18,13 @@ else()
   set(ash_other_platform web)
 endif()
 
-# The sources of src/<layer>/ that this build compiles.
+# The sources of src/<layer>/ (and of the rooms named after it) that this build compiles.
 function(ash_layer_sources variable layer)
-  file(GLOB sources CONFIGURE_DEPENDS ${ASH_SOURCE_ROOT}/src/${layer}/*.cpp)
+  set(patterns ${ASH_SOURCE_ROOT}/src/${layer}/*.cpp)
+  foreach(room ${ARGN})
+    list(APPEND patterns ${ASH_SOURCE_ROOT}/src/${layer}/${room}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources EXCLUDE REGEX "_${ash_other_platform}\\.cpp$")
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
@@ -37,11 +42,16 @@ ash_layer_sources(WORLD_SOURCES world)
 add_library(ash_world STATIC ${WORLD_SOURCES})
 target_link_libraries(ash_world PUBLIC ash_game ${ASH_STB})
 
+# The one dispatcher: every command of a key, a click, a pad, a walk, a replay or a test.
+ash_layer_sources(PLAY_SOURCES play)
+add_library(ash_play STATIC ${PLAY_SOURCES})
+target_link_libraries(ash_play PUBLIC ash_world)
+
 ash_layer_sources(SESSION_SOURCES session)
 add_library(ash_session STATIC ${SESSION_SOURCES})
-target_link_libraries(ash_session PUBLIC ash_world ${ASH_SDL2})
+target_link_libraries(ash_session PUBLIC ash_play ${ASH_SDL2})
 
-ash_layer_sources(UI_SOURCES ui)
+ash_layer_sources(UI_SOURCES ui platform input views)
 add_library(ashmoors STATIC ${UI_SOURCES})
 target_link_libraries(ashmoors PUBLIC ash_session ${ASH_SDL2} ${ASH_GL})
 

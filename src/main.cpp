@@ -6,10 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "play/replay.h"
 #include "records_table.h"
 #include "session/session.h"
-#include "ui/platform.h"
-#include "ui/replay.h"
+#include "ui/platform/platform.h"
+#include "ui/replay_window.h"
 #include "ui/shell.h"
 
 static const char usage_text[] =

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_events.h>
+
 #include "game/game_state.h"
 
 // Clears the whole game and draws the rows as level `level_index`, which becomes current.
@@ -127,3 +129,13 @@ struct scratch_dir {
 // folder is the parent's: a child forked by the "fast" style shares it, and a child re-run by
 // the "threadsafe" style finds it through the environment.
 std::string death_test_file(const char *name);
+
+// A key press of `sym` with modifiers `mod`, as SDL gives it.
+SDL_Event key_press(SDL_Keycode sym, uint16_t mod = KMOD_NONE);
+
+// The devices' state as a fresh start has it, and what a test asks of it: the pointer with no
+// window, and no pad open.
+void reset_pointer(void);
+void reset_gamepads(void);
+// The pads open now.
+int gamepads_open(void);

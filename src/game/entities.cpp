@@ -6,33 +6,19 @@
 
 #include "game/items.h"
 
-// Each row on two lines:
-// name              glyph colour    hp    damage acts   counted boss   blow
-//                   remembered portrait                    high contrast help name
+// name              glyph colour    hp    damage acts   counted boss   blow              remembered
 // clang-format off
 static const struct entity_row entity_catalogue[] = {
-    {"Wild Boar",      98,  0x53331E, 25,   1,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_boar.png",         0xD08A50,     "boar"          },
-    {"Deer",           100, 0xC06528, 15,   1,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_deer.png",         0xF09050,     "deer"          },
-    {"Corpse",         99,  0xD9A5A2, 20,   2,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_corpse.png",       0,            "corpse"        },
-    {"Burnt Corpse",   99,  0x705E5E, 20,   1,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_corpse.png",       0xB8A4A4,     nullptr         },
-    {"Sandworm",       119, 0xD0D0D0, 30,   1,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_sand_worm.png",    0,            "sandworm"      },
-    // magenta in the high-contrast look, apart from Baphomet's red
-    {"Scarab Warrior", 115, 0xFF4F6F, 40,   2,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_scarab.png",       0xFF60FF,     "scarab warrior"},
-    // lavender steel in the high-contrast look, seen on the tomb floor
-    {"Black Knight",   107, 0x3F3F3F, 60,   2,     true,  true,   false, BLOW_WOUNDS,
-                       false,     "data/p_black_knight.png", 0xB4A0E0,     "black knight"  },
-    {"Baphomet",       66,  0xFF3F3F, 120,  2,     true,  true,   true,  BLOW_WOUNDS,
-                       false,     "data/p_baphomet.png",     0xFF5A3A,     "Baphomet"      },
-    {"Treasury Chest", 189, 0xFFC500, 2,    0,     false, false,  false, BLOW_BREAKS,
-                       false,     nullptr,                   0,            nullptr         },
-    {"Altar Of Sol",   15,  0xFCF34A, 1000, 0,     false, true,   false, BLOW_TAKES_HEART,
-                       true,      nullptr,                   0,            nullptr         },
+    {"Wild Boar",      98,  0x53331E, 25,   1,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Deer",           100, 0xC06528, 15,   1,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Corpse",         99,  0xD9A5A2, 20,   2,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Burnt Corpse",   99,  0x705E5E, 20,   1,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Sandworm",       119, 0xD0D0D0, 30,   1,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Scarab Warrior", 115, 0xFF4F6F, 40,   2,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Black Knight",   107, 0x3F3F3F, 60,   2,     true,  true,   false, BLOW_WOUNDS,      false},
+    {"Baphomet",       66,  0xFF3F3F, 120,  2,     true,  true,   true,  BLOW_WOUNDS,      false},
+    {"Treasury Chest", 189, 0xFFC500, 2,    0,     false, false,  false, BLOW_BREAKS,      false},
+    {"Altar Of Sol",   15,  0xFCF34A, 1000, 0,     false, true,   false, BLOW_TAKES_HEART, true },
 };
 // clang-format on
 static_assert(sizeof entity_catalogue / sizeof entity_catalogue[0] == ENTITY_KIND_COUNT,

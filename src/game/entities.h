@@ -17,14 +17,11 @@ struct entity_row {
     uint32_t color;
     int32_t hp;
     int32_t damage;
-    bool acts;              // takes a turn: strikes, chases or wanders
-    bool counted;           // its death counts among the creatures slain
-    bool boss;              // its death shakes the screen and raises the boss notice
-    int blow;               // blow_effect
-    bool remembered;        // shown on a seen square beyond the light, not only terrain
-    const char *portrait;   // the side panel's picture as the target; nullptr: the level's
-    uint32_t high_contrast; // its colour in the high-contrast look; 0 keeps its own
-    const char *help_name;  // listed by its letter in the help; nullptr: not listed
+    bool acts;       // takes a turn: strikes, chases or wanders
+    bool counted;    // its death counts among the creatures slain
+    bool boss;       // its death shakes the screen and raises the boss notice
+    int blow;        // blow_effect
+    bool remembered; // shown on a seen square beyond the light, not only terrain
 };
 
 // The row of a kind; nullptr for no kind.

@@ -10,7 +10,6 @@ int quit_requested = 0;
 static uint32_t posted_events;
 
 static const char failed_save_format[] = "The game could not be saved: %s  Quit anyway [y/n]?";
-enum { FAILED_SAVE_TEXT_SIZE = 4600 };
 static char failed_save_text[FAILED_SAVE_TEXT_SIZE]; // empty unless the question says so
 
 // Everything beyond the map's edge: blocked, empty, and read-only, so a stray
@@ -122,3 +121,16 @@ const char *failed_save_question(void) {
 void forget_failed_save(void) {
     failed_save_text[0] = '\0';
 }
+
+bool in_light(int x, int y) {
+    const struct game *g = game_state();
+    const int dx = x - g->player_x, dy = y - g->player_y;
+    return dx * dx + dy * dy <= g->sight_radius * g->sight_radius;
+}
+
+// name            article
+const struct level_row level_rows[LEVEL_COUNT] = {
+    {"Ash Moors",    ""    },
+    {"Sand Tunnels", "the "},
+    {"Defiled Tomb", "the "},
+};

@@ -23,12 +23,10 @@ enum {
     CELL_ARENA = 0x10,
 };
 
-// The hero's starting numbers and the lengths of the screen's effects.
+// The hero's starting numbers.
 enum {
     BASE_MAX_HP = 40,  // max_hp with no body item worn, and the starting health
     SIGHT_RADIUS = 10, // the starting sight_radius
-    SHAKE_MS = 2000,   // a shake lasts this long after start_shake
-    FLASH_MS = 3000,   // a flash lasts this long after start_flash
 };
 
 enum slot_class { SLOT_BODY = 0, SLOT_WEAPON = 1 };
@@ -164,7 +162,9 @@ void post_game_event(uint32_t events);
 // The events posted since the last call, cleared.
 uint32_t take_game_events(void);
 
-// The quit question again, saying first that the game could not be saved and why.
+// The quit question again, saying first that the game could not be saved and why: its text
+// holds at most FAILED_SAVE_TEXT_SIZE bytes with its end.
+enum { FAILED_SAVE_TEXT_SIZE = 4600 };
 void ask_quit_after_failed_save(const char *why);
 // True while that question is up: a yes then quits although the game is not saved.
 bool quit_question_names_failed_save(void);
@@ -185,6 +185,16 @@ bool is_blocked(const struct level *level, int x, int y);
 bool can_step(const struct level *level, int x, int y);
 void random_free_cell(const struct level *level, int *x, int *y);
 void reveal_around_player(void);
+// The levels from the surface down: the name the panel shows, and the article a sentence puts
+// before it ("in the Sand Tunnels").
+struct level_row {
+    const char *name;
+    const char *article;
+};
+extern const struct level_row level_rows[LEVEL_COUNT];
+
+// True when the level's cell (x, y) lies within the hero's sight radius: what stands there is seen.
+bool in_light(int x, int y);
 bool chance(int pct);
 int rand_range(int lo, int hi);
 int sign_of(int v);

@@ -117,19 +117,6 @@ void describe_item(const struct item *item, char *out, int out_size) {
         snprintf(out + n, out_size - n, ", %s", item->special);
 }
 
-void list_inventory(char *text, int text_size) {
-    const struct game *g = game_state();
-    for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
-        if (g->inventory[slot].kind == ITEM_NONE) continue;
-        int used = (int)strlen(text);
-        if (used >= text_size - 1) return;
-        char description[64];
-        describe_item(&g->inventory[slot], description, sizeof description);
-        snprintf(text + used, text_size - used, "| %d) %-48s %c |\n", slot + 1, description,
-                 is_equipped(slot) ? '*' : ' ');
-    }
-}
-
 static struct cell *hero_cell(void) {
     const struct game *g = game_state();
     return cell_at(current_level(), g->player_x, g->player_y);

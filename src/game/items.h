@@ -30,8 +30,6 @@ int is_equipped(int slot);
 void add_equip_bonus(const struct item *item);
 void remove_equip_bonus(const struct item *item);
 void describe_item(const struct item *item, char *out, int out_size); // 64 bytes suffice
-// Appends one 57-column row per occupied slot; text must hold 8 * 58 more bytes.
-void list_inventory(char *text, int text_size);
 void pick_up_item(int index);
 void drop_item(int slot);
 void use_item(int slot);

@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 
 struct message_entry message_log[MESSAGE_SLOTS];
-static uint32_t message_time;
+static uint32_t message_tick;
 struct history_line {
     uint32_t turn;
     char text[MESSAGE_LENGTH];
@@ -17,7 +17,11 @@ static struct history_line history[MESSAGE_HISTORY]; // a ring: line n goes at n
 static uint32_t history_count;                       // lines added since the history was cleared
 
 void set_message_time(uint32_t now) {
-    message_time = now;
+    message_tick = now;
+}
+
+uint32_t message_time(void) {
+    return message_tick;
 }
 
 static void drop_oldest(void) {
@@ -61,7 +65,7 @@ void log_push(const char *text) {
         slot = MESSAGE_SLOTS - 1;
     }
     message_log[slot].text = strdup(text); // out of memory: the line is lost, the log stays whole
-    message_log[slot].expires_at = message_time + MESSAGE_LIFETIME_MS;
+    message_log[slot].expires_at = message_tick + MESSAGE_LIFETIME_MS;
 }
 
 void log_message(const char *fmt, ...) {

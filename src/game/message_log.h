@@ -16,6 +16,7 @@ extern struct message_entry message_log[MESSAGE_SLOTS];
 // The tick the lines logged from now on count their lifetime from; the caller sets it before
 // it applies a command.
 void set_message_time(uint32_t now);
+uint32_t message_time(void);
 void log_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void log_push(const char *text);
 // Removes the oldest line if it expired before tick `now`: at most one line per call.

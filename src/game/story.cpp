@@ -8,11 +8,15 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 
-static const char *const level_titles[LEVEL_COUNT] = {"Ash Moors", "the Sand Tunnels",
-                                                      "the Defiled Tomb"};
+enum { LEVEL_TITLE_SIZE = 32 };
 
 const char *level_title(int level) {
-    return level >= 0 && level < LEVEL_COUNT ? level_titles[level] : "an unknown place";
+    static char titles[LEVEL_COUNT][LEVEL_TITLE_SIZE];
+    if (level < 0 || level >= LEVEL_COUNT) return "an unknown place";
+    if (!titles[level][0])
+        snprintf(titles[level], sizeof titles[level], "%s%s", level_rows[level].article,
+                 level_rows[level].name);
+    return titles[level];
 }
 
 struct story {
@@ -99,12 +103,12 @@ size_t tell_story(const struct game *g, int won, const char *date, char *out, si
         char cause[DEATH_CAUSE_SIZE], death[DEATH_CAUSE_SIZE + 16];
         find_death_cause(g, cause);
         describe_death(cause, death, sizeof death);
-        say(&s, "%s in %s", death, level_titles[g->current_level]);
+        say(&s, "%s in %s", death, level_title(g->current_level));
     }
     say(&s, ".\n\n");
     const int deepest = g->deepest_level > g->current_level ? g->deepest_level : g->current_level;
     say(&s, "Level:   %d of %d reached, ended on %d (%s)\n", deepest + 1, LEVEL_COUNT,
-        g->current_level + 1, level_titles[g->current_level]);
+        g->current_level + 1, level_title(g->current_level));
     say(&s, "Turns:   %u\n", g->turn);
     say(&s, "Health:  %d of %d\n", g->hp, g->max_hp);
     say(&s, "Kills:   %d\n", g->creatures_slain);

@@ -13,12 +13,6 @@ static const char *const quiet_lines[] = {"You regain 1 health point."};
 static const int8_t step_dx[8] = {0, -1, 1, 0, -1, 1, -1, 1};
 static const int8_t step_dy[8] = {-1, 0, 0, 1, -1, -1, 1, 1};
 
-static bool in_light(int x, int y) {
-    const struct game *g = game_state();
-    int dx = x - g->player_x, dy = y - g->player_y;
-    return dx * dx + dy * dy <= g->sight_radius * g->sight_radius;
-}
-
 // Every entity bars its cell, in the light or not: one beyond the light does not move, and a
 // way that changed as creatures came into the light and left it could swing to and fro.
 static bool entity_at(const struct level *level, int x, int y) {

@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "game/recording.h"
 #include "game/story.h"
+#include "play/dispatch.h"
 #include "session/save_writer.h"
 
 static const char recordings_dir[] = "recordings";
@@ -94,10 +95,6 @@ void stop_recording(void) {
     record_fd = -1;
 }
 
-bool recording_active(void) {
-    return record_fd >= 0;
-}
-
 static void append_entry(const struct recording_entry *e) {
     if (record_fd < 0) return;
     unsigned char bytes[RECORDING_ENTRY_SIZE];
@@ -139,7 +136,8 @@ static bool take_folder(const char *folder, char *why, size_t size) {
 }
 
 bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *why, size_t size) {
-    wait_for_save_write(); // it may be appending the save's entry
+    set_command_recorder(record_command); // every command given from now on
+    wait_for_save_write();                // it may be appending the save's entry
     bool begun = false;
     char path[PATH_MAX];
     if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
@@ -207,6 +205,7 @@ static bool find_save(const unsigned char *data, size_t entries, uint32_t check,
 }
 
 bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size) {
+    set_command_recorder(record_command);
     wait_for_save_write(); // it may be appending the save's entry
     bool resumed = false;
     char path[PATH_MAX];

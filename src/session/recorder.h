@@ -23,7 +23,6 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
 bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size);
 // No more recording in this run (a replay, or a test that plays without a session).
 void stop_recording(void);
-bool recording_active(void);
 
 // A command about to be applied, to `target` (command_target); the time is SDL's tick.
 void record_command(int32_t target, const struct command *command);

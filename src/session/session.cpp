@@ -16,6 +16,7 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
+#include "play/modes.h"
 #include "session/player_folder.h"
 #include "session/recorder.h"
 #include "session/save_writer.h"
@@ -199,11 +200,7 @@ static bool resume_saved_game(void) {
     char why[SAVE_PROBLEM_SIZE];
     enum load_result result = load_save(save_file, why);
     if (result == SAVE_LOADED) {
-        const char *name = game_state()->player_name;
-        if (name[0])
-            log_message("Welcome back, %s.", name);
-        else
-            log_message("Welcome back.");
+        log_welcome_back();
         return true;
     }
     if (result == SAVE_MISSING) return false;

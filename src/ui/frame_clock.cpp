@@ -1,7 +1,7 @@
 #include "ui/frame_clock.h"
 
-#include "ui/effects.h"
-#include "ui/look_walk.h"
+#include "play/walks.h"
+#include "ui/views/effects.h"
 
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now) {
     if (!clock->drawn) return 0;
@@ -30,29 +30,4 @@ void note_frame(struct frame_clock *clock, uint32_t now, bool handled_event) {
     clock->drawn = true;
     clock->last_frame = now;
     clock->redraw = handled_event;
-}
-
-enum event_use event_use(const SDL_Event *event) {
-    switch (event->type) {
-    case SDL_KEYDOWN:
-    case SDL_QUIT:
-        return EVENT_FOR_FRAME;
-    case SDL_WINDOWEVENT:
-        switch (event->window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED:
-            return EVENT_REDRAW;
-        default:
-            return EVENT_UNUSED;
-        }
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        return EVENT_REDRAW;
-    default:
-        return EVENT_UNUSED;
-    }
 }

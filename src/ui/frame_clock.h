@@ -2,7 +2,6 @@
 // decisions can be tried at any time without waiting for it.
 #pragma once
 
-#include <SDL2/SDL_events.h>
 #include <stdint.h>
 
 enum {
@@ -26,8 +25,3 @@ int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_
 // How long the loop may sleep at `now`: ms_until_frame held to 0 .. REST_LIMIT_MS.
 uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now);
 void note_frame(struct frame_clock *clock, uint32_t now, bool handled_event);
-
-// What an event means to the loop: taken by a frame (keys, quit), a reason to draw again (the
-// window shown, exposed or resized), or nothing at all (mouse, focus, key releases, text).
-enum event_use { EVENT_UNUSED = 0, EVENT_FOR_FRAME, EVENT_REDRAW };
-enum event_use event_use(const SDL_Event *event);

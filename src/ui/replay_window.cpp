@@ -1,22 +1,27 @@
-// The replay in a window: the recorded commands at their recorded times, scaled by the speed.
+#include "ui/replay_window.h"
+
 #include <SDL2/SDL.h>
 #include <stdio.h>
 
 #include "game/game_state.h"
-#include "game/message_log.h"
-#include "ui/display.h"
-#include "ui/effects.h"
-#include "ui/replay.h"
+#include "play/dispatch.h"
+#include "play/replay.h"
+#include "ui/input/keys.h"
+#include "ui/platform/display.h"
+#include "ui/platform/video_start.h"
 #include "ui/settings.h"
 #include "ui/shell.h"
-#include "ui/side_panel.h"
-#include "ui/video_start.h"
+#include "ui/views/effects.h"
+#include "ui/views/side_panel.h"
 
 enum {
     SPEED_COUNT = 9,       // 1/4x to 64x, doubling
     NORMAL_SPEED = 2,      // 1x
     LONGEST_GAP_MS = 3000, // a longer pause of the player's is shortened to this, in replay time
     REPLAY_FRAME_MS = 16,
+    // The most a frame spends applying entries: a recording of millions due at once still
+    // answers its keys and its window's close button at once.
+    REPLAY_WORK_MS = 8,
 };
 static const int quarters[SPEED_COUNT] = {1, 2, 4, 8, 16, 32, 64, 128, 256}; // the speed x4
 
@@ -42,30 +47,42 @@ static void name_banner(const struct viewer *v) {
 
 static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *event) {
     if (event->type == SDL_QUIT) v->done = true;
-    if (event->type != SDL_KEYDOWN) return;
-    const SDL_Keycode key = event->key.keysym.sym;
-    const bool shift = (event->key.keysym.mod & KMOD_SHIFT) != 0;
-    if (key == SDLK_ESCAPE) v->done = true;
-    if (key == SDLK_SPACE) v->paused = !v->paused;
-    if ((key == SDLK_PLUS || key == SDLK_KP_PLUS || (key == SDLK_EQUALS && shift)) &&
-        v->speed < SPEED_COUNT - 1)
-        v->speed++;
-    if ((key == SDLK_MINUS || key == SDLK_KP_MINUS) && v->speed > 0) v->speed--;
-    if (key == SDLK_PERIOD || key == SDLK_KP_PERIOD) v->step = true;
-    if (key == SDLK_HOME || key == SDLK_KP_7) {
+    switch (read_key(event, KEYS_OF_REPLAY).view) {
+    case VIEW_REPLAY_END:
+        v->done = true;
+        break;
+    case VIEW_REPLAY_PAUSE:
+        v->paused = !v->paused;
+        break;
+    case VIEW_REPLAY_FASTER:
+        if (v->speed < SPEED_COUNT - 1) v->speed++;
+        break;
+    case VIEW_REPLAY_SLOWER:
+        if (v->speed > 0) v->speed--;
+        break;
+    case VIEW_REPLAY_STEP:
+        v->step = true;
+        break;
+    case VIEW_REPLAY_RESTART:
         restart_replay(&v->replay);
         v->now = 0;
         shake_until = flash_until = 0;
-    }
-    if (key == SDLK_F11 || ((key == SDLK_RETURN) && (event->key.keysym.mod & KMOD_ALT)))
+        break;
+    case VIEW_FULLSCREEN:
         toggle_fullscreen(window);
+        break;
+    default:
+        break;
+    }
 }
 
-// Applies the entries due by now (or the one stepped to); false when the recording is refused.
+// Applies the entries due by now (or the one stepped to), for at most REPLAY_WORK_MS: the rest
+// wait for the next frame. False when the recording is refused.
 static bool play_due(struct viewer *v) {
     struct replay *r = &v->replay;
     bool stepped = false;
-    while (r->next < r->entries) {
+    const uint32_t began = SDL_GetTicks();
+    while (r->next < r->entries && SDL_GetTicks() - began < REPLAY_WORK_MS) {
         const uint32_t due = next_entry_time(r);
         if (v->step && !stepped) {
             if (v->now < due) v->now = due;
@@ -73,8 +90,7 @@ static bool play_due(struct viewer *v) {
             break;
         }
         uint32_t events;
-        const bool command =
-            r->data[RECORDING_HEADER_SIZE + r->next * RECORDING_ENTRY_SIZE] == ENTRY_COMMAND;
+        const bool command = next_entry_is_command(r);
         if (step_replay(r, &events) < 0) return false;
         start_effects(events, (uint32_t)v->now);
         if (command) stepped = true;
@@ -116,7 +132,7 @@ int show_replay(const char *path) {
         int w, h;
         drawable_size(window, &w, &h);
         begin_picture(0, w, h);
-        update_at((uint32_t)v.now);
+        update_play((uint32_t)v.now);
         draw_frame_at((uint32_t)v.now);
         show_picture(0, w, h);
         SDL_GL_SwapWindow(window);

@@ -6,7 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "session/player_folder.h"
-#include "ui/palette.h"
+#include "ui/views/palette.h"
 
 static const char settings_name[] = "settings";
 const char first_start_hint[] = "Press ? for help, F2 for high contrast.";

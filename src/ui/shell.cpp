@@ -10,30 +10,32 @@
 #include "core/paths.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
-#include "game/turns.h"
+#include "play/dispatch.h"
+#include "play/history.h"
+#include "play/look.h"
+#include "play/modes.h"
+#include "play/walks.h"
 #include "session/session.h"
-#include "ui/boxes.h"
-#include "ui/display.h"
-#include "ui/effects.h"
 #include "ui/frame_clock.h"
-#include "ui/gamepad.h"
-#include "ui/gl_api.h"
-#include "ui/history_box.h"
-#include "ui/input.h"
-#include "ui/layout.h"
-#include "ui/log_view.h"
-#include "ui/look.h"
-#include "ui/look_walk.h"
-#include "ui/map_view.h"
-#include "ui/palette.h"
-#include "ui/platform.h"
-#include "ui/pointer.h"
-#include "ui/render.h"
-#include "ui/screens.h"
+#include "ui/input/gamepad.h"
+#include "ui/input/keys.h"
+#include "ui/input/pointer.h"
+#include "ui/platform/display.h"
+#include "ui/platform/gl_api.h"
+#include "ui/platform/platform.h"
+#include "ui/platform/video_start.h"
+#include "ui/platform/window_icon.h"
 #include "ui/settings.h"
-#include "ui/side_panel.h"
-#include "ui/video_start.h"
-#include "ui/window_icon.h"
+#include "ui/views/boxes.h"
+#include "ui/views/effects.h"
+#include "ui/views/hover.h"
+#include "ui/views/layout.h"
+#include "ui/views/log_view.h"
+#include "ui/views/look_view.h"
+#include "ui/views/map_view.h"
+#include "ui/views/palette.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 
 SDL_Window *open_game_window(void) {
     SDL_Window *window = SDL_CreateWindow(
@@ -78,11 +80,7 @@ void set_up_gl_state(void) {
     font_texture = load_texture(data_path(atlas_path), GL_R8, GL_NEAREST);
     glEnable(GL_TEXTURE_2D);
     set_pixel_projection();
-}
-
-void update_at(uint32_t now) {
-    expire_messages(now);
-    settle_boxes();
+    load_portraits(); // in the state it finds, which it leaves as it was
 }
 
 void draw_frame_at(uint32_t now) {
@@ -111,55 +109,31 @@ void draw_frame_at(uint32_t now) {
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
 
-static bool modifier_key(SDL_Keycode key) {
-    return key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
-           key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI ||
-           key == SDLK_MODE || key == SDLK_CAPSLOCK;
+// A frame's event as the input it is: a pad's button or a click as what it lands on, a key by
+// the key table. The shell's own look of the window aside, it goes to the walks, the boxes and
+// play; a key whose box closes reaches play as play reads it.
+void handle_frame_event(const SDL_Event *event, uint32_t now) {
+    const int32_t mode = ui_mode;
+    struct play_input in;
+    const bool device = gamepad_input(event, mode, &in) || pointer_input(event, mode, &in);
+    if (!device) in = read_key(event, mode);
+    if (is_shell_input(&in)) {
+        give_frame_input(&in, now);
+        return;
+    }
+    if (handle_walk_input(&in, now) || handle_modal_input(&in, now)) return;
+    if (!device && mode != UI_PLAY) in = read_key(event, UI_PLAY);
+    handle_play_input(&in, now);
 }
 
-// The look, travel and explore keys of play, and the keys while they are at work: any key
-// ends a walk, the look takes every key while it is up. True when the key was theirs.
-static bool handle_finding_key(const SDL_Event *event, const struct key_action *a) {
-    if (event->type == SDL_KEYDOWN && modifier_key(event->key.keysym.sym))
-        return walk_active() || travel_key_awaited(); // Shift on its way to `>` is no key yet
-    if (walk_active()) {
-        stop_walk();
-        return true;
-    }
-    if (event->type != SDL_KEYDOWN) return false;
-    if (ui_mode == UI_LOOK) {
-        look_key(event);
-        return true;
-    }
-    if (ui_mode != UI_PLAY) return false;
-    if (travel_key_awaited() && take_travel_key(read_key(event, UI_PLAY).command.kind)) return true;
-    if (a->view == VIEW_LOOK)
-        open_look();
-    else if (a->view == VIEW_TRAVEL)
-        await_travel_key();
-    else if (a->view == VIEW_EXPLORE)
-        start_explore();
-    else
-        return false;
-    return true;
-}
-
-void handle_frame_event(const SDL_Event *event) {
-    SDL_Event device_key; // a pad's button or a click, as the key it stands for
-    if (gamepad_key(event, ui_mode, &device_key) || pointer_key(event, ui_mode, &device_key))
-        event = &device_key;
-    const struct key_action a = read_key(event, ui_mode);
-    if (handle_finding_key(event, &a)) return;
-    if (pointer_click(event, ui_mode)) return;
-    if (a.view == VIEW_HIGH_CONTRAST) {
+void give_frame_input(const struct play_input *in, uint32_t now) {
+    if (give_input(in, now)) return;
+    if (in->view == VIEW_HIGH_CONTRAST)
         toggle_high_contrast();
-        return;
-    }
-    if (a.view == VIEW_FULLSCREEN) {
-        if (shell_window) toggle_fullscreen(shell_window);
-        return;
-    }
-    if (handle_modal_input(event) == 0) handle_play_input(event);
+    else if (in->view == VIEW_FULLSCREEN && shell_window)
+        toggle_fullscreen(shell_window);
+    else if (in->view == VIEW_LOOK_AT)
+        look_at_pointer_cell(in->x, in->y);
 }
 
 void take_frame_events(uint32_t now) {
@@ -168,12 +142,16 @@ void take_frame_events(uint32_t now) {
     session_note_events(events);
 }
 
-void run_frame_at(uint32_t now, const SDL_Event *event) {
-    update_at(now);
-    if (event) {
+// The frame's work with its event or, for a held pad direction's step, its input.
+static void run_frame_with(uint32_t now, const SDL_Event *event, const struct play_input *in) {
+    update_play(now);
+    if (event || in) {
         set_message_time(now);
-        if (event->type == SDL_QUIT) quit_requested = 1;
-        handle_frame_event(event);
+        if (event && event->type == SDL_QUIT) quit_requested = 1;
+        if (event)
+            handle_frame_event(event, now);
+        else
+            give_frame_input(in, now);
         take_frame_events(now);
     } else if (walk_step_due(now)) {
         set_message_time(now);
@@ -181,6 +159,10 @@ void run_frame_at(uint32_t now, const SDL_Event *event) {
         take_frame_events(now);
     }
     draw_frame_at(now);
+}
+
+void run_frame_at(uint32_t now, const SDL_Event *event) {
+    run_frame_with(now, event, nullptr);
 }
 
 void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
@@ -223,10 +205,11 @@ static void take_event(struct frame_loop *loop) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (note_event(loop, &event)) return;
-    if (!gamepad_step_due(SDL_GetTicks(), ui_mode, &event)) return;
+    const int step = gamepad_step_due(SDL_GetTicks(), ui_mode, &loop->step);
+    if (step == 0) return;
     loop->clock.redraw = true;
-    if (event.type == 0) return; // only the box's mark moved
-    loop->event = event;
+    if (step == 1) return; // only the box's mark moved
+    loop->have_step = true;
     loop->have_event = true;
 }
 
@@ -236,12 +219,15 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
     int w, h;
     drawable_size(loop->window, &w, &h);
     begin_picture(0, w, h);
-    run_frame_at(now, loop->have_event ? &loop->event : nullptr);
+    if (loop->have_step)
+        run_frame_with(now, nullptr, &loop->step);
+    else
+        run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
     note_frame(&loop->clock, now, loop->have_event);
     loop->frames++;
-    loop->have_event = false;
+    loop->have_event = loop->have_step = false;
 }
 
 void run_loop_iteration(struct frame_loop *loop) {
@@ -276,19 +262,6 @@ int32_t run_frame_when_due(struct frame_loop *loop) {
     const int32_t until = ms_until_frame(&loop->clock, loop->have_event, now);
     const int32_t pad = gamepad_ms_until_step(now);
     return pad < until ? pad : until;
-}
-
-int32_t mode_under_views(void) {
-    switch (ui_mode) {
-    case UI_HELP:
-        return mode_under_help();
-    case UI_HISTORY:
-        return mode_under_history();
-    case UI_LOOK:
-        return UI_PLAY;
-    default:
-        return ui_mode;
-    }
 }
 
 bool end_frames(struct frame_loop *loop) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_video.h>
 #include <stdint.h>
 
+#include "play/dispatch.h"
 #include "ui/frame_clock.h"
 
 inline constexpr const char *window_title = "Curse of Ash Moors";
@@ -21,18 +22,16 @@ int run_game(const struct start_options *options);
 // Viewport, clear colour, both programs, the atlas, texturing and the pixel projection; needs
 // a current context and the GL 2.0 entry points.
 void set_up_gl_state(void);
-// A frame's own update at SDL tick `now`, before its event: the oldest log line expires (at
-// most one a frame) and a pickup box over an emptied square closes.
-void update_at(uint32_t now);
 // The whole frame from the record, as at SDL tick `now` (the map's shake and flash): the map,
 // the log, the panel and the box that is up. Changes nothing in the game and leaves the bound
 // program, texture and colour as it found them.
 void draw_frame_at(uint32_t now);
-// The same at the current tick.
-void draw_frame(void);
-// A frame's event: F2, F11 and Alt+Enter change the look or the window; any other key goes to
-// the boxes and, when no box is up after them, to play. Draws nothing.
-void handle_frame_event(const SDL_Event *event);
+// A frame's event at `now`, read once by the device it came from (a pad's button, a click, a
+// key) into its input and given to play (play/dispatch.h); F2, F11 and Alt+Enter change the
+// look or the window, a right click looks. Draws nothing.
+void handle_frame_event(const SDL_Event *event, uint32_t now);
+// An input already read, the same way.
+void give_frame_input(const struct play_input *in, uint32_t now);
 // What the game posted while an event was handled at `now`: the shake and flash start, and the
 // session keeps what must be kept.
 void take_frame_events(uint32_t now);
@@ -44,9 +43,11 @@ void run_frame_at(uint32_t now, const SDL_Event *event);
 struct frame_loop {
     SDL_Window *window;
     struct frame_clock clock;
-    bool have_event; // `event` waits for the next frame
+    bool have_event; // `event`, or the pad's `step`, waits for the next frame
+    bool have_step;  // it is the step of a held pad direction
     uint32_t frames; // frames drawn, for the idle benchmark
     SDL_Event event;
+    struct play_input step;
 };
 // Sets the swap interval to the display's and the clock's pace to its refresh rate.
 void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
@@ -58,12 +59,13 @@ void run_loop_iteration(struct frame_loop *loop);
 // due, with the first event the game uses. Returns ms_until_frame after it: INT32_MAX while
 // nothing on screen can change until an event.
 int32_t run_frame_when_due(struct frame_loop *loop);
+// Runs the frame loop until the game has ended and its session with it: the resting loop on
+// the desktop (loop_desktop.cpp); on the web a frame each time the browser paints, and the page
+// told at the end (loop_web.cpp; this call does not return there).
+void drive_frames(struct frame_loop *loop);
 // Once a quit was asked: the help taken down, the session ended. True when the program may
 // end; false when the save failed, and the quit question is up again saying why.
 bool end_frames(struct frame_loop *loop);
-// The mode under the boxes that change nothing (the help, the history, the look): the mode a
-// game is kept in while one of them is up.
-int32_t mode_under_views(void);
 // The session's end as the player sees it: a save that fails puts the quit question up again,
 // naming the reason, unless that question named it already (its yes quits all the same) or a
 // signal ends the program. True when the program may end.

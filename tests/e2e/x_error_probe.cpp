@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ui/platform.h"
+#include "ui/platform/platform.h"
 
 int main(void) {
     start_platform();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../render/gl_harness.h"
-#include "ui/layout.h"
+#include "ui/views/layout.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "../quest/play_driver.h"
 #include "../soak/random_events.h"
 #include "game/message_log.h"
-#include "ui/history_box.h"
+#include "play/history.h"
+#include "play/modes.h"
+#include "ui/views/history_box.h"
 
 namespace {
 

@@ -22,8 +22,9 @@
 #include "game/game_state.h"
 #include "golden_run.h"
 #include "golden_values.h"
-#include "ui/render.h"
 #include "ui/shell.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ struct frame_part {
 
 void compare_frames(const struct frame_part *part) {
     ASSERT_TRUE(harness_start()) << "no GL context";
+    load_portraits(); // as the game's start-up does
     struct frame_check c;
     c.window = SDL_GL_GetCurrentWindow();
     c.context = SDL_GL_GetCurrentContext();
@@ -143,6 +145,7 @@ void draw_scene(unsigned char map_glyph, float map_red, const char *panel_row,
 
 TEST(FrameReading, TellsApartOneGlyphOneColourAndOneRowOfEachPart) {
     ASSERT_TRUE(harness_start());
+    load_portraits();
     // For the map view, the panel and the boxes' rows: 'd' differs, 's' stays the same, '-'
     // either (the boxes' rows straddle the map's, where a glyph counts only coarsely).
     struct scene {

@@ -15,8 +15,9 @@
 #include "game/invariants.h"
 #include "game/items.h"
 #include "game/message_log.h"
-#include "ui/input.h"
-#include "ui/look_walk.h"
+#include "play/dispatch.h"
+#include "play/walks.h"
+#include "ui/input/keys.h"
 #include "ui/shell.h"
 #include "world/level_gen.h"
 
@@ -33,24 +34,22 @@ inline uint32_t driver_next(struct driver_random *r) {
     return r->state;
 }
 
-inline SDL_Event key_event(SDL_Keycode sym) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = sym;
-    return event;
-}
-
-// One frame's input, as the loop hands it on: the screens first, play only when no box is up.
-// The key is pressed with Shift or without, and no other modifier.
+// One frame's key as the loop hands it on: the boxes first, play when no box is up after them
+// (the key of a frame in which a box closes read again as play reads it). Look, travel and
+// explore are driver_walk's, the window's look the shell's. The key is pressed with Shift or
+// without, and no other modifier.
 inline void frame_with_event(const SDL_Event *event, bool shift) {
     SDL_Event pressed = *event;
     if (pressed.type == SDL_KEYDOWN) pressed.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
-    if (!handle_modal_input(&pressed)) handle_play_input(&pressed);
+    const int32_t mode = ui_mode;
+    struct play_input in = read_key(&pressed, mode);
+    if (handle_modal_input(&in, message_time())) return;
+    if (mode != UI_PLAY) in = read_key(&pressed, UI_PLAY);
+    handle_play_input(&in, message_time());
 }
 
 inline void press(SDL_Keycode sym, bool shift = false) {
-    SDL_Event event = key_event(sym);
+    SDL_Event event = key_press(sym);
     frame_with_event(&event, shift);
 }
 
@@ -416,11 +415,11 @@ inline bool driver_walk(struct quest_driver *d, SDL_Keycode first, SDL_Keycode s
     const int x = g->player_x, y = g->player_y, level = g->current_level;
     for (SDL_Keycode sym : {first, second}) {
         if (!sym) continue;
-        SDL_Event event = key_event(sym);
+        SDL_Event event = key_press(sym);
         event.key.keysym.mod = sym == second && shift ? KMOD_LSHIFT : KMOD_NONE;
         d->clock += 1000;
         set_message_time(d->clock);
-        handle_frame_event(&event);
+        handle_frame_event(&event, d->clock);
         take_frame_events(d->clock);
         d->keys++;
         d->last_key = sym;

@@ -20,14 +20,14 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "play_driver.h"
-#include "ui/effects.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
-#include "ui/log_view.h"
-#include "ui/map_view.h"
-#include "ui/render.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
-#include "ui/side_panel.h"
+#include "ui/views/effects.h"
+#include "ui/views/layout.h"
+#include "ui/views/log_view.h"
+#include "ui/views/map_view.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 
 namespace {
 

@@ -89,11 +89,10 @@ quest_outcome play_quest(uint32_t seed, bool aided, bool finding = false) {
     if (out.result != DRIVER_WON || !out.problem.empty()) return out;
 
     // The notice is up and stays up on an empty frame; Return starts the next game.
-    SDL_Event idle;
-    memset(&idle, 0, sizeof idle);
+    const struct play_input idle = {};
     if (!d.boss_notice_seen)
         out.problem = "won without the boss notice";
-    else if (handle_modal_input(&idle) != 1 || ui_mode != UI_VICTORY)
+    else if (handle_modal_input(&idle, message_time()) != 1 || ui_mode != UI_VICTORY)
         out.problem = "the victory notice did not stay up";
     if (!out.problem.empty()) return out;
     press(SDLK_RETURN);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/recording.h"
+#include "play/replay.h"
 #include "play_driver.h"
 #include "session/recorder.h"
-#include "ui/replay.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <stdlib.h>
 
 #include "fixtures.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
-#include "ui/render.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
+#include "ui/views/render.h"
 
 static SDL_Window *window;
 static bool started, start_ok;

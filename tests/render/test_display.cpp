@@ -11,11 +11,12 @@
 
 #include "fixtures.h"
 #include "gl_harness.h"
-#include "ui/display.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
-#include "ui/render.h"
+#include "ui/platform/display.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ class Display : public testing::Test {
     void SetUp() override {
         ASSERT_TRUE(harness_start());
         ASSERT_TRUE(load_framebuffer_functions()) << "Mesa offers framebuffer objects";
+        load_portraits(); // as the game's start-up does, once it can draw offscreen
         ASSERT_TRUE(load_test_entry_points());
     }
     void TearDown() override { ui_mode = UI_PLAY; }
@@ -138,19 +140,19 @@ TEST_F(Display, ThePictureFitsAnyDrawable) {
     const struct {
         int w, h;
         struct picture_place want; // from the bottom-left corner
-        int scale; // whole_scale
+        int scale;                 // whole_scale
     } cases[] = {
-        {1280, 720,  {0, 0, 1280, 720},    1},
-        {2560, 1440, {0, 0, 2560, 1440},   2},
-        {1920, 1080, {0, 0, 1920, 1080},   0}, // one and a half: no whole scale
-        {1600, 720,  {160, 0, 1280, 720},  1}, // bars at the sides
-        {1280, 900,  {0, 90, 1280, 720},   1}, // bars above and below
-        {1281, 721,  {0, 0, 1281, 721},    0}, // rounded to the nearest pixel
-        {3840, 1600, {498, 0, 2844, 1600}, 0},
-        {5120, 1600, {1138, 0, 2844, 1600},0},
-        {800,  600,  {0, 75, 800, 450},    0}, // smaller: as large as fits
-        {1279, 720,  {0, 0, 1279, 719},    0},
-        {320,  1000, {0, 410, 320, 180},   0},
+        {1280, 720,  {0, 0, 1280, 720},     1},
+        {2560, 1440, {0, 0, 2560, 1440},    2},
+        {1920, 1080, {0, 0, 1920, 1080},    0}, // one and a half: no whole scale
+        {1600, 720,  {160, 0, 1280, 720},   1}, // bars at the sides
+        {1280, 900,  {0, 90, 1280, 720},    1}, // bars above and below
+        {1281, 721,  {0, 0, 1281, 721},     0}, // rounded to the nearest pixel
+        {3840, 1600, {498, 0, 2844, 1600},  0},
+        {5120, 1600, {1138, 0, 2844, 1600}, 0},
+        {800,  600,  {0, 75, 800, 450},     0}, // smaller: as large as fits
+        {1279, 720,  {0, 0, 1279, 719},     0},
+        {320,  1000, {0, 410, 320, 180},    0},
     };
     for (const auto &c : cases) {
         struct picture_place p = fit_picture(c.w, c.h);
@@ -223,8 +225,7 @@ enum { SMALLER = 0, LARGER = -1 };
 
 // Whether `got` is the frame's pixel at (sx, sy) sampled nearest, or at a hair's breadth from it
 // (where the rounding of the stretch may fall either way).
-static bool near_sample_is(const std::vector<uint32_t> &frame, double sx, double sy,
-                           uint32_t got) {
+static bool near_sample_is(const std::vector<uint32_t> &frame, double sx, double sy, uint32_t got) {
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++) {
             int fx = (int)(sx + dx * 0.01), fy = (int)(sy + dy * 0.01);
@@ -241,12 +242,12 @@ TEST_F(Display, AtOtherSizesThePictureKeepsItsAspectCentredAndWhole) {
         int x, y, pw, ph; // where the picture must stand, from the top-left
         int scale;        // whole scale; SMALLER: smoothly scaled down; LARGER: sampled nearest
     } cases[] = {
-        {1920, 1080, 0,   0,   1920, 1080, LARGER},
-        {1280, 900,  0,   90,  1280, 720,  1     }, // as wide as the frame, bars above and below
-        {1600, 720,  160, 0,   1280, 720,  1     }, // as high as the frame
-        {2600, 1500, 0,   19,  2600, 1463, LARGER},
-        {800,  600,  0,   75,  800,  450,  SMALLER},
-        {1000, 720,  0,   79,  1000, 563,  SMALLER}, // as high but narrower
+        {1920, 1080, 0,   0,  1920, 1080, LARGER },
+        {1280, 900,  0,   90, 1280, 720,  1      }, // as wide as the frame, bars above and below
+        {1600, 720,  160, 0,  1280, 720,  1      }, // as high as the frame
+        {2600, 1500, 0,   19, 2600, 1463, LARGER },
+        {800,  600,  0,   75, 800,  450,  SMALLER},
+        {1000, 720,  0,   79, 1000, 563,  SMALLER}, // as high but narrower
     };
     for (const auto &c : cases) {
         std::vector<uint32_t> shown = frame_shown_at(c.w, c.h);

@@ -8,16 +8,16 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/boxes.h"
-#include "ui/effects.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
-#include "ui/log_view.h"
-#include "ui/map_view.h"
-#include "ui/render.h"
-#include "ui/screens.h"
+#include "play/modes.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
-#include "ui/side_panel.h"
+#include "ui/views/boxes.h"
+#include "ui/views/effects.h"
+#include "ui/views/layout.h"
+#include "ui/views/log_view.h"
+#include "ui/views/map_view.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 #include "world/level_gen.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     draw_frame_at(T);
     EXPECT_STREQ(message_log[0].text, "A line whose time is up.") << "drawing expires nothing";
     EXPECT_EQ(ui_mode, UI_INVENTORY);
-    update_at(T);
+    update_play(T);
     draw_frame_at(T);
     const std::vector<uint32_t> frame = window_pixels();
     GLint program = 0, texture = 0;

@@ -10,10 +10,11 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/effects.h"
 #include "ui/frame_clock.h"
-#include "ui/layout.h"
+#include "ui/input/events.h"
 #include "ui/shell.h"
+#include "ui/views/effects.h"
+#include "ui/views/layout.h"
 
 namespace {
 
@@ -76,14 +77,6 @@ void set_up_scene(void) {
     message_log[2].expires_at = 700;
 }
 
-SDL_Event key_event(SDL_Keycode key) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
-}
-
 uint64_t picture_hash(void) {
     std::vector<uint32_t> pixels((size_t)WINDOW_WIDTH * WINDOW_HEIGHT);
     read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, pixels.data());
@@ -101,7 +94,7 @@ void frame(uint32_t now, size_t *next_key, bool take_key) {
         return;
     }
     const timed_key &k = script[(*next_key)++];
-    SDL_Event event = key_event(k.key);
+    SDL_Event event = key_press(k.key);
     run_frame_at(now, &event);
     if (k.then) k.then(now);
 }

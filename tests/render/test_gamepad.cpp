@@ -6,9 +6,10 @@
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "gl_harness.h"
-#include "ui/boxes.h"
-#include "ui/gamepad.h"
+#include "ui/input/gamepad.h"
 #include "ui/shell.h"
+#include "ui/views/boxes.h"
+#include "ui/views/marks.h"
 #include "world/level_gen.h"
 
 namespace {
@@ -172,12 +173,18 @@ SDL_Event pad_axis(SDL_GameControllerAxis axis, int value) {
     return e;
 }
 
-// The steps a held direction gives at each of `times`, as the keys they are in play.
+// The steps a held direction gives at each of `times`, as the keypad keys of those steps.
 std::vector<SDL_Keycode> steps_at(std::initializer_list<uint32_t> times) {
+    static const SDL_Keycode keypad[3][3] = {
+        {SDLK_KP_7, SDLK_KP_8,    SDLK_KP_9},
+        {SDLK_KP_4, SDLK_UNKNOWN, SDLK_KP_6},
+        {SDLK_KP_1, SDLK_KP_2,    SDLK_KP_3},
+    };
     std::vector<SDL_Keycode> keys;
     for (uint32_t t : times) {
-        SDL_Event key;
-        keys.push_back(gamepad_step_due(t, UI_PLAY, &key) ? key.key.keysym.sym : SDLK_UNKNOWN);
+        struct play_input in = {};
+        const bool step = gamepad_step_due(t, UI_PLAY, &in) == 2 && in.command.kind == COMMAND_STEP;
+        keys.push_back(step ? keypad[in.command.dy + 1][in.command.dx + 1] : SDLK_UNKNOWN);
     }
     return keys;
 }
@@ -244,18 +251,17 @@ TEST(GamepadPace, InAListTheDirectionMovesTheMarkAndATakesTheMarkedLine) {
     ui_mode = UI_INVENTORY;
     marked_box_choice = -1;
     reset_gamepads();
-    SDL_Event e = pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), key;
+    SDL_Event e = pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    struct play_input in = {};
     gamepad_event_use(&e, 0);
-    EXPECT_TRUE(gamepad_step_due(0, UI_INVENTORY, &key));
-    EXPECT_EQ(key.type, 0u) << "no key: the mark moved";
+    EXPECT_EQ(gamepad_step_due(0, UI_INVENTORY, &in), 1) << "no input: the mark moved";
     EXPECT_EQ(marked_box_choice, 0);
-    EXPECT_TRUE(gamepad_step_due(PAD_FIRST_REPEAT_MS, UI_INVENTORY, &key));
+    EXPECT_EQ(gamepad_step_due(PAD_FIRST_REPEAT_MS, UI_INVENTORY, &in), 1);
     EXPECT_EQ(marked_box_choice, 1);
     e = pad_button(SDL_CONTROLLER_BUTTON_A, true);
-    ASSERT_TRUE(gamepad_key(&e, UI_INVENTORY, &key));
-    struct box_choice choices[BOX_CHOICE_LIMIT];
-    ASSERT_GE(box_choices(choices), 2);
-    EXPECT_EQ(key.key.keysym.sym, choices[1].key);
+    ASSERT_TRUE(gamepad_input(&e, UI_INVENTORY, &in));
+    EXPECT_EQ(in.command.kind, COMMAND_USE);
+    EXPECT_EQ(in.command.slot, 1) << "the marked line's item";
     marked_box_choice = -1;
     reset_gamepads();
 }

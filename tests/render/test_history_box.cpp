@@ -9,11 +9,13 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/boxes.h"
-#include "ui/history_box.h"
-#include "ui/input.h"
-#include "ui/layout.h"
+#include "play/history.h"
+#include "play/modes.h"
+#include "ui/input/keys.h"
 #include "ui/shell.h"
+#include "ui/views/boxes.h"
+#include "ui/views/history_box.h"
+#include "ui/views/layout.h"
 
 namespace {
 
@@ -22,18 +24,13 @@ const int BOX_X = 32, BOX_Y = 32, BOX_COLUMNS = 76;
 const int PAGE_Y = BOX_Y + 2 * 16; // the first row of lines, under the edge and the heading
 
 SDL_Event key(SDL_Keycode sym, SDL_Keymod mods = KMOD_NONE) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mods;
-    return event;
+    return key_press(sym, mods);
 }
 
 // The key through the frame's whole handling, then the boxes drawn.
 void press(SDL_Keycode sym, SDL_Keymod mods = KMOD_NONE) {
     SDL_Event event = key(sym, mods);
-    handle_frame_event(&event);
+    handle_frame_event(&event, message_time());
     harness_begin_frame();
     draw_boxes();
 }

@@ -10,9 +10,10 @@
 #include "game/items.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/layout.h"
-#include "ui/look.h"
+#include "play/look.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
+#include "ui/views/look_view.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ const uint32_t BOX_GREY = 0xE6E6E6; // the boxes' text in the default look
 const uint32_t NOW = 100000;        // no shake, no flash
 
 void key(SDL_Keycode sym, SDL_Keymod mod = KMOD_NONE) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    handle_frame_event(&event);
+    SDL_Event event = key_press(sym, mod);
+    handle_frame_event(&event, message_time());
 }
 
 std::vector<uint32_t> block(int x, int y) {

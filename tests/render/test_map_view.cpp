@@ -5,8 +5,8 @@
 #include "fixtures.h"
 #include "game/items.h"
 #include "gl_harness.h"
-#include "ui/effects.h"
-#include "ui/map_view.h"
+#include "ui/views/effects.h"
+#include "ui/views/map_view.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/log_view.h"
-#include "ui/render.h"
+#include "ui/views/log_view.h"
+#include "ui/views/render.h"
 
 namespace {
 

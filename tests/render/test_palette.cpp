@@ -11,9 +11,9 @@
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/layout.h"
-#include "ui/palette.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
+#include "ui/views/palette.h"
 
 namespace {
 

@@ -10,12 +10,15 @@
 #include "game/message_log.h"
 #include "game/travel.h"
 #include "gl_harness.h"
-#include "ui/boxes.h"
-#include "ui/layout.h"
-#include "ui/look.h"
-#include "ui/look_walk.h"
-#include "ui/pointer.h"
+#include "play/look.h"
+#include "play/walks.h"
+#include "ui/input/pointer.h"
 #include "ui/shell.h"
+#include "ui/views/boxes.h"
+#include "ui/views/hover.h"
+#include "ui/views/layout.h"
+#include "ui/views/look_view.h"
+#include "ui/views/marks.h"
 
 namespace {
 
@@ -47,15 +50,12 @@ void pointer_at(int x, int y) {
 void click_at(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, x, y, button);
     ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
-    handle_frame_event(&e);
+    handle_frame_event(&e, message_time());
 }
 void press(SDL_Keycode sym) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
+    SDL_Event e = key_press(sym);
     pointer_event_use(&e);
-    handle_frame_event(&e);
+    handle_frame_event(&e, message_time());
 }
 
 void give(std::initializer_list<int> kinds) {
@@ -304,7 +304,7 @@ TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
         e.type = SDL_MOUSEWHEEL;
         e.wheel.y = y;
         ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
-        handle_frame_event(&e);
+        handle_frame_event(&e, message_time());
     };
     wheel(-1); // towards the player: the newest lines are the log's own
     EXPECT_EQ(ui_mode, UI_PLAY);

@@ -12,10 +12,10 @@
 
 #include "fixtures.h"
 #include "gl_harness.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
-#include "ui/render.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
+#include "ui/views/render.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "game/items.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
-#include "ui/boxes.h"
-#include "ui/input.h"
-#include "ui/layout.h"
-#include "ui/screens.h"
+#include "ui/views/boxes.h"
+#include "ui/input/keys.h"
+#include "ui/views/layout.h"
+#include "play/modes.h"
 #include "ui/shell.h"
 
 namespace {
@@ -19,20 +19,15 @@ const uint32_t BOX_GREY = 0xE6E6E6; // 0.9 of full scale, set by the frame loop 
 const SDL_Keycode NO_KEY = SDLK_UNKNOWN;
 
 SDL_Event key_event(SDL_Keycode key) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    if (key != NO_KEY) {
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-    }
-    return event;
+    return key == NO_KEY ? SDL_Event{} : key_press(key);
 }
 
 // One frame's key to the boxes, pressed with `mods`, then the boxes drawn from the record.
 int press(SDL_Keycode key, SDL_Keymod mods = KMOD_NONE) {
     SDL_Event event = key_event(key);
     event.key.keysym.mod = mods;
-    int up = handle_modal_input(&event);
+    const struct play_input in = read_key(&event, ui_mode);
+    int up = handle_modal_input(&in, message_time());
     harness_begin_frame();
     draw_boxes();
     return up;
@@ -74,8 +69,8 @@ void start_in(int mode) {
 
 void open_help_from(int mode) {
     ui_mode = mode;
-    SDL_Event f1 = key_event(SDLK_F1);
-    handle_modal_input(&f1);
+    const struct play_input f1 = key_press_input(SDLK_F1, KMOD_NONE, ui_mode);
+    handle_modal_input(&f1, message_time());
 }
 void open_help_from_play(void) {
     open_help_from(UI_PLAY);
@@ -419,18 +414,18 @@ TEST_F(Screens, NoTurnPassesWhileTheHelpIsUp) {
     start_in(UI_PLAY);
     struct game *g = game_state();
     SDL_Event f1 = key_event(SDLK_F1);
-    handle_frame_event(&f1);
+    handle_frame_event(&f1, message_time());
     ASSERT_EQ(ui_mode, UI_HELP);
     for (SDL_Keycode key : {SDLK_h, SDLK_l, SDLK_PERIOD, SDLK_KP_5, SDLK_COMMA, SDLK_d, SDLK_i}) {
         SDL_Event event = key_event(key);
-        handle_frame_event(&event);
+        handle_frame_event(&event, message_time());
         EXPECT_EQ(ui_mode, UI_HELP) << key;
     }
     EXPECT_EQ(g->turn, 0u);
     EXPECT_EQ(g->player_x, 2);
     SDL_Event escape = key_event(SDLK_ESCAPE), right = key_event(SDLK_LEFT);
-    handle_frame_event(&escape);
-    handle_frame_event(&right);
+    handle_frame_event(&escape, message_time());
+    handle_frame_event(&right, message_time());
     EXPECT_EQ(g->turn, 1u) << "play goes on after the help";
     EXPECT_EQ(g->player_x, 1);
 }

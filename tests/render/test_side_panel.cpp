@@ -5,10 +5,11 @@
 #include "fixtures.h"
 #include "game/entities.h"
 #include "gl_harness.h"
-#include "ui/layout.h"
-#include "ui/render.h"
 #include "ui/shell.h"
-#include "ui/side_panel.h"
+#include "ui/views/creature_looks.h"
+#include "ui/views/layout.h"
+#include "ui/views/render.h"
+#include "ui/views/side_panel.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class SidePanel : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(harness_start());
+        load_portraits(); // as the game's start-up does
         load_fixture({
             "##########",
             "#@.d.s.S.#",
@@ -151,15 +153,14 @@ TEST_F(SidePanel, ShowsTheHerosHealthAndDamage) {
     EXPECT_TRUE(row_shows(PANEL_X, row_y(32), "|              |", PANEL_GREY));
 }
 
-// Each file once: the levels that show the same file share its texture.
-TEST_F(SidePanel, TheFirstDrawLoadsEveryPortrait) {
-    draw_panel();
+// Each file once, before the first frame: the levels that show the same file share its texture.
+TEST_F(SidePanel, StartUpLoadsEveryPortrait) {
     for (int level = 0; level < LEVEL_COUNT; level++)
         EXPECT_NE(level_portraits[level], 0u);
     EXPECT_EQ(level_portraits[1], level_portraits[0]) << "the moor is decoded once";
     EXPECT_EQ(level_portraits[2], level_portraits[0]);
     for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
-        EXPECT_EQ(creature_portraits[kind] != 0, entity_kind_row(kind)->portrait != nullptr)
+        EXPECT_EQ(creature_portraits[kind] != 0, creature_look_of(kind)->portrait != nullptr)
             << "kind " << kind;
 }
 

@@ -12,9 +12,9 @@
 #include "../quest/play_driver.h"
 #include "game/recording.h"
 #include "game/save.h"
+#include "play/replay.h"
 #include "session/save_writer.h"
 #include "session/session.h"
-#include "ui/replay.h"
 
 namespace {
 

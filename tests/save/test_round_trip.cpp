@@ -45,7 +45,7 @@ TEST(SaveRoundTrip, SoakStatesReadBackByteForByte) {
             } else {
                 const SDL_Keycode key =
                     random_keys[driver_next(&r) % (sizeof random_keys / sizeof random_keys[0])];
-                SDL_Event event = key_event(key);
+                SDL_Event event = key_press(key);
                 frame_with_event(&event, driver_next(&r) % 4 == 0);
             }
             if (quit_requested) {
@@ -100,7 +100,7 @@ void play_keys(struct quest_driver *d, struct driver_random *r, int events) {
             continue;
         const SDL_Keycode key =
             random_keys[driver_next(r) % (sizeof random_keys / sizeof random_keys[0])];
-        SDL_Event event = key_event(key);
+        SDL_Event event = key_press(key);
         frame_with_event(&event, driver_next(r) % 4 == 0);
         quit_requested = 0;
     }

@@ -32,12 +32,12 @@ static const Uint32 other_types[] = {
 inline SDL_Event random_event(struct driver_random *r, bool *shift) {
     *shift = driver_next(r) % 4 == 0;
     uint32_t roll = driver_next(r) % 100;
-    if (roll < 50) return key_event(known_keys[driver_next(r) % step_key_count]);
-    if (roll < 88) return key_event(known_keys[driver_next(r) % known_key_count]);
+    if (roll < 50) return key_press(known_keys[driver_next(r) % step_key_count]);
+    if (roll < 88) return key_press(known_keys[driver_next(r) % known_key_count]);
     if (roll < 93)
-        return key_event(other_keys[driver_next(r) % (sizeof other_keys / sizeof other_keys[0])]);
-    if (roll < 96) return key_event((SDL_Keycode)driver_next(r));
-    SDL_Event event = key_event(known_keys[driver_next(r) % known_key_count]);
+        return key_press(other_keys[driver_next(r) % (sizeof other_keys / sizeof other_keys[0])]);
+    if (roll < 96) return key_press((SDL_Keycode)driver_next(r));
+    SDL_Event event = key_press(known_keys[driver_next(r) % known_key_count]);
     event.type = other_types[driver_next(r) % (sizeof other_types / sizeof other_types[0])];
     return event;
 }

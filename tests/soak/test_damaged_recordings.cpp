@@ -12,8 +12,8 @@
 #include "../quest/play_driver.h"
 #include "game/invariants.h"
 #include "game/recording.h"
+#include "play/replay.h"
 #include "session/recorder.h"
-#include "ui/replay.h"
 
 namespace {
 

@@ -173,7 +173,7 @@ void play_on(const struct game *loaded, int32_t mode, const struct saved_history
                                        SDLK_i,    SDLK_d,      SDLK_COMMA, SDLK_1,    SDLK_2,
                                        SDLK_3,    SDLK_ESCAPE, SDLK_RETURN};
     for (int k = 0; k < 200 && ui_mode != UI_NAME_ENTRY; k++) {
-        SDL_Event event = key_event(keys[driver_next(r) % (sizeof keys / sizeof keys[0])]);
+        SDL_Event event = key_press(keys[driver_next(r) % (sizeof keys / sizeof keys[0])]);
         bool shift = driver_next(r) % 3 == 0;
         frame_with_event(&event, shift);
         if (const char *broken = check_invariants()) {

@@ -14,8 +14,8 @@
 #include "../quest/summary_line.h"
 #include "game/message_log.h"
 #include "random_events.h"
-#include "ui/log_view.h"
-#include "ui/map_view.h"
+#include "ui/views/log_view.h"
+#include "ui/views/map_view.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fixtures.h"
 #include "game/game_state.h"
-#include "ui/effects.h"
+#include "ui/views/effects.h"
 
 TEST(CellLookup, OffTheMapIsTheBlockedEmptyOutsideCell) {
     load_fixture({"#####", "#@..#", "#####"});

@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "fixtures.h"
 #include "game/game_state.h"
-#include "ui/input.h"
+#include "ui/input/keys.h"
 
 namespace {
-
-SDL_Event key_down(SDL_Keycode key, uint16_t mod) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    return event;
-}
 
 struct key_case {
     const char *what;
@@ -68,8 +60,8 @@ const struct key_case key_cases[] = {
 
 TEST(KeyTable, EachKeyMeansOneThingInItsMode) {
     for (const struct key_case &c : key_cases) {
-        const SDL_Event event = key_down(c.key, c.mod);
-        const struct key_action a = read_key(&event, c.mode);
+        const SDL_Event event = key_press(c.key, c.mod);
+        const struct play_input a = read_key(&event, c.mode);
         EXPECT_EQ(a.command.kind, c.command) << c.what;
         EXPECT_EQ(a.view, c.view) << c.what;
         if (c.command == COMMAND_STEP) {
@@ -86,18 +78,18 @@ TEST(KeyTable, EachKeyMeansOneThingInItsMode) {
 // Only the event's own modifiers count: SDL's keyboard state may already be past the key.
 TEST(KeyTable, ReadsTheModifiersTheKeyWasPressedWith) {
     SDL_SetModState(KMOD_LSHIFT);
-    const SDL_Event plain = key_down(SDLK_PERIOD, KMOD_NONE);
+    const SDL_Event plain = key_press(SDLK_PERIOD, KMOD_NONE);
     EXPECT_EQ(read_key(&plain, UI_PLAY).command.kind, COMMAND_WAIT);
     SDL_SetModState(KMOD_NONE);
-    const SDL_Event shifted = key_down(SDLK_PERIOD, KMOD_LSHIFT);
+    const SDL_Event shifted = key_press(SDLK_PERIOD, KMOD_LSHIFT);
     EXPECT_EQ(read_key(&shifted, UI_PLAY).command.kind, COMMAND_STAIRS_DOWN);
 }
 
 TEST(KeyTable, OnlyAKeyPressMeansAnything) {
-    SDL_Event event = key_down(SDLK_l, KMOD_NONE);
+    SDL_Event event = key_press(SDLK_l, KMOD_NONE);
     for (uint32_t type : {(uint32_t)SDL_KEYUP, (uint32_t)SDL_TEXTINPUT, (uint32_t)SDL_QUIT, 0u}) {
         event.type = type;
-        const struct key_action a = read_key(&event, UI_PLAY);
+        const struct play_input a = read_key(&event, UI_PLAY);
         EXPECT_EQ(a.command.kind, COMMAND_NONE) << type;
         EXPECT_EQ(a.view, VIEW_NONE) << type;
     }

@@ -132,27 +132,6 @@ TEST(ItemText, DescriptionsNameTheValueAndTheAbility) {
     EXPECT_EQ(strlen(cases[4].text), 47u); // the longest there is
 }
 
-TEST(ItemText, InventoryListMarksWhatIsWorn) {
-    hero_room();
-    struct game *g = game_state();
-    make_item(ITEM_HEALING_ORB, &g->inventory[4]);
-    char text[8 * 58 + 16] = "head\n";
-    list_inventory(text, sizeof text);
-    EXPECT_STREQ(text, "head\n"
-                       "| 1) Dagger DAM +3                                    * |\n"
-                       "| 2) Ragged Clothes HP +0                             * |\n"
-                       "| 5) Healing Orb HP +15                                 |\n");
-    EXPECT_EQ(strlen("| 1) Dagger DAM +3                                    * |"), 57u);
-}
-
-TEST(ItemText, InventoryListStaysInsideItsBuffer) {
-    hero_room();
-    char text[70] = "";
-    list_inventory(text, sizeof text);
-    EXPECT_EQ(strlen(text), 69u);
-    EXPECT_EQ(strncmp(text + 58, "| 2) Ragged", 11), 0);
-}
-
 TEST(Pickup, TakesTheFirstFreeSlotAndFillsTheHoleWithTheLastItem) {
     struct {
         int index;

@@ -14,7 +14,7 @@
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "game/invariants.h"
-#include "ui/effects.h"
+#include "ui/views/effects.h"
 #include "world/level_gen.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/story.h"
-#include "ui/input.h"
+#include "ui/input/keys.h"
 
 namespace {
 
@@ -379,16 +379,13 @@ TEST(Records, TheGameCountsItsSlainAndItsDepth) {
 
     g->player_x = 2;
     g->player_y = 2;
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_LESS;
-    event.key.keysym.mod = KMOD_LSHIFT;
-    handle_play_input(&event);
+    struct command stairs = {};
+    stairs.kind = COMMAND_STAIRS_DOWN;
+    give_command(&stairs, 0);
     EXPECT_EQ(g->current_level, 1);
     EXPECT_EQ(g->deepest_level, 1);
-    event.key.keysym.mod = KMOD_NONE;
-    handle_play_input(&event); // back up
+    stairs.kind = COMMAND_STAIRS_UP;
+    give_command(&stairs, 0); // back up
     EXPECT_EQ(g->current_level, 0);
     EXPECT_EQ(g->deepest_level, 1);
 

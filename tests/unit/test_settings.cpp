@@ -11,8 +11,8 @@
 
 #include "fixtures.h"
 #include "session/player_folder.h"
-#include "ui/palette.h"
 #include "ui/settings.h"
+#include "ui/views/palette.h"
 
 namespace {
 

@@ -9,18 +9,14 @@
 #include "game/items.h"
 #include "game/message_log.h"
 #include "game/turns.h"
-#include "ui/input.h"
+#include "ui/input/keys.h"
 
 namespace {
 
 // Presses a key with the given modifiers, as the frame loop would hand it on.
 void press(SDL_Keycode key, SDL_Keymod mod = KMOD_NONE) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    handle_play_input(&event);
+    const struct play_input in = key_press_input(key, mod, UI_PLAY);
+    handle_play_input(&in, 0);
 }
 
 // A room with the hero in the middle and nothing else.
@@ -91,10 +87,12 @@ TEST(PlayKeys, OtherKeysAndEventsDoNothing) {
     open_room();
     SDL_Event event;
     memset(&event, 0, sizeof event);
-    handle_play_input(&event); // a frame without an event
+    struct play_input in = read_key(&event, UI_PLAY); // a frame without an event
+    handle_play_input(&in, 0);
     event.type = SDL_KEYUP;
     event.key.keysym.sym = SDLK_l;
-    handle_play_input(&event);
+    in = read_key(&event, UI_PLAY);
+    handle_play_input(&in, 0);
     EXPECT_EQ(game_state()->turn, 0u);
     EXPECT_EQ(game_state()->player_x, 2);
 }
@@ -292,13 +290,8 @@ TEST(Stairs, TheWrongStaircaseIsRefusedWithoutATurn) {
 // with the modifiers it was pressed with, whatever the keyboard holds now.
 TEST(Stairs, ShiftIsReadFromTheEventNotTheKeyboardState) {
     three_levels();
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_LESS;
-    event.key.keysym.mod = KMOD_NONE;
     SDL_SetModState(KMOD_LSHIFT);
-    handle_play_input(&event);
+    press(SDLK_LESS, KMOD_NONE);
     SDL_SetModState(KMOD_NONE);
     expect_log({"Can't go up here!"});
     EXPECT_EQ(game_state()->current_level, 0);

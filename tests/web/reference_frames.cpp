@@ -13,9 +13,9 @@
 
 #include "game/game_state.h"
 #include "game/message_log.h"
-#include "ui/gl_api.h"
-#include "ui/layout.h"
+#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
+#include "ui/views/layout.h"
 #include "world/level_gen.h"
 
 static unsigned char pixels[WINDOW_HEIGHT][WINDOW_WIDTH][3];

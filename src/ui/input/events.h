@@ -1,0 +1,9 @@
+// What an event means to the frame loop, before any device reads it as input.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+// What an event means to the loop: taken by a frame (keys, quit), a reason to draw again (the
+// window shown, exposed or resized), or nothing at all (mouse, focus, key releases, text).
+enum event_use { EVENT_UNUSED = 0, EVENT_FOR_FRAME, EVENT_REDRAW };
+enum event_use event_use(const SDL_Event *event);

@@ -1,0 +1,114 @@
+// The frame loop in the browser, and the functions the page calls.
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <stdio.h>
+
+#include "core/atomic_file.h"
+#include "game/game_state.h"
+#include "game/message_log.h"
+#include "play/modes.h"
+#include "session/session.h"
+#include "ui/shell.h"
+#include "ui/views/boxes.h"
+
+extern "C" void ash_wake_frames(int draw_again);
+
+// The browser's loop runs only while something on screen can change: between a picture that
+// stays and the next event or due moment (a log line's expiry) it is paused, and the page wakes
+// it (ash_wake_frames) when an event comes. The page may ask for the old loop, a frame at every
+// paint, with Module.alwaysDraw (the benchmarks' baseline).
+static struct frame_loop web_loop; // outlives drive_frames, which the browser's loop leaves
+static bool resting;
+static bool always_draw;
+static long wake_timer;           // the due moment's timeout while resting; 0 when none
+static uint32_t announced_expiry; // the log's lines that expire after this are not yet told
+
+static void rest_until(int32_t ms) {
+    resting = true;
+    emscripten_pause_main_loop();
+    if (ms != INT32_MAX)
+        wake_timer = emscripten_set_timeout(
+            [](void *) {
+                wake_timer = 0;
+                ash_wake_frames(0);
+            },
+            ms, nullptr);
+    EM_ASM({ Module.resting = true; });
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ash_wake_frames(int draw_again) {
+    if (draw_again) web_loop.clock.redraw = true;
+    if (!resting) return;
+    resting = false;
+    if (wake_timer) emscripten_clear_timeout(wake_timer);
+    wake_timer = 0;
+    EM_ASM({ Module.resting = false; });
+    emscripten_resume_main_loop();
+}
+
+// The page hidden or closed: the game saved at once (the page copies it where a closing
+// browser still keeps it).
+extern "C" EMSCRIPTEN_KEEPALIVE int ash_keep_game(void) {
+    char why[FILE_PROBLEM_SIZE];
+    // The help, the history and the look change nothing: the game under them is kept, and
+    // they stay up.
+    const int32_t shown = ui_mode;
+    ui_mode = mode_under_views();
+    const int kept = keep_live_game(why);
+    ui_mode = shown;
+    if (kept) return 1;
+    fprintf(stderr, "The game could not be kept: %s\n", why);
+    return 0;
+}
+
+// At a tap on the picture's point (x, y), the page asks whether it landed on the name entry's
+// field: it then focuses its own text field, which brings up a phone's keyboard.
+extern "C" EMSCRIPTEN_KEEPALIVE int ash_name_field_at(int x, int y) {
+    if (ui_mode != UI_NAME_ENTRY) return 0;
+    struct box_choice field[BOX_CHOICE_LIMIT];
+    if (box_choices(field) < 1 || field[0].key != 0) return 0;
+    return x >= field[0].x && y >= field[0].y && x < field[0].x + field[0].w &&
+           y < field[0].y + field[0].h;
+}
+
+// The log's new lines, oldest first, to the page's live region for screen readers.
+static void announce_new_lines(void) {
+    uint32_t newest = announced_expiry;
+    for (int i = 0; i < MESSAGE_SLOTS; i++) {
+        const struct message_entry *m = &message_log[i];
+        if (!m->text || m->expires_at <= announced_expiry) continue;
+        EM_ASM({ Module.announce(UTF8ToString($0)); }, m->text);
+        if (m->expires_at > newest) newest = m->expires_at;
+    }
+    announced_expiry = newest;
+}
+
+// Called by the browser at each paint while the loop runs. Quitting saves, stops the calls and
+// tells the page.
+static void run_web_frame(void *) {
+    struct frame_loop *loop = &web_loop;
+    if (!quit_requested) {
+        if (always_draw) loop->clock.redraw = true;
+        const uint32_t frames = loop->frames;
+        const int32_t until = run_frame_when_due(loop);
+        if (loop->frames != frames) {
+            announce_new_lines();
+            EM_ASM({ Module.frameDrawn(); });
+        }
+        if (!quit_requested && !always_draw && !loop->have_event &&
+            until > (int32_t)loop->clock.frame_ms)
+            rest_until(until);
+    }
+    if (!quit_requested) return;
+    if (!end_frames(loop)) return; // a failed save asks again whether to quit
+    emscripten_cancel_main_loop();
+    SDL_Quit();
+    EM_ASM({ Module.gameEnded(); });
+}
+
+void drive_frames(struct frame_loop *loop) {
+    web_loop = *loop;
+    always_draw = EM_ASM_INT({ return Module.alwaysDraw ? 1 : 0; }) != 0;
+    emscripten_set_main_loop_arg(run_web_frame, nullptr, 0, 1); // does not return
+}

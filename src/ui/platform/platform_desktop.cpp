@@ -1,0 +1,79 @@
+#include "ui/platform/platform.h"
+
+#include <SDL2/SDL_messagebox.h>
+#include <stdio.h>
+
+#include "core/errors.h"
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <SDL2/SDL_syswm.h>
+#define ASK_THE_X_SERVER 1
+#endif
+
+static void show_error_box(const char *title, const char *text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+#ifdef ASK_THE_X_SERVER
+// Xlib's own answer to an X error ends the program with status 1, whatever it was doing. The
+// errors seen are harmless races on the way out, SDL's wake-up sent over its second connection
+// to a window just destroyed on the first: told, and the game goes on to its end.
+enum { X_ERROR_TEXT_SIZE = 256 };
+
+static int tell_x_error(Display *display, XErrorEvent *error) {
+    char text[X_ERROR_TEXT_SIZE];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fprintf(stderr, "An X request failed and was passed over: %s (request %d, resource 0x%lx)\n",
+            text, error->request_code, error->resourceid);
+    return 0;
+}
+#endif
+
+void start_platform(void) {
+    set_error_display(show_error_box);
+#ifdef ASK_THE_X_SERVER
+    XSetErrorHandler(tell_x_error); // before SDL's video, whose safety net then calls it
+#endif
+}
+
+uint32_t window_flags_for_platform(uint32_t flags) {
+    return flags;
+}
+
+const char *shader_source_for_platform(const char *source) {
+    return source;
+}
+
+GLint prepare_bound_texture(GLint internal_format) {
+    return internal_format;
+}
+
+bool platform_reads_gamepads(void) {
+    return true;
+}
+
+void current_color_for_platform(GLfloat rgba[4]) {
+    glGetFloatv(GL_CURRENT_COLOR, rgba);
+}
+
+// SDL takes a fullscreen request for done and gives the screen's size even when no window
+// manager made the window that large: the X server knows.
+bool window_size_from_system(SDL_Window *window, int *w, int *h) {
+#ifdef ASK_THE_X_SERVER
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
+                      &border, &depth))
+        return false;
+    *w = (int)width;
+    *h = (int)height;
+    return true;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}

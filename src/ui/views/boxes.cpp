@@ -1,0 +1,488 @@
+#include "ui/views/boxes.h"
+
+#include <SDL2/SDL_keycode.h>
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "game/entities.h"
+#include "game/game_state.h"
+#include "game/items.h"
+#include "game/story.h"
+#include "play/text_rows.h"
+#include "ui/platform/gl_api.h"
+#include "ui/views/creature_looks.h"
+#include "ui/views/history_box.h"
+#include "ui/views/layout.h"
+#include "ui/views/marks.h"
+#include "ui/views/palette.h"
+#include "ui/views/render.h"
+
+static const char quit_text[] = "Quit [y/n]?";
+
+static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
+                                      "|                                |\n"
+                                      "| Enter your name: %-12s  |\n"
+                                      "|                                |\n"
+                                      "+--------------------------------+\n";
+
+static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
+                                 "|                                   |\n";
+static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
+static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
+static const char pickup_bottom[] = "|                                   |\n"
+                                    "+-----------------------------------+\n";
+
+static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
+                               "|                                                       |\n";
+static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
+                              "|                                                       |\n";
+static const char list_bottom[] = "|                                                       |\n"
+                                  "+-------------------------------------------------------+\n";
+
+static const char boss_notice[] = "+--------------------------------------+\n"
+                                  "|                                      |\n"
+                                  "|   Baphomet is dead but its spirit    |\n"
+                                  "|   still resides within its heart.    |\n"
+                                  "|  You must now bring the heart back   |\n"
+                                  "| to the surface and destroy it on the |\n"
+                                  "|           altar of Sol.              |\n"
+                                  "|                                      |\n"
+                                  "+--------------------------------------+";
+
+static const char victory_notice[] = "+-------- Congratulations! ---------+\n"
+                                     "|                                   |\n"
+                                     "| You have vanquished the evil and  |\n"
+                                     "|  lifted the curse of Ash Moors!   |\n"
+                                     "|                                   |\n"
+                                     "|    Your quest is now complete.    |\n"
+                                     "|                                   |\n"
+                                     "+-----------------------------------+";
+
+static const char game_over_notice[] = "+---------- Game over ----------+\n"
+                                       "|                               |\n"
+                                       "|       Please try again!       |\n"
+                                       "|                               |\n"
+                                       "|  Remember that you can regain |\n"
+                                       "|   your health by picking up   |\n"
+                                       "|  health globes and using them |\n"
+                                       "|  from the inventory menu (i), |\n"
+                                       "|   or by waiting a little (.). |\n"
+                                       "|                               |\n"
+                                       "|   The game will now restart.  |\n"
+                                       "|                               |\n"
+                                       "+-------------------------------+";
+
+// The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
+// conversions are the creatures' letters, as creature_letters wraps them.
+static const char help_box_format[] =
+    "+------------------------------- Help ------------------------------+\n"
+    "|                                                                   |\n"
+    "| In play                                                           |\n"
+    "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |\n"
+    "|   keypad 1 3 7 9                    step diagonally               |\n"
+    "|   walk into a creature              attack it                     |\n"
+    "|   . or keypad 5                     wait a turn                   |\n"
+    "|   < or >                            take the stairs up or down    |\n"
+    "|   x                                 look at the map; Return goes  |\n"
+    "|   t< or t>                          travel to a staircase         |\n"
+    "|   o                                 explore; any key stops a walk |\n"
+    "|   ,                                 pick up what lies here        |\n"
+    "|   d                                 drop                          |\n"
+    "|   i                                 use, wear or take off an item |\n"
+    "|   q or Escape                       quit                          |\n"
+    "|   ? or F1                           this help                     |\n"
+    "|   m or Ctrl+P                       the message history           |\n"
+    "|   F2                                high contrast on or off       |\n"
+    "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
+    "|                                                                   |\n"
+    "| In the boxes                                                      |\n"
+    "|   1 to 8                            take the numbered line        |\n"
+    "|   Escape                            close the box                 |\n"
+    "|   Return                            close a notice                |\n"
+    "|                                                                   |\n"
+    "| On the map                                                        |\n"
+    "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
+    "|   /  weapons         \xcf  armour                 healing orb        |\n"
+    "|   \x03  the heart       \xbd  treasury chest                            |\n"
+    "|   letters  creatures: %-43s |\n"
+    "|            %-54s |\n"
+    "|                                                                   |\n"
+    "| The goal                                                          |\n"
+    "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
+    "|   back to the surface and destroy it on the altar of Sol.         |\n"
+    "|                                                                   |\n"
+    "|            Escape, Return, ? or F1 closes this help.              |\n"
+    "+-------------------------------------------------------------------+\n";
+// The help while a pad is in use: its buttons in place of the keys.
+static const char pad_help_box[] =
+    "+---------------------------- Gamepad -----------------------------+\n"
+    "|                                                                  |\n"
+    "|   d-pad or left stick     step, or attack, in eight directions;  |\n"
+    "|                           held, it steps on; in a box, it marks  |\n"
+    "|                           a line                                 |\n"
+    "|   A                       pick up; take the marked line; close a |\n"
+    "|                           notice; begin at the name entry        |\n"
+    "|   B                       back: close the box                    |\n"
+    "|   X                       use, wear or take off an item          |\n"
+    "|   Y                       wait a turn                            |\n"
+    "|   left or right shoulder  take the stairs up or down             |\n"
+    "|   Start                   this help                              |\n"
+    "|   Back                    quit                                   |\n"
+    "|                                                                  |\n"
+    "|   A key pressed on the keyboard brings back the keyboard's help. |\n"
+    "|                                                                  |\n"
+    "|                  B or Start closes this help.                    |\n"
+    "+------------------------------------------------------------------+\n";
+
+// Rows the help takes in before "On the map" once a mouse or a touch screen has been used.
+static const char pointer_help_rows[] =
+    "| Mouse and touch (the wheel scrolls the message history)           |\n"
+    "|   click or tap a cell               go there: a step, an attack   |\n"
+    "|   click or tap the hero             pick up; a tap takes stairs   |\n"
+    "|   right click or long press         look at a cell                |\n"
+    "|   click or tap a line or panel key  what its key does             |\n";
+enum { POINTER_HELP_ROWS = 5 }; // the box then rises to fit the picture
+
+enum {
+    HELP_ORB_COLUMN = 46,
+    HELP_ORB_ROW = 27,
+    HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
+    HELP_LETTERS_SECOND = 54, // and of the row under it
+    HELP_TEXT_SIZE = 3072,    // the filled box is 38 rows of 70 bytes
+};
+
+// Where each box stands, in pixels.
+enum {
+    QUIT_X = 432,
+    QUIT_Y = 360,
+    NAME_X = 288,
+    NAME_Y = 344,
+    PICKUP_X = 288,
+    PICKUP_Y = 296,
+    LIST_X = 64,
+    LIST_Y = 280,
+    NOTICE_X = 256,
+    NOTICE_Y = 280,
+    HELP_X = 80,
+    HELP_Y = 80,
+};
+
+// Wide enough for six 26-character names with any number, or eight inventory rows.
+enum { BOX_TEXT_SIZE = 1024 };
+
+// The failed save's question, wrapped at blanks to rows within the map view's 64 columns; when
+// it takes more than one row, the question itself starts a row of its own.
+enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62 };
+
+// Returns the rows of `text`.
+static int wrap_failed_save_question(char *text, size_t size) {
+    size_t used = 0;
+    int rows = 0;
+    const char *failed_save_text = failed_save_question();
+    const char *at = failed_save_text;
+    const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
+    if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
+    while (*at && used + FAILED_SAVE_COLUMNS + 2 < size) {
+        const int length = (int)(question && at < question ? question - at : strlen(at));
+        int next;
+        const int n = next_text_row(at, length, 0, FAILED_SAVE_COLUMNS, &next);
+        memcpy(text + used, at, (size_t)n);
+        used += (size_t)n;
+        text[used++] = '\n';
+        rows++;
+        at += next;
+        while (*at == ' ')
+            at++;
+    }
+    text[used] = '\0';
+    return rows;
+}
+
+enum {
+    FAILED_SAVE_WRAPPED_SIZE =
+        FAILED_SAVE_TEXT_SIZE + FAILED_SAVE_TEXT_SIZE / FAILED_SAVE_COLUMNS + 1
+};
+
+static void draw_box_text(int x, int y, const char *text);
+
+static void draw_failed_save_question(void) {
+    char text[FAILED_SAVE_WRAPPED_SIZE];
+    int rows = wrap_failed_save_question(text, sizeof text);
+    draw_box_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), text);
+}
+
+// The death's story under the game-over notice: what killed the hero, where, after how long,
+// with how many kills, each row centred in the notice's width and closed by its bottom edge.
+enum {
+    NOTICE_ROWS = 13,      // the game-over notice's own rows
+    NOTICE_INNER = 31,     // the columns between its edges
+    DEATH_ROW_TEXT = 29,   // the longest text of a row, a blank kept at each side
+    DEATH_TEXT_SIZE = 512, // the rows below the notice
+};
+static const char death_blank_row[] = "|                               |\n";
+static const char death_bottom[] = "+-------------------------------+";
+
+static void put_death_row(char *text, size_t size, const char *row) {
+    const int n = (int)strnlen(row, DEATH_ROW_TEXT);
+    const int left = (NOTICE_INNER - n) / 2;
+    const size_t used = strlen(text);
+    snprintf(text + used, size - used, "|%*s%.*s%*s|\n", left, "", n, row, NOTICE_INNER - n - left,
+             "");
+}
+
+static void draw_death_story(const struct game *g) {
+    char cause[DEATH_CAUSE_SIZE], death[DEATH_ROW_TEXT + 1], row[DEATH_ROW_TEXT + 1];
+    char text[DEATH_TEXT_SIZE];
+    find_death_cause(g, cause);
+    describe_death(cause, death, sizeof death);
+    death[0] = (char)toupper((unsigned char)death[0]);
+    snprintf(text, sizeof text, "%s", death_blank_row);
+    put_death_row(text, sizeof text, death);
+    snprintf(row, sizeof row, "in %s, level %d", level_title(g->current_level),
+             g->current_level + 1);
+    put_death_row(text, sizeof text, row);
+    snprintf(row, sizeof row, "after %u turn%s", g->turn, g->turn == 1 ? "" : "s");
+    put_death_row(text, sizeof text, row);
+    if (g->creatures_slain > 0)
+        snprintf(row, sizeof row, "with %d kill%s", g->creatures_slain,
+                 g->creatures_slain == 1 ? "" : "s");
+    else
+        snprintf(row, sizeof row, "with no kills");
+    put_death_row(text, sizeof text, row);
+    const size_t used = strlen(text);
+    snprintf(text + used, sizeof text - used, "%s%s", death_blank_row, death_bottom);
+    draw_text(NOTICE_X, NOTICE_Y + CELL_SIZE * NOTICE_ROWS, CELL_SIZE, text);
+}
+
+static void draw_name_box(const struct game *g) {
+    char name[sizeof g->player_name];
+    snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
+    char text[BOX_TEXT_SIZE];
+    snprintf(text, sizeof text, name_box_format, name);
+    draw_box_text(NAME_X, NAME_Y, text);
+}
+
+static void draw_pickup_box(const struct cell *c) {
+    char text[BOX_TEXT_SIZE];
+    size_t used = (size_t)snprintf(text, sizeof text, "%s", pickup_top);
+    for (int k = 0; k < c->item_count && used < sizeof text; k++) {
+        const struct item *it = &c->items[k];
+        bool weapon = it->slot_class == SLOT_WEAPON;
+        used += (size_t)snprintf(text + used, sizeof text - used,
+                                 weapon ? pickup_weapon_row : pickup_body_row, k + 1, it->name,
+                                 weapon ? it->damage : it->hp);
+    }
+    if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
+    draw_box_text(PICKUP_X, PICKUP_Y, text);
+}
+
+// The inventory box's rows: each held item numbered by its slot, with its numbers and a star
+// when worn or wielded.
+enum { INVENTORY_ROW_SIZE = 58 }; // 57 columns and the newline
+static_assert(sizeof use_top - 1 + INVENTORY_SLOTS * INVENTORY_ROW_SIZE + sizeof list_bottom <=
+                  BOX_TEXT_SIZE,
+              "the box holds a row for every slot");
+static void list_inventory(char *text, int text_size) {
+    const struct game *g = game_state();
+    for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
+        if (g->inventory[slot].kind == ITEM_NONE) continue;
+        int used = (int)strlen(text);
+        if (used >= text_size - 1) return;
+        char description[64];
+        describe_item(&g->inventory[slot], description, sizeof description);
+        snprintf(text + used, text_size - used, "| %d) %-48s %c |\n", slot + 1, description,
+                 is_equipped(slot) ? '*' : ' ');
+    }
+}
+
+static void draw_inventory_box(const char *top) {
+    char text[BOX_TEXT_SIZE];
+    snprintf(text, sizeof text, "%s", top);
+    list_inventory(text, sizeof text);
+    size_t used = strlen(text);
+    snprintf(text + used, sizeof text - used, "%s", list_bottom);
+    draw_box_text(LIST_X, LIST_Y, text);
+}
+
+// "b boar, d deer, ...": each listed kind's glyph and help name, in catalogue order, filling
+// the first row before the second.
+static void creature_letters(char *first, char *second) {
+    char *row = first;
+    int room = HELP_LETTERS_FIRST;
+    first[0] = second[0] = '\0';
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *e = entity_kind_row(kind);
+        const char *help_name = creature_look_of(kind)->help_name;
+        if (!help_name) continue;
+        char entry[HELP_LETTERS_SECOND + 1];
+        snprintf(entry, sizeof entry, "%s%c %s", row[0] ? ", " : "", e->glyph, help_name);
+        if (row == first && strlen(row) + strlen(entry) + 1 > (size_t)room) {
+            strcat(row, ",");
+            row = second;
+            room = HELP_LETTERS_SECOND;
+            snprintf(entry, sizeof entry, "%c %s", e->glyph, help_name);
+        }
+        if (strlen(row) + strlen(entry) <= (size_t)room) strcat(row, entry);
+    }
+}
+
+static void draw_help_box(void) {
+    if (pad_in_use) {
+        draw_text(HELP_X, HELP_Y, CELL_SIZE, pad_help_box);
+        return;
+    }
+    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
+    creature_letters(first, second);
+    char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
+    snprintf(text, sizeof text, help_box_format, first, second);
+    int orb_row = HELP_ORB_ROW;
+    char *map_rows = strstr(text, "| On the map");
+    if (pointer_marks.used && map_rows) {
+        const size_t extra = strlen(pointer_help_rows);
+        memmove(map_rows + extra, map_rows, strlen(map_rows) + 1);
+        memcpy(map_rows, pointer_help_rows, extra);
+        orb_row += POINTER_HELP_ROWS;
+    }
+    // A box too tall to stand at its place rises until its foot is the picture's last row.
+    int rows = 0;
+    for (const char *at = text; *at; at++)
+        rows += *at == '\n';
+    const int top =
+        HELP_Y + rows * CELL_SIZE > WINDOW_HEIGHT ? WINDOW_HEIGHT - rows * CELL_SIZE : HELP_Y;
+    draw_text(HELP_X, top, CELL_SIZE, text);
+    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, top + CELL_SIZE * orb_row, CELL_SIZE, 10);
+}
+
+enum {
+    NAME_BOX_COLUMNS = 34,
+    NAME_BOX_ROWS = 5,
+    PICKUP_COLUMNS = 37,
+    LIST_COLUMNS = 57,
+    LIST_FIRST_ROW = 2,  // below the title and a blank row
+    QUIT_YES_COLUMN = 6, // in "Quit [y/n]?"
+};
+
+static struct box_choice cell_choice(int x, int y, int columns, int32_t key) {
+    return {x, y, columns * CELL_SIZE, CELL_SIZE, key};
+}
+
+// The answers "y" and "n" of a question whose last row, at (x, y), ends in "[y/n]?".
+static int answer_choices(int x, int y, int yes_column, struct box_choice *out) {
+    out[0] = cell_choice(x + CELL_SIZE * yes_column, y, 1, SDLK_y);
+    out[1] = cell_choice(x + CELL_SIZE * (yes_column + 2), y, 1, SDLK_n);
+    return 2;
+}
+
+static int quit_choices(struct box_choice *out) {
+    if (!failed_save_question()[0]) return answer_choices(QUIT_X, QUIT_Y, QUIT_YES_COLUMN, out);
+    char text[FAILED_SAVE_WRAPPED_SIZE];
+    int rows = wrap_failed_save_question(text, sizeof text);
+    const char *last = text, *end = text + strlen(text);
+    for (const char *p = text; p + 1 < end; p++)
+        if (*p == '\n') last = p + 1;
+    const char *answers = strstr(last, "[y/n]");
+    if (!answers || rows == 0) return 0;
+    return answer_choices(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2) + CELL_SIZE * (rows - 1),
+                          (int)(answers - last) + 1, out);
+}
+
+int box_choices(struct box_choice *out) {
+    const struct game *g = game_state();
+    int n = 0;
+    switch (ui_mode) {
+    case UI_QUIT_CONFIRM:
+        return quit_choices(out);
+    case UI_NAME_ENTRY:
+        out[0] = {NAME_X, NAME_Y, NAME_BOX_COLUMNS * CELL_SIZE, NAME_BOX_ROWS * CELL_SIZE, 0};
+        return 1;
+    case UI_PICKUP: {
+        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
+        for (int k = 0; k < c->item_count && k < BOX_CHOICE_LIMIT; k++)
+            out[n++] = cell_choice(PICKUP_X, PICKUP_Y + CELL_SIZE * (LIST_FIRST_ROW + k),
+                                   PICKUP_COLUMNS, SDLK_1 + k);
+        return n;
+    }
+    case UI_DROP:
+    case UI_INVENTORY:
+        for (int slot = 0; slot < INVENTORY_SLOTS && n < BOX_CHOICE_LIMIT; slot++) {
+            if (g->inventory[slot].kind == ITEM_NONE) continue;
+            out[n] = cell_choice(LIST_X, LIST_Y + CELL_SIZE * (LIST_FIRST_ROW + n), LIST_COLUMNS,
+                                 SDLK_1 + slot);
+            n++;
+        }
+        return n;
+    default:
+        return 0;
+    }
+}
+
+// The box's text at (x, y), and over it the marked choice's part of it in the marked colour.
+static void draw_box_text(int x, int y, const char *text) {
+    draw_text(x, y, CELL_SIZE, text);
+    if (marked_box_choice < 0 || marked_box_mode != ui_mode) return;
+    struct box_choice choices[BOX_CHOICE_LIMIT];
+    const int count = box_choices(choices);
+    if (marked_box_choice >= count || choices[marked_box_choice].key == 0) return;
+    const struct box_choice *c = &choices[marked_box_choice];
+    const char *line = text;
+    for (int row = (c->y - y) / CELL_SIZE; row > 0 && line; row--) {
+        line = strchr(line, '\n');
+        if (line) line++;
+    }
+    const int column = (c->x - x) / CELL_SIZE, columns = c->w / CELL_SIZE;
+    if (!line || c->y < y || column < 0 || (int)strcspn(line, "\n") < column + columns) return;
+    char part[LIST_COLUMNS + 1];
+    snprintf(part, sizeof part, "%.*s", columns, line + column);
+    set_role_color(ROLE_MARKED_ROW);
+    draw_text(c->x, c->y, CELL_SIZE, part);
+    set_role_color(ROLE_BOX_TEXT);
+}
+
+void draw_boxes(void) {
+    const struct game *g = game_state();
+    set_role_color(ROLE_BOX_TEXT);
+    flush_quads(); // what came before in its own program and texture
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    switch (ui_mode) {
+    case UI_QUIT_CONFIRM:
+        if (failed_save_question()[0])
+            draw_failed_save_question();
+        else
+            draw_box_text(QUIT_X, QUIT_Y, quit_text);
+        break;
+    case UI_NAME_ENTRY:
+        draw_name_box(g);
+        break;
+    case UI_PICKUP: {
+        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
+        if (c->item_count > 0) draw_pickup_box(c); // an emptied square's box closes at once
+        break;
+    }
+    case UI_DROP:
+        draw_inventory_box(drop_top);
+        break;
+    case UI_INVENTORY:
+        draw_inventory_box(use_top);
+        break;
+    case UI_BOSS_SLAIN:
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
+        break;
+    case UI_VICTORY:
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, victory_notice);
+        break;
+    case UI_GAME_OVER:
+        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, game_over_notice);
+        draw_death_story(g);
+        break;
+    case UI_HELP:
+        draw_help_box();
+        break;
+    case UI_HISTORY:
+        draw_history_box();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,14 @@
+// What the views show of each entity kind beside the rules' catalogue: the side panel's
+// portrait, the high-contrast look's colour and the help's name.
+#pragma once
+
+#include <stdint.h>
+
+struct creature_look {
+    const char *portrait;   // the side panel's picture as the target; nullptr: the level's
+    uint32_t high_contrast; // its colour in the high-contrast look; 0 keeps its own
+    const char *help_name;  // listed by its letter in the help; nullptr: not listed
+};
+
+// The row of an entity kind; nullptr for no kind.
+const struct creature_look *creature_look_of(int kind);

@@ -1,0 +1,29 @@
+// The right-hand strip: place or target, the hero's numbers, keys and a portrait.
+#pragma once
+
+#include <SDL2/SDL_opengl.h>
+#include <stdint.h>
+
+#include "game/game_state.h"
+
+// Loaded at start-up by load_portraits (before the first frame, in the GL state it leaves as
+// it found it); 0 where the file could not be read.
+extern GLuint level_portraits[LEVEL_COUNT];
+extern GLuint creature_portraits[ENTITY_KIND_COUNT]; // 0 for a kind without a portrait
+void load_portraits(void);
+
+// The panel's key rows, from its row PANEL_KEYS_FIRST_ROW down: the label it shows from its
+// second column and the key a click on it stands for.
+enum { PANEL_KEYS_FIRST_ROW = 37, PANEL_COLUMNS = 16, PANEL_NAME_COLUMNS = 12, PANEL_KEY_ROWS = 6 };
+struct panel_key {
+    int32_t key;  // SDL_Keycode
+    uint16_t mod; // SDL_Keymod
+    const char *label;
+};
+extern const struct panel_key panel_keys[PANEL_KEY_ROWS];
+
+void draw_side_panel(void);
+
+// A line of at most 14 letters shown in the panel's blank rows below the numbers, as a replay
+// says it is one; empty for none.
+extern char panel_banner[16];

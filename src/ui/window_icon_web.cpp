@@ -1,3 +1,0 @@
-#include "ui/window_icon.h"
-
-void set_window_icon(SDL_Window *) {}
