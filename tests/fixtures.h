@@ -139,3 +139,13 @@ void reset_pointer(void);
 void reset_gamepads(void);
 // The pads open now.
 int gamepads_open(void);
+
+// The key table's rows, for the documents' test: their count, and each row's key as the help
+// names it with the mode it applies in (a ui_mode or one of the sets below).
+enum {
+    KEY_ROWS_OF_PLAY = -1,     // play's own turns
+    KEY_ROWS_OF_ANY_MODE = -2, //
+    KEY_ROWS_OF_STEPS = -3,    // the direction keys of play and the look
+};
+int key_table_rows(void);
+const char *key_table_row(int k, int32_t *mode);

@@ -327,15 +327,19 @@ static void creature_letters(char *first, char *second) {
     }
 }
 
+void help_box_text(char *text, size_t size) {
+    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
+    creature_letters(first, second);
+    snprintf(text, size, help_box_format, first, second);
+}
+
 static void draw_help_box(void) {
     if (pad_in_use) {
         draw_text(HELP_X, HELP_Y, CELL_SIZE, pad_help_box);
         return;
     }
-    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
-    creature_letters(first, second);
     char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
-    snprintf(text, sizeof text, help_box_format, first, second);
+    help_box_text(text, HELP_TEXT_SIZE);
     int orb_row = HELP_ORB_ROW;
     char *map_rows = strstr(text, "| On the map");
     if (pointer_marks.used && map_rows) {

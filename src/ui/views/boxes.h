@@ -2,11 +2,15 @@
 // drop and use lists, the notices and the help.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // The box of the current mode, if one is up, in the boxes' colour; leaves the font program and
 // the atlas bound.
 void draw_boxes(void);
+// The keyboard's help box as it reads (its rows with their newlines, the creatures' letters
+// filled in, before the mouse's rows that a pointer's use adds), in `size` bytes.
+void help_box_text(char *text, size_t size);
 
 // A place in the box that is up that a pointer or a pad can take: its rectangle in the picture's
 // pixels and the key it stands for (0 for none: the name entry's field).
