@@ -57,7 +57,6 @@ target_link_libraries(ashmoors PUBLIC ash_session ${ASH_SDL2} ${ASH_GL})
 
 # The program: the command line, the --records table, then the game; its version is the
 # project's.
-set(ASH_RECORDS_TABLE_SOURCES ${ASH_SOURCE_ROOT}/src/records_table.cpp)
-add_executable(ash-moors ${ASH_SOURCE_ROOT}/src/main.cpp ${ASH_RECORDS_TABLE_SOURCES})
+add_executable(ash-moors ${ASH_SOURCE_ROOT}/src/main.cpp)
 target_link_libraries(ash-moors PRIVATE ashmoors)
 target_compile_definitions(ash-moors PRIVATE ASH_VERSION="${CMAKE_PROJECT_VERSION}")

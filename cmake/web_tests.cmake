@@ -1,7 +1,7 @@
 # The web build in real browsers: headless Chromium, and Firefox under Xvfb, play the build in build-web/site/ (made by
 # scripts/web.sh, which ./run-tests calls first) and holds its pictures against the desktop
 # renderer's frames from reference_frames. Skipped (77) when the web build is missing.
-add_executable(reference_frames tests/web/reference_frames.cpp)
+add_executable(reference_frames ${CMAKE_SOURCE_DIR}/tests/web/reference_frames.cpp)
 target_link_libraries(reference_frames PRIVATE ashmoors)
 add_test(NAME web_browser
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py

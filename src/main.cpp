@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include "play/replay.h"
-#include "records_table.h"
+#include "session/records_table.h"
 #include "session/session.h"
 #include "ui/platform/platform.h"
 #include "ui/replay_window.h"

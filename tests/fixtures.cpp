@@ -331,13 +331,3 @@ std::string death_test_file(const char *name) {
     setenv(variable, dir.path, 1);
     return dir.file(name);
 }
-
-SDL_Event key_press(SDL_Keycode sym, uint16_t mod) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    return event;
-}

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_events.h>
-
 #include "game/game_state.h"
 
 // Clears the whole game and draws the rows as level `level_index`, which becomes current.
@@ -130,22 +128,3 @@ struct scratch_dir {
 // the "threadsafe" style finds it through the environment.
 std::string death_test_file(const char *name);
 
-// A key press of `sym` with modifiers `mod`, as SDL gives it.
-SDL_Event key_press(SDL_Keycode sym, uint16_t mod = KMOD_NONE);
-
-// The devices' state as a fresh start has it, and what a test asks of it: the pointer with no
-// window, and no pad open.
-void reset_pointer(void);
-void reset_gamepads(void);
-// The pads open now.
-int gamepads_open(void);
-
-// The key table's rows, for the documents' test: their count, and each row's key as the help
-// names it with the mode it applies in (a ui_mode or one of the sets below).
-enum {
-    KEY_ROWS_OF_PLAY = -1,     // play's own turns
-    KEY_ROWS_OF_ANY_MODE = -2, //
-    KEY_ROWS_OF_STEPS = -3,    // the direction keys of play and the look
-};
-int key_table_rows(void);
-const char *key_table_row(int k, int32_t *mode);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"

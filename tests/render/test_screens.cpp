@@ -3,6 +3,7 @@
 #include <SDL2/SDL_opengl.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/items.h"
 #include "game/message_log.h"

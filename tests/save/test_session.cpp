@@ -25,7 +25,7 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
-#include "records_table.h"
+#include "session/records_table.h"
 #include "session/recorder.h"
 #include "session/save_writer.h"
 #include "session/session.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "ui/views/boxes.h"

@@ -17,7 +17,7 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/story.h"
-#include "ui/input/keys.h"
+#include "play/dispatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "records_table.h"
+#include "session/records_table.h"
 
 #include <errno.h>
 #include <stdio.h>
