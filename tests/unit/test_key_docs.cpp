@@ -57,7 +57,7 @@ bool names(const std::string &text, const std::string &name) {
         const char before = at ? text[at - 1] : '\0';
         const char after = at + name.size() < text.size() ? text[at + name.size()] : '\0';
         if (separates(before) && (separates(after) || after == '.' || after == '-' ||
-                                   (name == "t" && (after == '<' || after == '>'))))
+                                  (name == "t" && (after == '<' || after == '>'))))
             return true;
     }
     if (name == "arrows") return text.find("arrow keys") != std::string::npos;
