@@ -312,14 +312,16 @@ static void on_hang(int) {
     _exit(3);
 }
 
-// A FIFO, a device or a folder in the records' place is refused at once, with its name.
+// A FIFO, a device, a folder or a link in the records' place is refused at once, with its name.
 TEST(Records, OnlyARegularFileIsRead) {
     scratch_dir dir;
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("zero").c_str()), 0);
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
-    for (const char *name : {"fifo", "zero", "folder"}) {
-        const std::string path = dir.file(name);
+    for (const char *name : {"fifo", "/dev/zero", "folder", "zero"}) {
+        const std::string path = name[0] == '/' ? name : dir.file(name);
+        const std::string said = strcmp(name, "zero") == 0 ? ": it is a symbolic link, not a regular file"
+                                                           : " is not a regular file";
         struct finished_game rows[2];
         int skipped, dropped;
         char why[FILE_PROBLEM_SIZE] = "";
@@ -327,7 +329,7 @@ TEST(Records, OnlyARegularFileIsRead) {
         alarm(20);
         EXPECT_EQ(read_records(path.c_str(), rows, 2, &skipped, &dropped, why), -1) << name;
         alarm(0);
-        EXPECT_NE(strstr(why, (path + " is not a regular file").c_str()), nullptr) << why;
+        EXPECT_NE(strstr(why, (path + said).c_str()), nullptr) << why;
     }
 }
 
