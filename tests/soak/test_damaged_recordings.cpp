@@ -180,7 +180,7 @@ TEST(DamagedRecordings, AnotherRandomSourceOrAChangedSeedIsRefusedAsSuch) {
              memcpy(&bytes[16], "emscripten libc", 16);
          },
          {"random numbers differ", "emscripten libc"}},
-        {"a changed seed", [](std::vector<unsigned char> &bytes) { bytes[12] ^= 1; },
+        {"a changed seed", [](std::vector<unsigned char> &bytes) { bytes[12] ^= 6; },
          {"its header does not match its seed", "GNU libc"}},
     };
     for (const auto &c : cases) {
