@@ -13,6 +13,7 @@
 #include "../quest/play_driver.h"
 #include "../quest/summary_line.h"
 #include "fixtures.h"
+#include "game/combat.h"
 #include "game/command.h"
 #include "game/entities.h"
 #include "game/message_log.h"
@@ -61,8 +62,26 @@ void spoil_text(char *text, struct driver_random *r) {
     text[driver_next(r) % n] = bytes[driver_next(r) % sizeof bytes];
 }
 
+// A creature of the hero's level, of 1 health point, moved beside the hero: a step kills it.
+void doomed_creature_beside(struct game *g) {
+    struct level *level = &g->levels[g->current_level];
+    static const int around[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < level->entity_count; i++) {
+        struct entity *e = &level->entities[i];
+        if (!entity_kind_row(e->kind)->counted || e->kind == ENTITY_ALTAR) continue;
+        for (const auto &d : around) {
+            const int x = g->player_x + d[0], y = g->player_y + d[1];
+            if (!can_step(level, x, y)) continue;
+            move_entity(level, e, x, y);
+            e->hp = 1;
+            return;
+        }
+    }
+}
+
 // The kills set so that the slain and the living together are `total`.
 void kills_to(struct game *g, int total) {
+    doomed_creature_beside(g);
     int living = 0;
     for (const struct level &level : g->levels)
         for (int i = 0; i < level.entity_count; i++)
@@ -80,7 +99,11 @@ void forge(struct game *g, int n, struct driver_random *r) {
     case 1: spoil_text(g->inventory[driver_next(r) % 2].name, r); break;
     case 2: snprintf(some_entity(g, r)->name, sizeof g->levels[0].entities[0].name, "Wild-Boar"); break;
     case 3: g->turn = UINT32_MAX - driver_next(r) % 4; break;
-    case 4: kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY - 1 + (int)(driver_next(r) % 3)); break;
+    case 4: // the count itself at its limit, a kill to come
+        kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY);
+        g->creatures_slain = g->slain_by_kind[ENTITY_WILD_BOAR] =
+            LEVEL_COUNT * ENTITY_CAPACITY - (int32_t)(driver_next(r) % 2);
+        break;
     case 7: g->turn = TURN_LIMIT - driver_next(r) % 40; break;          // loads, and plays on
     case 8: kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY - (int)(driver_next(r) % 3)); break; // too
     case 5: g->slain_by_kind[driver_next(r) % ENTITY_KIND_COUNT] = g->creatures_slain; break;
