@@ -307,6 +307,8 @@ uint32_t game_digest(const struct game *g) {
     add_number(&d, g->current_level);
     add_number(&d, g->deepest_level);
     add_number(&d, g->creatures_slain); // not `recorded`: the session's, which a replay has not
+    for (int32_t n : g->slain_by_kind)
+        add_number(&d, n);
     flush(&d);
     return (uint32_t)d.crc;
 }
