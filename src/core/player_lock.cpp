@@ -24,8 +24,10 @@ enum lock_result lock_player_folder(const char *folder, char *why, int why_size)
     // the lock never keeps the folder from turning read-only.
     int fd = open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0 && errno == ELOOP) {
-        snprintf(why, why_size, "the lock file %s could not be opened: %s: it is a symbolic link, "
-                 "not a regular file", path, path);
+        snprintf(why, why_size,
+                 "the lock file %s could not be opened: %s: it is a symbolic link, "
+                 "not a regular file",
+                 path, path);
         return LOCK_FAILED;
     }
     if (fd < 0) {

@@ -130,8 +130,8 @@ int append_record(const char *path, const struct finished_game *f, char *why) {
     format_record_line(f, line, sizeof line);
     struct finished_game back; // only what read_records takes is written
     if (!parse_record_line(line, &back)) {
-        snprintf(why, FILE_PROBLEM_SIZE, "Could not append to %s: the line \"%s\" would not read back",
-                 path, line);
+        snprintf(why, FILE_PROBLEM_SIZE,
+                 "Could not append to %s: the line \"%s\" would not read back", path, line);
         return 0;
     }
     return append_line(path, line, why);

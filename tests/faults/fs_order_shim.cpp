@@ -42,8 +42,8 @@ static void note(const char *call, const char *path, const char *to = nullptr) {
     if (!relative) return;
     const char *relative_to = to ? under_root(to) : nullptr;
     char line[2 * PATH_MAX + 32];
-    const int n = snprintf(line, sizeof line, "%s %s%s%s\n", call, relative,
-                           relative_to ? " " : "", relative_to ? relative_to : "");
+    const int n = snprintf(line, sizeof line, "%s %s%s%s\n", call, relative, relative_to ? " " : "",
+                           relative_to ? relative_to : "");
     const int count = ++noted;
     if (const char *log = getenv("ASH_FS_LOG")) {
         const int fd = (int)syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT, 0644);

@@ -101,17 +101,20 @@ TEST(FaultOrder, EveryFileIsWrittenSyncedRenamedAndItsFolderSynced) {
     const struct {
         const char *what;
         std::vector<std::string> args;
-        std::string calls; // what the shim notes, in order
+        std::string calls;  // what the shim notes, in order
         const char *before; // a file the step finds, or null
     } cases[] = {
         {"an autosave (the wait's command, then the save)",
          {FAULT_PROBE, "autosave", GAME_SEED},
-         "write ash-moors/recordings/current.rec\n" + SAVE_CALLS, nullptr},
-        {"the quit's save", {FAULT_PROBE, "quit", GAME_SEED}, SAVE_CALLS, nullptr},
-        {"a file set aside", {FAULT_PROBE, "aside", "@/ash-moors/save"},
-         "rename ash-moors/save ash-moors/save.bad\nfsync ash-moors\n", "save"},
-        {"a records line", {FAULT_PROBE, "append", "@/ash-moors/records"},
-         "write ash-moors/records\nfsync ash-moors/records\n", "records"},
+         "write ash-moors/recordings/current.rec\n" + SAVE_CALLS,
+         nullptr                                                                                                   },
+        {"the quit's save",                                 {FAULT_PROBE, "quit", GAME_SEED}, SAVE_CALLS, nullptr  },
+        {"a file set aside",
+         {FAULT_PROBE, "aside", "@/ash-moors/save"},
+         "rename ash-moors/save ash-moors/save.bad\nfsync ash-moors\n",                                   "save"   },
+        {"a records line",
+         {FAULT_PROBE, "append", "@/ash-moors/records"},
+         "write ash-moors/records\nfsync ash-moors/records\n",                                            "records"},
     };
     for (const auto &c : cases) {
         scratch_dir home;
@@ -135,10 +138,9 @@ TEST(FaultOrder, EveryFileIsWrittenSyncedRenamedAndItsFolderSynced) {
 
 // The replay's "turn T" and "record D" of its --check line, as "turn T digest D".
 std::string checked_game(const std::string &home) {
-    const run r = run_program(home,
-                              {ASH_PROGRAM, "--replay",
-                               home + "/" + FOLDER + "/recordings/current.rec", "--check"},
-                              false);
+    const run r = run_program(
+        home, {ASH_PROGRAM, "--replay", home + "/" + FOLDER + "/recordings/current.rec", "--check"},
+        false);
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.out;
     const size_t turn = r.out.find("turn "), record = r.out.find("record ");
     if (turn == std::string::npos || record == std::string::npos) return "no check line: " + r.out;

@@ -48,31 +48,29 @@ int start_plainly(void) {
 }
 
 struct linked_file {
-    const char *name; // in the player's folder
-    bool folder;      // a link to a folder rather than to a file
+    const char *name;         // in the player's folder
+    bool folder;              // a link to a folder rather than to a file
     std::function<int()> use; // what the game does with it, in the child
     const char *said;         // on standard error
 };
 
 TEST(Links, NoFileOfThePlayersFolderIsFollowed) {
     const linked_file cases[] = {
-        // A save elsewhere, sound and of another game: not loaded, not replaced.
-        {"save", false,
+  // A save elsewhere, sound and of another game: not loaded, not replaced.
+        {"save",                   false,
          [] {
              start_plainly();
              char why[FILE_PROBLEM_SIZE];
              keep_game(why);
              return ui_mode == UI_NAME_ENTRY ? 0 : 3; // a new game, not the linked one
-         },
-         "save: it is a symbolic link, not a regular file"},
-        {"settings", false,
+         },                                              "save: it is a symbolic link, not a regular file"    },
+        {"settings",               false,
          [] {
              load_settings();
              toggle_high_contrast();
              return 0;
-         },
-         "settings: it is a symbolic link, not a regular file"},
-        {"records", false,
+         },                                              "settings: it is a symbolic link, not a regular file"},
+        {"records",                false,
          [] {
              const char *problem;
              const char *path = records_path(&problem);
@@ -85,21 +83,19 @@ TEST(Links, NoFileOfThePlayersFolderIsFollowed) {
              if (append_record(path, &f, why)) return 4;
              fprintf(stderr, "%s\n", why);
              return 0;
-         },
-         "records: it is a symbolic link, not a regular file"},
+         },                                              "records: it is a symbolic link, not a regular file" },
         {"recordings/current.rec", false, start_plainly,
-         "current.rec: it is a symbolic link, not a regular file"},
-        {"lock", false, start_plainly, "lock: it is a symbolic link, not a regular file"},
-        {"recordings", true, start_plainly, "recordings: Not a directory"},
-        {"morgue", true,
+         "current.rec: it is a symbolic link, not a regular file"                                             },
+        {"lock",                   false, start_plainly, "lock: it is a symbolic link, not a regular file"    },
+        {"recordings",             true,  start_plainly, "recordings: Not a directory"                        },
+        {"morgue",                 true,
          [] {
              start_plainly();
              char stem[RECORDING_STEM_SIZE], why[FILE_PROBLEM_SIZE];
              finish_recording(0, stem, why, sizeof why);
              fprintf(stderr, "%s\n", why);
              return stem[0] ? 3 : 0;
-         },
-         "morgue: Not a directory"},
+         },                                              "morgue: Not a directory"                            },
     };
     for (const auto &c : cases) {
         scratch_dir home;

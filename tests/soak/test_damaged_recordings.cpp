@@ -178,10 +178,10 @@ TEST(DamagedRecordings, AnotherRandomSourceOrAChangedSeedIsRefusedAsSuch) {
          [](std::vector<unsigned char> &bytes) {
              bytes[32] ^= 1; // the first draw, as another C library would have made it
              memcpy(&bytes[16], "emscripten libc", 16);
-         },
-         {"random numbers differ", "emscripten libc"}},
-        {"a changed seed", [](std::vector<unsigned char> &bytes) { bytes[12] ^= 6; },
-         {"its header does not match its seed", "GNU libc"}},
+         },                                                         {"random numbers differ", "emscripten libc"}},
+        {"a changed seed",
+         [](std::vector<unsigned char> &bytes) { bytes[12] ^= 6; },
+         {"its header does not match its seed", "GNU libc"}                                                     },
     };
     for (const auto &c : cases) {
         std::vector<unsigned char> bytes = whole;

@@ -31,12 +31,12 @@ void give(const struct command *c) {
 
 // A command of any kind the player can give, drawn from `r` (no yes to the quit question).
 struct command random_command(struct driver_random *r) {
-    static const int kinds[] = {COMMAND_STEP,        COMMAND_STEP,          COMMAND_STEP,
-                                COMMAND_STEP,        COMMAND_WAIT,          COMMAND_STAIRS_UP,
-                                COMMAND_STAIRS_DOWN, COMMAND_OPEN_PICKUP,   COMMAND_OPEN_DROP,
-                                COMMAND_OPEN_INVENTORY, COMMAND_ASK_QUIT,   COMMAND_PICK_UP,
-                                COMMAND_DROP,        COMMAND_USE,           COMMAND_ANSWER_NO,
-                                COMMAND_CLOSE_BOX,   COMMAND_ACKNOWLEDGE};
+    static const int kinds[] = {COMMAND_STEP,           COMMAND_STEP,        COMMAND_STEP,
+                                COMMAND_STEP,           COMMAND_WAIT,        COMMAND_STAIRS_UP,
+                                COMMAND_STAIRS_DOWN,    COMMAND_OPEN_PICKUP, COMMAND_OPEN_DROP,
+                                COMMAND_OPEN_INVENTORY, COMMAND_ASK_QUIT,    COMMAND_PICK_UP,
+                                COMMAND_DROP,           COMMAND_USE,         COMMAND_ANSWER_NO,
+                                COMMAND_CLOSE_BOX,      COMMAND_ACKNOWLEDGE};
     struct command c = {};
     c.kind = kinds[driver_next(r) % (sizeof kinds / sizeof kinds[0])];
     c.dx = (int32_t)(driver_next(r) % 3) - 1;
@@ -48,8 +48,7 @@ struct command random_command(struct driver_random *r) {
 struct entity *some_entity(struct game *g, struct driver_random *r) {
     for (int tries = 0; tries < 10; tries++) {
         struct level *level = &g->levels[driver_next(r) % LEVEL_COUNT];
-        if (level->entity_count > 0)
-            return &level->entities[driver_next(r) % level->entity_count];
+        if (level->entity_count > 0) return &level->entities[driver_next(r) % level->entity_count];
     }
     return &g->levels[0].entities[0];
 }
@@ -65,7 +64,12 @@ void spoil_text(char *text, struct driver_random *r) {
 // A creature of the hero's level, of 1 health point, moved beside the hero: a step kills it.
 void doomed_creature_beside(struct game *g) {
     struct level *level = &g->levels[g->current_level];
-    static const int around[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    static const int around[4][2] = {
+        {1,  0 },
+        {-1, 0 },
+        {0,  1 },
+        {0,  -1}
+    };
     for (int i = 0; i < level->entity_count; i++) {
         struct entity *e = &level->entities[i];
         if (!entity_kind_row(e->kind)->counted || e->kind == ENTITY_ALTAR) continue;
@@ -95,21 +99,37 @@ void kills_to(struct game *g, int total) {
 const int FORGERIES = 10;
 void forge(struct game *g, int n, struct driver_random *r) {
     switch (n % FORGERIES) {
-    case 0: spoil_text(some_entity(g, r)->name, r); break;
-    case 1: spoil_text(g->inventory[driver_next(r) % 2].name, r); break;
-    case 2: snprintf(some_entity(g, r)->name, sizeof g->levels[0].entities[0].name, "Wild-Boar"); break;
-    case 3: g->turn = UINT32_MAX - driver_next(r) % 4; break;
+    case 0:
+        spoil_text(some_entity(g, r)->name, r);
+        break;
+    case 1:
+        spoil_text(g->inventory[driver_next(r) % 2].name, r);
+        break;
+    case 2:
+        snprintf(some_entity(g, r)->name, sizeof g->levels[0].entities[0].name, "Wild-Boar");
+        break;
+    case 3:
+        g->turn = UINT32_MAX - driver_next(r) % 4;
+        break;
     case 4: // the count itself at its limit, a kill to come
         kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY);
         g->creatures_slain = g->slain_by_kind[ENTITY_WILD_BOAR] =
             LEVEL_COUNT * ENTITY_CAPACITY - (int32_t)(driver_next(r) % 2);
         break;
-    case 7: g->turn = TURN_LIMIT - driver_next(r) % 40; break;          // loads, and plays on
-    case 8: kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY - (int)(driver_next(r) % 3)); break; // too
-    case 5: g->slain_by_kind[driver_next(r) % ENTITY_KIND_COUNT] = g->creatures_slain; break;
-    case 6: spoil_text(g->inventory[driver_next(r) % 2].special[0] ? g->inventory[0].special
-                                                                     : g->inventory[0].name, r);
-            break;
+    case 7:
+        g->turn = TURN_LIMIT - driver_next(r) % 40;
+        break; // loads, and plays on
+    case 8:
+        kills_to(g, LEVEL_COUNT * ENTITY_CAPACITY - (int)(driver_next(r) % 3));
+        break; // too
+    case 5:
+        g->slain_by_kind[driver_next(r) % ENTITY_KIND_COUNT] = g->creatures_slain;
+        break;
+    case 6:
+        spoil_text(g->inventory[driver_next(r) % 2].special[0] ? g->inventory[0].special
+                                                               : g->inventory[0].name,
+                   r);
+        break;
     default: {
         unsigned char *bytes = (unsigned char *)g;
         for (int k = 0; k < 4; k++)
@@ -136,7 +156,8 @@ TEST(SavesSaveAgain, EveryAcceptedSavePlayedOnCanBeSavedAgain) {
     static struct saved_history history, base_history;
     memcpy(&base, game_state(), sizeof base);
     for (int k = 0; k < message_history_count(); k++) {
-        snprintf(base_history.text[k], MESSAGE_LENGTH, "%s", message_history(k, &base_history.turn[k]));
+        snprintf(base_history.text[k], MESSAGE_LENGTH, "%s",
+                 message_history(k, &base_history.turn[k]));
         base_history.count = k + 1;
     }
     struct driver_random r = {0x5a7e5u};
@@ -164,7 +185,8 @@ TEST(SavesSaveAgain, EveryAcceptedSavePlayedOnCanBeSavedAgain) {
             if (k % SAVE_EVERY != 0 || !mode_is_kept(ui_mode)) continue;
             saves++;
             if (!prepare_save(why) && failed++ < 5)
-                ADD_FAILURE()  << "forgery " << n << " (" << n % FORGERIES << "), loaded, could not be "
+                ADD_FAILURE() << "forgery " << n << " (" << n % FORGERIES
+                              << "), loaded, could not be "
                               << "saved after " << k << " commands: " << why;
         }
     }

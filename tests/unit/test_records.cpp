@@ -322,8 +322,9 @@ TEST(Records, OnlyARegularFileIsRead) {
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
     for (const char *name : {"fifo", "/dev/zero", "folder", "zero"}) {
         const std::string path = name[0] == '/' ? name : dir.file(name);
-        const std::string said = strcmp(name, "zero") == 0 ? ": it is a symbolic link, not a regular file"
-                                                           : " is not a regular file";
+        const std::string said = strcmp(name, "zero") == 0
+                                     ? ": it is a symbolic link, not a regular file"
+                                     : " is not a regular file";
         struct finished_game rows[2];
         int skipped, dropped;
         char why[FILE_PROBLEM_SIZE] = "";
@@ -433,11 +434,19 @@ TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
         {"a name too long for a creature",
          {{9, "Abcdefghijklmnopq hits you for 1 points of damage."}},
          "",                                                                               "killed by an unknown foe"  },
-        // A forged save's history names no kind of the catalogue: the killer stays unknown.
-        {"a digit in the name",  {{9, "Bo4r hits you for 1 points of damage."}},       "", "killed by an unknown foe"  },
-        {"a dash in the name",   {{9, "Wild-Boar hits you for 1 points of damage."}},  "", "killed by an unknown foe"  },
-        {"a tab in the name",    {{9, "Wild\tBoar hits you for 1 points of damage."}}, "", "killed by an unknown foe"  },
-        {"a kind's name cut",    {{9, "Wild Boa hits you for 1 points of damage."}},   "", "killed by an unknown foe"  },
+ // A forged save's history names no kind of the catalogue: the killer stays unknown.
+        {"a digit in the name",
+         {{9, "Bo4r hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a dash in the name",
+         {{9, "Wild-Boar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a tab in the name",
+         {{9, "Wild\tBoar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a kind's name cut",
+         {{9, "Wild Boa hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
     };
     for (const auto &c : cases) {
         load_fixture({"###", "#@#", "###"});
