@@ -104,7 +104,9 @@ TEST(Links, NoFileOfThePlayersFolderIsFollowed) {
         ASSERT_EQ(mkdir((folder + "/recordings").c_str(), 0755), 0);
         ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
         const std::string link = folder + "/" + c.name;
-        if (strcmp(c.name, "recordings") == 0) ASSERT_EQ(rmdir(link.c_str()), 0);
+        if (strcmp(c.name, "recordings") == 0) {
+            ASSERT_EQ(rmdir(link.c_str()), 0);
+        }
         std::string target = elsewhere + "/target", bytes;
         if (c.folder) {
             ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
