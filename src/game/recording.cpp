@@ -120,6 +120,12 @@ int read_recording_header(const unsigned char *data, size_t size, struct recordi
     *entries = rest / RECORDING_ENTRY_SIZE;
     struct recording_header here;
     describe_recording_start(h->seed, &here);
+    // Made by this C library, the numbers it holds are the seed's: another seed was put in.
+    if (memcmp(here.draws, h->draws, sizeof here.draws) != 0 && strcmp(h->source, here.source) == 0)
+        return refuse(why,
+                      "its header does not match its seed: the first random numbers it holds are "
+                      "not those that seed %u gives in %s, the C library it names",
+                      h->seed, here.source);
     if (memcmp(here.draws, h->draws, sizeof here.draws) != 0)
         return refuse(why,
                       "it was made where the random numbers differ: its game drew them from %s, "
@@ -301,6 +307,8 @@ uint32_t game_digest(const struct game *g) {
     add_number(&d, g->current_level);
     add_number(&d, g->deepest_level);
     add_number(&d, g->creatures_slain); // not `recorded`: the session's, which a replay has not
+    for (int32_t n : g->slain_by_kind)
+        add_number(&d, n);
     flush(&d);
     return (uint32_t)d.crc;
 }

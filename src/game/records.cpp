@@ -128,6 +128,12 @@ int parse_record_line(const char *line, struct finished_game *out) {
 int append_record(const char *path, const struct finished_game *f, char *why) {
     char line[RECORD_LINE_SIZE];
     format_record_line(f, line, sizeof line);
+    struct finished_game back; // only what read_records takes is written
+    if (!parse_record_line(line, &back)) {
+        snprintf(why, FILE_PROBLEM_SIZE,
+                 "Could not append to %s: the line \"%s\" would not read back", path, line);
+        return 0;
+    }
     return append_line(path, line, why);
 }
 
@@ -163,7 +169,7 @@ int read_records(const char *path, struct finished_game *rows, int capacity, int
                  int *dropped, char *why) {
     *skipped = 0;
     *dropped = 0;
-    const int fd = open_for_reading(path, why);
+    const int fd = open_own_file(path, why);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     int count = 0;
     struct line_reader r = {};
