@@ -3,20 +3,22 @@
 the desktop renderer's.
 
 Usage: browser_test.py --site build-web/site --reference build/reference_frames
-                       [--browser chromium|firefox]
+                       --desktop build/ash-moors [--browser chromium|firefox]
 
 Checks, in order: the name entry's box and the panel's fixed text match the desktop frames; the
 page's title, language and canvas label; the picture's place and scaling in windows of 800 x 600
 (smaller, smooth), 1280 x 720, 1920 x 1080 (1:1, bars around) and 2560 x 1440 (2:1, sharp); a
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
 inventory box matches and Escape closes it; a wait writes its log line, also into the live
-region; at rest no frame is drawn; q y shows the ended state, whose button resumes the game kept
-in the browser's storage at the same place; a tab closed after steps no autosave kept
+region; at rest no frame is drawn; q y shows the ended state, and the page's recording of that
+game plays to the same games on the desktop build (--replay --check accepts it); the button
+resumes the game kept in the browser's storage at the same place; a tab closed after steps no autosave kept
 resumes at the last one; a second tab is refused and touches nothing; a broken
 data file shows its error with Reload; after one visit the game plays with the server stopped.
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
 import argparse
+import base64
 import os
 import re
 import shutil
@@ -61,9 +63,9 @@ def compare(shot, reference, region, name, masked=()):
 
 
 class Run:
-    def __init__(self, page, references, regions, artifacts):
-        self.page, self.references, self.regions, self.artifacts = (
-            page, references, regions, artifacts)
+    def __init__(self, page, references, regions, artifacts, desktop):
+        self.page, self.references, self.regions, self.artifacts, self.desktop = (
+            page, references, regions, artifacts, desktop)
 
     def matches(self, frame, name):
         region = self.regions[(frame, name)]
@@ -238,11 +240,29 @@ def play(run, url):
     time.sleep(0.3)
     if page.evaluate('Module.frames') != frames:
         raise Failure('the game still draws frames after quitting')
+    replays_on_desktop(run)
 
     # The button reloads the page: wait for a new document, not for the old one's frames.
     page.evaluate('(window.leftPage = true, document.getElementById("notice-button").click())')
     page.wait_for(STARTED, 60, 'the resumed game')
     expect_resumed(run, view, 'playing again after quitting')
+
+
+def replays_on_desktop(run):
+    """The recording of the game just left, checked by the desktop build: the same seed draws the
+    same numbers there, and every save it holds is of the same game (else --check refuses it)."""
+    data = run.page.evaluate('toBase64(Module.readPlayerFile("recordings/current.rec"))')
+    path = os.path.join(run.artifacts, 'web.rec')
+    with open(path, 'wb') as f:
+        f.write(base64.b64decode(data))
+    home = os.path.join(run.artifacts, 'desktop-home')
+    os.makedirs(home, exist_ok=True)
+    checked = subprocess.run([run.desktop, '--replay', path, '--check'], capture_output=True,
+                             text=True, timeout=60, env=dict(os.environ, XDG_DATA_HOME=home))
+    if checked.returncode != 0 or not re.match(r'unfinished: Ash, level 1, turn \d+, ',
+                                               checked.stdout):
+        raise Failure('the desktop build checks the web recording with status %d: %s%s' % (
+            checked.returncode, checked.stdout, checked.stderr))
 
 
 def expect_resumed(run, view, after):
@@ -331,6 +351,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True)
     parser.add_argument('--reference', required=True)
+    parser.add_argument('--desktop', required=True)
     parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, 'index.html')):
@@ -349,7 +370,7 @@ def main():
         else:
             browser_type = chromium.Browser
         with browser_type(served) as browser:
-            run = Run(browser.page, references, regions, folder)
+            run = Run(browser.page, references, regions, folder, args.desktop)
             started = time.monotonic()
             try:
                 game = browser.url + 'game/'
