@@ -58,6 +58,31 @@ int export_save(const char *to) {
     return 0;
 }
 
+int install_save(const char *from, const char *save, char *kept_as, char *why) {
+    kept_as[0] = '\0';
+    char problem[SAVE_PROBLEM_SIZE];
+    if (load_save(from, problem) != SAVE_LOADED) {
+        snprintf(why, INSTALL_PROBLEM_SIZE, "is refused: %s. Nothing was changed.", problem);
+        return 0;
+    }
+    if (access(save, F_OK) == 0 && !move_aside(save, "replaced", kept_as, problem)) {
+        snprintf(why, INSTALL_PROBLEM_SIZE,
+                 "is refused: the saved game cannot be set aside (%s). Nothing was changed.",
+                 problem);
+        return 0;
+    }
+    // The one writer of saves writes the game just read, whole or not at all.
+    if (!write_save(save, problem)) {
+        char back[FILE_PROBLEM_SIZE] = "";
+        if (kept_as[0] && move_to_free_name(kept_as, save) != 0)
+            snprintf(back, sizeof back, " The saved game stays as %s: %s.", kept_as,
+                     strerror(errno));
+        snprintf(why, INSTALL_PROBLEM_SIZE, "cannot be written as the save: %s.%s", problem, back);
+        return 0;
+    }
+    return 1;
+}
+
 int import_save(const char *from) {
     const char *save = save_path("--import", from);
     if (!save) return 1;
@@ -72,26 +97,9 @@ int import_save(const char *from) {
     case LOCK_FAILED:
         return refuse("--import", from, why);
     }
-    char problem[SAVE_PROBLEM_SIZE];
-    if (load_save(from, problem) != SAVE_LOADED) {
-        fprintf(stderr, "ash-moors: --import %s is refused: %s. Nothing was changed.\n", from,
-                problem);
-        return 1;
-    }
-    char kept_as[FILE_PROBLEM_SIZE] = "";
-    if (access(save, F_OK) == 0 && !move_aside(save, "replaced", kept_as, why)) {
-        fprintf(stderr,
-                "ash-moors: --import %s: the saved game cannot be set aside (%s). Nothing was "
-                "changed.\n",
-                from, why);
-        return 1;
-    }
-    // The one writer of saves writes the game just read, whole or not at all.
-    if (!write_save(save, problem)) {
-        if (kept_as[0] && move_to_free_name(kept_as, save) != 0)
-            fprintf(stderr, "ash-moors: the saved game stays as %s: %s\n", kept_as,
-                    strerror(errno));
-        fprintf(stderr, "ash-moors: --import %s: the save cannot be written: %s\n", from, problem);
+    char kept_as[FILE_PROBLEM_SIZE], problem[INSTALL_PROBLEM_SIZE];
+    if (!install_save(from, save, kept_as, problem)) {
+        fprintf(stderr, "ash-moors: --import %s %s\n", from, problem);
         return 1;
     }
     if (kept_as[0]) printf("The saved game before was set aside as %s.\n", kept_as);
