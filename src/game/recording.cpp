@@ -6,6 +6,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include "core/system.h"
 #include "game/game_state.h"
 #include "game/little_endian.h"
 
@@ -38,13 +39,7 @@ static int refuse(char *why, const char *fmt, ...) {
 }
 
 const char *random_source(void) {
-#if defined(__EMSCRIPTEN__)
-    return "emscripten libc";
-#elif defined(__GLIBC__)
-    return "GNU libc";
-#else
-    return "C library";
-#endif
+    return random_stream_name();
 }
 
 void describe_recording_start(uint32_t seed, struct recording_header *out) {
