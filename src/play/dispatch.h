@@ -12,7 +12,7 @@ enum view_action {
     VIEW_NONE = 0,
     VIEW_HELP,           // the help box over play or the name entry
     VIEW_CLOSE_HELP,     // back to the mode under the help
-    VIEW_HIGH_CONTRAST,  // the high-contrast look on or off (the shell's)
+    VIEW_HIGH_CONTRAST,  // the next look: high contrast, colour-blind, default (the shell's)
     VIEW_FULLSCREEN,     // the window fullscreen or back (the shell's)
     VIEW_LOOK,           // the look cursor over the map
     VIEW_CLOSE_LOOK,     // back to play

@@ -129,7 +129,7 @@ void handle_frame_event(const SDL_Event *event, uint32_t now) {
 void give_frame_input(const struct play_input *in, uint32_t now) {
     if (give_input(in, now)) return;
     if (in->view == VIEW_HIGH_CONTRAST)
-        toggle_high_contrast();
+        next_look();
     else if (in->view == VIEW_FULLSCREEN && shell_window)
         toggle_fullscreen(shell_window);
     else if (in->view == VIEW_LOOK_AT)
