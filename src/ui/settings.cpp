@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "session/player_folder.h"
+#include "ui/speech.h"
 #include "ui/views/palette.h"
 
 static const char settings_name[] = "settings";
@@ -16,6 +17,9 @@ enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
 // its high_contrast line as it wrote it.
 static const char colour_blind_key[] = "colour_blind=";
 enum { COLOUR_BLIND_KEY_LENGTH = sizeof colour_blind_key - 1 };
+// Speech: written once it was turned on.
+static const char speech_key[] = "speech=";
+enum { SPEECH_KEY_LENGTH = sizeof speech_key - 1 };
 
 // The file as read, and room for it rewritten with one more line.
 static char old_text[SETTINGS_CAPACITY];
@@ -23,6 +27,10 @@ static char new_text[SETTINGS_CAPACITY + 64];
 
 static bool is_high_contrast_line(const char *line, size_t length) {
     return length >= KEY_LENGTH && memcmp(line, high_contrast_key, KEY_LENGTH) == 0;
+}
+
+static bool is_speech_line(const char *line, size_t length) {
+    return length >= SPEECH_KEY_LENGTH && memcmp(line, speech_key, SPEECH_KEY_LENGTH) == 0;
 }
 
 static bool is_colour_blind_line(const char *line, size_t length) {
@@ -70,6 +78,10 @@ int load_settings_from(const char *path) {
             if (value_length == 1 && value[0] == '1') high_contrast = 1;
             if (value_length == 1 && value[0] == '0') high_contrast = 0;
         }
+        if (is_speech_line(line, length) && length == SPEECH_KEY_LENGTH + 1) {
+            if (line[SPEECH_KEY_LENGTH] == '1') speech_setting = true;
+            if (line[SPEECH_KEY_LENGTH] == '0') speech_setting = false;
+        }
         if (is_colour_blind_line(line, length)) {
             const int look =
                 colour_blind_look(line + COLOUR_BLIND_KEY_LENGTH, length - COLOUR_BLIND_KEY_LENGTH);
@@ -110,8 +122,11 @@ int save_settings_to(const char *path) {
     char colour_line[48];
     const int colour_length = snprintf(colour_line, sizeof colour_line, "%s%s\n", colour_blind_key,
                                        colour_blind ? look_name(current_look) : "0");
+    char speech_line[16];
+    const int speech_length =
+        snprintf(speech_line, sizeof speech_line, "%s%d\n", speech_key, speech_setting ? 1 : 0);
     size_t size = 0;
-    bool fits = true, keyed = false, coloured = false;
+    bool fits = true, keyed = false, coloured = false, spoken = false;
     for (long at = 0; at < old_size && fits;) {
         const char *line = old_text + at;
         const char *end = (const char *)memchr(line, '\n', (size_t)(old_size - at));
@@ -122,6 +137,9 @@ int save_settings_to(const char *path) {
         } else if (is_colour_blind_line(line, length)) {
             fits = put(&size, colour_line, (size_t)colour_length);
             coloured = true;
+        } else if (is_speech_line(line, length)) {
+            fits = put(&size, speech_line, (size_t)speech_length);
+            spoken = true;
         } else {
             fits = put(&size, line, length) && put(&size, "\n", 1);
         }
@@ -130,6 +148,7 @@ int save_settings_to(const char *path) {
     if (fits && !keyed) fits = put(&size, key_line, (size_t)key_length);
     // The colour-blind line only once a colour-blind look was chosen.
     if (fits && !coloured && colour_blind) fits = put(&size, colour_line, (size_t)colour_length);
+    if (fits && !spoken && speech_setting) fits = put(&size, speech_line, (size_t)speech_length);
     if (!fits || size > SETTINGS_CAPACITY) {
         fprintf(stderr, "The settings could not be saved: %s would grow beyond %d bytes\n", path,
                 SETTINGS_CAPACITY);

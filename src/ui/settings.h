@@ -1,4 +1,4 @@
-// The player's settings file: the look chosen with F2, kept between runs.
+// The player's settings file: the look chosen with F2 and speech (F3), kept between runs.
 #pragma once
 
 enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours and is not used
