@@ -5,6 +5,7 @@
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "play/replay.h"
 #include "session/records_table.h"
@@ -13,6 +14,7 @@
 #include "ui/platform/platform.h"
 #include "ui/replay_window.h"
 #include "ui/shell.h"
+#include "ui/speech.h"
 
 static const char usage_text[] =
     "Usage: ash-moors [--seed N] [--new]\n"
@@ -37,6 +39,8 @@ static const char usage_text[] =
     "              before set aside as save.replaced; a bad file is refused and changes nothing\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
+    "  --speech[=on|off]  speech through the desktop's speech service (speech-dispatcher) on\n"
+    "              or off, remembered; with --replay, for that replay alone\n"
     "\n"
     "Keys:\n"
     "  h j k l, arrow keys   step left, down, up, right; walking into a creature attacks\n"
@@ -60,7 +64,10 @@ static const char usage_text[] =
     "                        closes it\n"
     "  a-z, Backspace        the name entry: type the name, correct it; Return begins\n"
     "  Return                close a notice; after a victory or a death, a new game\n"
-    "  F2                    high-contrast look (remembered)\n"
+    "  F3                    speech on or off (remembered); F4 says the hero's status\n"
+    "  F2                    the next look: high contrast, red-green, blue-yellow, default\n"
+    "                        (the colour-blind looks for deuteranopia and protanopia, and\n"
+    "                        for tritanopia; remembered)\n"
     "  F11, Alt+Enter        fullscreen on and off\n"
     "  In a replay: Space pauses, + (Shift+= or keypad +) and - (keypad -) set the speed,\n"
     "  . or keypad . steps one command, Home or keypad 7 starts again, Escape ends.\n"
@@ -83,7 +90,8 @@ enum option_code {
     OPTION_RECORDS,
     OPTION_CHECK,
     OPTION_HELP,
-    OPTION_VERSION
+    OPTION_VERSION,
+    OPTION_SPEECH
 };
 
 static const struct option long_options[] = {
@@ -96,6 +104,7 @@ static const struct option long_options[] = {
     {"records", no_argument,       nullptr, OPTION_RECORDS},
     {"help",    no_argument,       nullptr, OPTION_HELP   },
     {"version", no_argument,       nullptr, OPTION_VERSION},
+    {"speech",  optional_argument, nullptr, OPTION_SPEECH },
     {nullptr,   0,                 nullptr, 0             },
 };
 
@@ -161,6 +170,14 @@ int main(int argc, char **argv) {
         case OPTION_VERSION:
             printf("ash-moors %s\n", ASH_VERSION);
             return 0;
+        case OPTION_SPEECH:
+            if (!optarg || strcmp(optarg, "on") == 0)
+                speech_asked = 1;
+            else if (strcmp(optarg, "off") == 0)
+                speech_asked = 0;
+            else
+                return bad_usage("--speech takes on or off, not '%s'", optarg);
+            break;
         default: {
             // optopt holds the long option's code, a short option's letter, or 0 for an
             // unknown long option (then the last word read is the one).
@@ -179,7 +196,8 @@ int main(int argc, char **argv) {
     if (optind < argc) return bad_usage("unexpected argument '%s'", argv[optind]);
     if (check && !replay) return bad_usage("%s goes with --replay FILE", "--check");
     if (replay && (records || options.seeded || options.fresh))
-        return bad_usage("%s plays a recording and takes no other option but --check", "--replay");
+        return bad_usage("%s plays a recording and takes no other option but --check and --speech",
+                         "--replay");
     if ((export_to || import_from) && (replay || check || records || options.seeded ||
                                        options.fresh || (export_to && import_from)))
         return bad_usage("%s takes no other option", export_to ? "--export" : "--import");

@@ -12,7 +12,7 @@ enum view_action {
     VIEW_NONE = 0,
     VIEW_HELP,           // the help box over play or the name entry
     VIEW_CLOSE_HELP,     // back to the mode under the help
-    VIEW_HIGH_CONTRAST,  // the high-contrast look on or off (the shell's)
+    VIEW_HIGH_CONTRAST,  // the next look: high contrast, colour-blind, default (the shell's)
     VIEW_FULLSCREEN,     // the window fullscreen or back (the shell's)
     VIEW_LOOK,           // the look cursor over the map
     VIEW_CLOSE_LOOK,     // back to play
@@ -28,7 +28,9 @@ enum view_action {
     VIEW_HISTORY_END,    // to its oldest or newest line
     VIEW_HISTORY_SCROLL, // dy rows (the wheel), opening it over play or the game-over notice
     VIEW_TRAVEL_TO,      // travel to the level's cell (x, y) (a click far off)
-    VIEW_LOOK_AT, // the look's line of the level's cell (x, y) (a right click; the pointer's)
+    VIEW_LOOK_AT,       // the look's line of the level's cell (x, y) (a right click; the pointer's)
+    VIEW_SPEECH,        // speech on or off (the shell's)
+    VIEW_SPEECH_STATUS, // the hero's status said (the shell's)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed

@@ -11,6 +11,7 @@
 #include "ui/platform/video_start.h"
 #include "ui/settings.h"
 #include "ui/shell.h"
+#include "ui/speech.h"
 #include "ui/views/effects.h"
 #include "ui/views/side_panel.h"
 
@@ -108,7 +109,8 @@ int show_replay(const char *path) {
     }
     start_video();
     SDL_Window *window = open_game_window();
-    load_settings(); // the player's look, read and never written
+    load_settings();                                // the player's look, read and never written
+    start_speech(speech_asked == 1 ? 1 : 0, false); // silent unless asked for on the command line
     v.speed = NORMAL_SPEED;
     restart_replay(&v.replay);
     int status = 0;
@@ -134,6 +136,7 @@ int show_replay(const char *path) {
         begin_picture(0, w, h);
         update_play((uint32_t)v.now);
         draw_frame_at((uint32_t)v.now);
+        speech_after_frame();
         show_picture(0, w, h);
         SDL_GL_SwapWindow(window);
         SDL_Delay(REPLAY_FRAME_MS);

@@ -26,6 +26,7 @@
 #include "ui/platform/video_start.h"
 #include "ui/platform/window_icon.h"
 #include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/views/boxes.h"
 #include "ui/views/effects.h"
 #include "ui/views/hover.h"
@@ -63,6 +64,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     start_gamepads();
     set_message_time(SDL_GetTicks());
     start_session(options);
+    start_speech(speech_asked, true);
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);
         save_settings();
@@ -129,7 +131,11 @@ void handle_frame_event(const SDL_Event *event, uint32_t now) {
 void give_frame_input(const struct play_input *in, uint32_t now) {
     if (give_input(in, now)) return;
     if (in->view == VIEW_HIGH_CONTRAST)
-        toggle_high_contrast();
+        next_look();
+    else if (in->view == VIEW_SPEECH)
+        toggle_speech();
+    else if (in->view == VIEW_SPEECH_STATUS)
+        speak_status();
     else if (in->view == VIEW_FULLSCREEN && shell_window)
         toggle_fullscreen(shell_window);
     else if (in->view == VIEW_LOOK_AT)
@@ -159,6 +165,7 @@ static void run_frame_with(uint32_t now, const SDL_Event *event, const struct pl
         take_frame_events(now);
     }
     draw_frame_at(now);
+    speech_after_frame();
 }
 
 void run_frame_at(uint32_t now, const SDL_Event *event) {

@@ -67,7 +67,7 @@ TEST(Links, NoFileOfThePlayersFolderIsFollowed) {
         {"settings",               false,
          [] {
              load_settings();
-             toggle_high_contrast();
+             next_look();
              return 0;
          },                                              "settings: it is a symbolic link, not a regular file"},
         {"records",                false,

@@ -98,6 +98,9 @@ TEST(KeyDocuments, TheHelpBoxNamesEveryKeyOfPlay) {
         if (k.mode != UI_PLAY && k.mode != KEY_ROWS_OF_PLAY && k.mode != KEY_ROWS_OF_ANY_MODE &&
             k.mode != KEY_ROWS_OF_STEPS)
             continue;
+        // Speech's own keys are told by --help, the manual page and speech itself: the help
+        // box is the picture the recorded frames hold.
+        if (k.name == "F3" || k.name == "F4") continue;
         play_keys++;
         EXPECT_TRUE(names(text, k.name)) << "the help box does not name " << k.name;
     }

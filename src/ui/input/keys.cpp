@@ -27,6 +27,8 @@ struct key_row {
 // mode             key             shift       alt       command                 dx  dy  view name
 static const struct key_row key_rows[] = {
     {ANY_MODE,        SDLK_F2,        SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_HIGH_CONTRAST,  "F2"       },
+    {ANY_MODE,        SDLK_F3,        SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_SPEECH,         "F3"       },
+    {ANY_MODE,        SDLK_F4,        SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_SPEECH_STATUS,  "F4"       },
     {ANY_MODE,        SDLK_F11,       SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_FULLSCREEN,     "F11"      },
     {ANY_MODE,        SDLK_RETURN,    SHIFT_ANY,  WITH_ALT, COMMAND_NONE,           0,  0,  VIEW_FULLSCREEN,     "Alt+Enter"},
     {ANY_MODE,        SDLK_KP_ENTER,  SHIFT_ANY,  WITH_ALT, COMMAND_NONE,           0,  0,  VIEW_FULLSCREEN,

@@ -206,6 +206,23 @@ enum {
 
 static void draw_box_text(int x, int y, const char *text);
 
+// What this frame's box drew, as speech reads it.
+enum { DRAWN_BOX_SIZE = 8192, DRAWN_MARK_SIZE = 64 };
+static char drawn_box[DRAWN_BOX_SIZE], drawn_marked[DRAWN_MARK_SIZE];
+
+static void note_drawn(const char *text) {
+    const size_t used = strlen(drawn_box);
+    snprintf(drawn_box + used, sizeof drawn_box - used, "%s%s", used ? "\n" : "", text);
+}
+
+const char *drawn_box_text(void) {
+    return drawn_box;
+}
+
+const char *drawn_marked_row(void) {
+    return drawn_marked;
+}
+
 static void draw_failed_save_question(void) {
     char text[FAILED_SAVE_WRAPPED_SIZE];
     int rows = wrap_failed_save_question(text, sizeof text);
@@ -253,6 +270,7 @@ static void draw_death_story(const struct game *g) {
     const size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "%s%s", death_blank_row, death_bottom);
     draw_text(NOTICE_X, NOTICE_Y + CELL_SIZE * NOTICE_ROWS, CELL_SIZE, text);
+    note_drawn(text);
 }
 
 static void draw_name_box(const struct game *g) {
@@ -336,6 +354,7 @@ void help_box_text(char *text, size_t size) {
 static void draw_help_box(void) {
     if (pad_in_use) {
         draw_text(HELP_X, HELP_Y, CELL_SIZE, pad_help_box);
+        note_drawn(pad_help_box);
         return;
     }
     char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
@@ -355,6 +374,7 @@ static void draw_help_box(void) {
     const int top =
         HELP_Y + rows * CELL_SIZE > WINDOW_HEIGHT ? WINDOW_HEIGHT - rows * CELL_SIZE : HELP_Y;
     draw_text(HELP_X, top, CELL_SIZE, text);
+    note_drawn(text);
     draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, top + CELL_SIZE * orb_row, CELL_SIZE, 10);
 }
 
@@ -424,6 +444,7 @@ int box_choices(struct box_choice *out) {
 // The box's text at (x, y), and over it the marked choice's part of it in the marked colour.
 static void draw_box_text(int x, int y, const char *text) {
     draw_text(x, y, CELL_SIZE, text);
+    note_drawn(text);
     if (marked_box_choice < 0 || marked_box_mode != ui_mode) return;
     struct box_choice choices[BOX_CHOICE_LIMIT];
     const int count = box_choices(choices);
@@ -440,11 +461,18 @@ static void draw_box_text(int x, int y, const char *text) {
     snprintf(part, sizeof part, "%.*s", columns, line + column);
     set_role_color(ROLE_MARKED_ROW);
     draw_text(c->x, c->y, CELL_SIZE, part);
+    snprintf(drawn_marked, sizeof drawn_marked, "%s", part);
     set_role_color(ROLE_BOX_TEXT);
+}
+
+static void draw_notice(const char *text) {
+    draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, text);
+    note_drawn(text);
 }
 
 void draw_boxes(void) {
     const struct game *g = game_state();
+    drawn_box[0] = drawn_marked[0] = '\0';
     set_role_color(ROLE_BOX_TEXT);
     flush_quads(); // what came before in its own program and texture
     glUseProgram_(font_program);
@@ -471,13 +499,13 @@ void draw_boxes(void) {
         draw_inventory_box(use_top);
         break;
     case UI_BOSS_SLAIN:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
+        draw_notice(boss_notice);
         break;
     case UI_VICTORY:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, victory_notice);
+        draw_notice(victory_notice);
         break;
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, game_over_notice);
+        draw_notice(game_over_notice);
         draw_death_story(g);
         break;
     case UI_HELP:

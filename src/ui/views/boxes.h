@@ -22,3 +22,8 @@ enum { BOX_CHOICE_LIMIT = 8 };
 // The current box's choices, in order (the list's lines, the quit question's answers): their
 // count, at most BOX_CHOICE_LIMIT.
 int box_choices(struct box_choice *out);
+
+// What the last draw_boxes drew, for speech: the box's text as drawn ("" when none is up), and
+// the part of it drawn marked ("" when none).
+const char *drawn_box_text(void);
+const char *drawn_marked_row(void);
