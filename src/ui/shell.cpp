@@ -92,11 +92,15 @@ void draw_frame_at(uint32_t now) {
 
     glClear(GL_COLOR_BUFFER_BIT);
     begin_quad_batch(); // the frame's glyphs in a few draws
+    begin_covers();     // what the box will cover: nothing under it is drawn
+    draw_boxes();
+    end_covers();
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
     draw_messages();
     draw_side_panel();
+    drop_covers();
     draw_boxes(); // in the box colour whatever the panel left bound
     draw_look();
     draw_pointer();
@@ -134,8 +138,7 @@ void give_frame_input(const struct play_input *in, uint32_t now) {
     else if (in->view == VIEW_FULLSCREEN && shell_window) {
         toggle_fullscreen(shell_window);
         window_changed = true;
-    }
-    else if (in->view == VIEW_LOOK_AT)
+    } else if (in->view == VIEW_LOOK_AT)
         look_at_pointer_cell(in->x, in->y);
 }
 
