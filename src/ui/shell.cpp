@@ -94,11 +94,15 @@ void draw_frame_at(uint32_t now) {
 
     glClear(GL_COLOR_BUFFER_BIT);
     begin_quad_batch(); // the frame's glyphs in a few draws
+    begin_covers();     // what the box will cover: nothing under it is drawn
+    draw_boxes();
+    end_covers();
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
     draw_messages();
     draw_side_panel();
+    drop_covers();
     draw_boxes(); // in the box colour whatever the panel left bound
     draw_look();
     draw_pointer();
@@ -110,6 +114,7 @@ void draw_frame_at(uint32_t now) {
 }
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
+static bool window_changed;      // by the frame's input: drawn once more at its new size
 
 // A frame's event as the input it is: a pad's button or a click as what it lands on, a key by
 // the key table. The shell's own look of the window aside, it goes to the walks, the boxes and
@@ -136,9 +141,10 @@ void give_frame_input(const struct play_input *in, uint32_t now) {
         toggle_speech();
     else if (in->view == VIEW_SPEECH_STATUS)
         speak_status();
-    else if (in->view == VIEW_FULLSCREEN && shell_window)
+    else if (in->view == VIEW_FULLSCREEN && shell_window) {
         toggle_fullscreen(shell_window);
-    else if (in->view == VIEW_LOOK_AT)
+        window_changed = true;
+    } else if (in->view == VIEW_LOOK_AT)
         look_at_pointer_cell(in->x, in->y);
 }
 
@@ -232,7 +238,8 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
         run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
-    note_frame(&loop->clock, now, loop->have_event);
+    note_frame(&loop->clock, now, window_changed);
+    window_changed = false;
     loop->frames++;
     loop->have_event = loop->have_step = false;
 }
@@ -247,10 +254,6 @@ void run_loop_iteration(struct frame_loop *loop) {
     uint32_t rest = rest_ms(&loop->clock, loop->have_event, now);
     if (rest == 0) {
         run_frame(loop, now);
-        return;
-    }
-    if (loop->have_event) { // a key waits only for the display's pace
-        SDL_Delay(rest);
         return;
     }
     const int32_t pad = gamepad_ms_until_step(now); // a held direction's next step
