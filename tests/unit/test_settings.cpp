@@ -44,6 +44,9 @@ TEST(Settings, OnlyTheLookChangesInTheFile) {
         {std::string(SETTINGS_CAPACITY - 17, '#') + "\nhigh_contrast=1\n", 1,
          std::string(SETTINGS_CAPACITY - 17, '#') + "\nhigh_contrast=0\n"},
         {"high_contrast=yes\nkeep=me\n", 0, "high_contrast=1\nkeep=me\n"},
+        {"high_contrast=10\n", 0, "high_contrast=1\n"},
+        {"high_contrast=01\n", 0, "high_contrast=1\n"},
+        {"high_contrast=\n", 0, "high_contrast=1\n"},
         {std::string("a\0b\n", 4) + "high_contrast=1\n", 1,
          std::string("a\0b\n", 4) + "high_contrast=0\n"},
   // clang-format on
