@@ -10,7 +10,8 @@
 static const char lock_name[] = "lock";
 enum { WIDE_PATH_SIZE = 4096 };
 
-static HANDLE held = INVALID_HANDLE_VALUE; // open for the whole run; closing it would release the lock
+static HANDLE held =
+    INVALID_HANDLE_VALUE; // open for the whole run; closing it would release the lock
 
 // LockFileEx on the whole file "lock", exclusive and never waiting: Windows releases it when
 // the process ends, however it ends.
@@ -25,9 +26,9 @@ enum lock_result lock_player_folder(const char *folder, char *why, int why_size)
     }
     // Never through a link; read-only, so that the lock never keeps the folder from turning
     // read-only.
-    HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                           nullptr);
+    HANDLE h = CreateFileW(
+        wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         snprintf(why, why_size, "the lock file %s could not be opened (Windows error %lu)", path,
                  (unsigned long)GetLastError());

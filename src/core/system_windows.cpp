@@ -10,7 +10,8 @@ enum { WIDE_PATH_SIZE = 4096 };
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING fails on a name that is taken, in one step.
 int rename_without_replacing(const char *from, const char *to) {
     wchar_t wide_from[WIDE_PATH_SIZE], wide_to[WIDE_PATH_SIZE];
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, from, -1, wide_from, WIDE_PATH_SIZE) <= 0 ||
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, from, -1, wide_from, WIDE_PATH_SIZE) <=
+            0 ||
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, to, -1, wide_to, WIDE_PATH_SIZE) <= 0) {
         errno = ENAMETOOLONG;
         return -1;
@@ -18,12 +19,20 @@ int rename_without_replacing(const char *from, const char *to) {
     if (MoveFileExW(wide_from, wide_to, MOVEFILE_WRITE_THROUGH)) return 0;
     switch (GetLastError()) {
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_ALREADY_EXISTS:
+        errno = EEXIST;
+        break;
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: errno = EACCES; break;
-    default: errno = EIO; break;
+    case ERROR_SHARING_VIOLATION:
+        errno = EACCES;
+        break;
+    default:
+        errno = EIO;
+        break;
     }
     return -1;
 }

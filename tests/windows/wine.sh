@@ -3,8 +3,10 @@
 # opens on the name entry showing the glyphs the Linux build shows in the same cells, and so does
 # a played screen; a game played by keys and left with q y goes on at the next start, at the same
 # turn, in the player's folder under %APPDATA%; a second copy beside a running one is refused;
-# and ash-moors.exe --replay FILE --check prints what the Linux build prints for recordings the
-# Linux build made (a won and a lost quest) and for the Windows game's own recording. Skipped
+# F2's look is kept in the settings; a save of the Linux build's goes on, and a death there is
+# kept in the records and the morgue; and ash-moors.exe --replay FILE --check prints what the
+# Linux build prints for recordings the Linux build made (a won and a lost quest) and for the
+# Windows game's own recording. Skipped
 # (77) when the Windows build is missing.
 # Usage: wine.sh <path-to-linux-ash-moors> <source-dir> <folder-of-ash-moors.exe>
 set -u
@@ -111,6 +113,9 @@ grep -q "already running for this player" "$work/err" &&
     fail "the folder changed: $(diff <(echo "$before") <(listing))"
 game_pid=$first_pid
 xdotool windowfocus --sync "$wid" 2>/dev/null
+keys F2
+grep -qx "high_contrast=1" "$folder/settings" && pass "F2 keeps the high-contrast look in the settings" ||
+    fail "after F2 the settings read: $(cat "$folder/settings")"
 keys q y
 wait_exit 10
 [ "$status" = 0 ] || fail "the resumed game's q y: status $status"
@@ -118,20 +123,42 @@ wait_exit 10
 resumed_check=$(sed 's/, [0-9]* entries;/;/' "$work/check")
 [ "$resumed_check" = "$left_check" ] && pass "resumed and left at the same turn: $resumed_check" ||
     fail "after the resume --check says '$resumed_check', before '$left_check'"
+cp "$recording" "$work/windows-game.rec"
+
+# A save of the Linux build's, a hero one turn from death, goes on under Windows; the death is
+# kept as on Linux: the save gone, a records line naming the story in morgue\.
+XDG_DATA_HOME="$work/brink" "$(dirname "$game")/brink_save" >/dev/null || fail "brink_save wrote no save"
+cp "$work/brink/ash-moors/save" "$folder/save"
+start_game "$work/win.sh"
+wait_window
+log_lines | grep -qxF "Welcome back, Doomed." && pass "a Linux save goes on under Windows" ||
+    fail "no welcome back for the Linux save; the log reads: $(log_lines)"
+keys period
+[ "$(read_text 256 280 33)" = "+---------- Game over ----------+" ] &&
+    pass "one turn later the game-over notice" || fail "no game-over notice"
+"$work/xshot" --close "$wid"
+wait_exit 10
+[ "$status" = 0 ] && pass "the window's close button ends the game (status 0)" ||
+    fail "closing the window: status $status"
+[ -e "$folder/save" ] && fail "the dead hero's save is still there" || pass "the dead hero's save is gone"
+windows --records 2>&1 | tr -d '\r' >"$work/records.out"
+stem=$(sed -n 's/.* Doomed  *death .* \([0-9]\{8\}-[0-9]\{6\}-Doomed\)$/\1/p' "$work/records.out")
+[ -n "$stem" ] && grep -q "^Curse of Ash Moors: the story of Doomed$" "$folder/morgue/$stem.txt" &&
+    pass "--records lists the death, its story in morgue\\$stem.txt" ||
+    fail "--records: $(cat "$work/records.out"); morgue: $(ls "$folder/morgue" 2>&1)"
 
 # Recordings of the Linux build, a won quest among them, checked by both builds.
 mkdir -p "$work/linux-player/"
 "$(dirname "$game")/quest_recordings" "$work/linux-player/" 1 40 >"$work/quests" ||
     fail "the Linux quests: $(cat "$work/quests")"
-cp "$recording" "$work/windows-game.rec"
 echo "$work/windows-game.rec unfinished" >>"$work/quests"
 while read -r path outcome; do
     linux=$("$game" --replay "$path" --check 2>&1)
     windows=$(cd "$(dirname "$path")" && windows --replay "$(basename "$path")" --check 2>&1 | tr -d '\r')
     if [ "$windows" = "$linux" ] && [ -n "$linux" ]; then
-        pass "a $outcome game replays alike on Windows: $windows"
+        pass "the $outcome game replays alike on Windows: $windows"
     else
-        fail "a $outcome game: Linux says '$linux', Windows '$windows'"
+        fail "the $outcome game: Linux says '$linux', Windows '$windows'"
     fi
 done <"$work/quests"
 grep -q ' won$' "$work/quests" || fail "no won quest among the recordings"
