@@ -10,9 +10,12 @@
 #undef rename
 #undef access
 #undef signal
+#undef main
 
 #include <stdarg.h>
 #include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
 
 enum { WIDE_PATH_SIZE = 4096 };
 
@@ -418,4 +421,26 @@ int sigaction(int signal_number, const struct sigaction *action, struct sigactio
 void (*ash_signal(int signal_number, void (*handler)(int)))(int) {
     if (!raised_here(signal_number)) return SIG_DFL;
     return signal(signal_number, handler);
+}
+
+// The arguments as Windows has them, in UTF-16, each made UTF-8 for the game's main.
+int main(int, char **system_argv) {
+    int argc = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    char **argv = wide ? (char **)calloc((size_t)argc + 1, sizeof *argv) : nullptr;
+    for (int k = 0; argv && k < argc; k++) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, nullptr, 0, nullptr, nullptr);
+        argv[k] = n > 0 ? (char *)malloc((size_t)n) : nullptr;
+        if (!argv[k] ||
+            WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, argv[k], n, nullptr, nullptr) <= 0) {
+            argv = nullptr; // short of memory: the system's own arguments
+            break;
+        }
+    }
+    if (wide) LocalFree(wide);
+    if (!argv) {
+        for (argc = 0; system_argv[argc]; argc++) {}
+        argv = system_argv;
+    }
+    return ash_main(argc, argv);
 }

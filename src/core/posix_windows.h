@@ -104,6 +104,10 @@ void (*ash_signal(int signal_number, void (*handler)(int)))(int);
 #undef stat
 #undef fstat
 #undef ftruncate
+// The program's main is called with its arguments in UTF-8 (core/posix_windows.cpp's main
+// reads them from Windows' wide command line), not in the system's code page.
+#define main ash_main
+int ash_main(int argc, char **argv);
 #define open ash_open
 #define stat ash_stat
 #define lstat ash_lstat
