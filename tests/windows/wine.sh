@@ -152,11 +152,16 @@ mkdir -p "$work/linux-player/"
 "$(dirname "$game")/quest_recordings" "$work/linux-player/" 1 40 >"$work/quests" ||
     fail "the Linux quests: $(cat "$work/quests")"
 echo "$work/windows-game.rec unfinished" >>"$work/quests"
+# A path outside ASCII, as under a user name of another script, reaches the program whole.
+mkdir -p "$work/Jörg-Ünïcode-Дмитрий"
+won=$(sed -n 's/ won$//p' "$work/quests" | head -n 1)
+[ -n "$won" ] && cp "$won" "$work/Jörg-Ünïcode-Дмитрий/won.rec" &&
+    echo "$work/Jörg-Ünïcode-Дмитрий/won.rec won" >>"$work/quests"
 while read -r path outcome; do
     linux=$("$game" --replay "$path" --check 2>&1)
-    windows=$(cd "$(dirname "$path")" && windows --replay "$(basename "$path")" --check 2>&1 | tr -d '\r')
+    windows=$(windows --replay "$path" --check 2>&1 | tr -d '\r')
     if [ "$windows" = "$linux" ] && [ -n "$linux" ]; then
-        pass "the $outcome game replays alike on Windows: $windows"
+        pass "the $outcome game $(basename "$(dirname "$path")")/$(basename "$path") replays alike on Windows: $windows"
     else
         fail "the $outcome game: Linux says '$linux', Windows '$windows'"
     fi
