@@ -17,6 +17,24 @@ exe="$3/ash-moors.exe"
 exe=$(realpath "$exe")
 . "$src/tests/e2e/x_session.bash"
 
+# The archive beside the folder: the program, its data, the licence and the README, no DLL.
+zip="$(dirname "$exe").zip"
+listed=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip" 2>&1)
+top=$(basename "$(dirname "$exe")")
+missing=""
+for name in ash-moors.exe LICENSE README.txt data/terminal8x8_gs_ro.png data/woods.png data/icons/ash-moors-64.png; do
+    echo "$listed" | grep -qxF "$top/$name" || missing="$missing $name"
+done
+[ -z "$missing" ] && pass "the archive holds the program, its data, LICENSE and README.txt" ||
+    fail "the archive $zip lacks$missing: $listed"
+echo "$listed" | grep -qi '\.dll$' && fail "the archive holds DLLs: $(echo "$listed" | grep -i '\.dll$')" ||
+    pass "the archive holds no DLL"
+# and the program asks for none but Windows' own.
+system_dlls="advapi32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 setupapi shell32 user32 version winmm"
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sed 's/\.dll$//'); do
+    echo " $system_dlls " | grep -q " $dll " || fail "ash-moors.exe needs $dll.dll, which Windows does not bring"
+done
+
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's own server for the prefix goes with the test, then x_session's cleanup.
 trap 'wineserver -k 2>/dev/null; cleanup' EXIT
