@@ -35,7 +35,8 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' 
     echo " $system_dlls " | grep -q " $dll " || fail "ash-moors.exe needs $dll.dll, which Windows does not bring"
 done
 
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's server keeps its socket under TMPDIR: in the test's folder too.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR="$work"
 # Wine's own server for the prefix goes with the test, then x_session's cleanup.
 trap 'wineserver -k 2>/dev/null; cleanup' EXIT
 windows() { "$work/win.sh" "$@"; }
