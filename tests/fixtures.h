@@ -128,3 +128,7 @@ struct scratch_dir {
 // the "threadsafe" style finds it through the environment.
 std::string death_test_file(const char *name);
 
+// A finished game's records line as the table tests lay it out: played at 2026-12-22 06:00,
+// 3 slain, nothing else but what is given.
+struct finished_game;
+struct finished_game finished_row(const char *name, int won, int deepest, uint32_t turns);

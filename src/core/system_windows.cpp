@@ -1,7 +1,5 @@
 #include "core/system.h"
 
-#include "core/glibc_random.h"
-
 #undef rename // Windows' headers name it
 #include <windows.h>
 
@@ -58,15 +56,4 @@ int find_program_folder(char *folder, int size) {
     }
     slash[1] = '\0';
     return (int)(slash + 1 - folder);
-}
-
-// Windows' C library draws other numbers from the same seed: glibc's generator stands in.
-extern "C" void srand(unsigned seed) {
-    builtin_srand(seed);
-}
-extern "C" int rand(void) {
-    return builtin_rand();
-}
-const char *random_stream_name(void) {
-    return "glibc built in";
 }

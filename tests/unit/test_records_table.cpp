@@ -3,21 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "fixtures.h"
 #include "game/records.h"
 #include "session/records_table.h"
 
 namespace {
 
 struct finished_game row(const char *name, int won, int deepest, uint32_t turns) {
-    struct finished_game f;
-    memset(&f, 0, sizeof f);
-    snprintf(f.date, sizeof f.date, "2026-12-22 06:00");
-    snprintf(f.name, sizeof f.name, "%s", name);
-    f.won = won;
-    f.deepest = deepest;
-    f.turns = turns;
-    f.slain = 3;
-    return f;
+    return finished_row(name, won, deepest, turns);
 }
 
 TEST(RecordsTable, RanksAndColumns) {
