@@ -17,6 +17,7 @@ data file shows its error with Reload; after one visit the game plays with the s
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -184,6 +185,47 @@ def fitted_place(width, height, density):
     return [(width - w) / 2, (height - h) / 2, w, h, 1280, 720, 'auto' if smooth else 'pixelated']
 
 
+def canvas_fits(page, width, height, density):
+    wait_for_place(page, fitted_place(width, height, density),
+                   'on a screen of %d x %d at %d pixels a point' % (width, height, density))
+
+
+# What a phone's keyboard gives a field, for Firefox, which has no way to type as one: the word
+# composed, letter by letter, then committed.
+COMPOSE = '''(words => { const field = document.getElementById("keyboard"); field.focus();
+  field.dispatchEvent(new CompositionEvent("compositionstart"));
+  for (const word of words) {
+    field.value = word;
+    field.dispatchEvent(new InputEvent("input", {inputType: "insertCompositionText", data: word}));
+  }
+  field.dispatchEvent(new CompositionEvent("compositionend", {data: words[words.length - 1]}));
+  return true; })(%s)'''
+
+
+def fresh_tab(run, browser):
+    """run.page closed (which keeps its game) and a tab on an empty player folder in its place."""
+    errors, closing = run.page.errors, run.page
+    run.page = page = browser.open_tab()
+    browser.close_tab(closing)
+    page.errors += errors
+    page.clear_storage(browser.url)
+    return page
+
+
+def names_by_text_input(run, browser, url):
+    """A new game whose name comes as text into the page's field, as a phone's keyboard gives
+    it: the name shows in the panel; once it is given the field lets go. A fresh tab follows."""
+    page = fresh_tab(run, browser)
+    start_page(page, url, 'a new game')
+    page.evaluate(COMPOSE % json.dumps(touch.PHONE_WORDS))
+    page.settle()
+    page.press('Enter')
+    run.expect_match('play', 'name_in_panel')
+    if page.evaluate(touch.KEYBOARD_FOCUSED):
+        raise Failure('the text field keeps the focus in play')
+    fresh_tab(run, browser)
+
+
 FULLSCREEN = 'document.fullscreenElement === document.documentElement'
 
 
@@ -256,6 +298,17 @@ def seen_look(run, look, what):
     raise Failure('%s shows no cell around the hero as seen' % what)
 
 
+def line_becomes(page, region, holds, timeout=3.0):
+    """Whether the block comes to hold `holds` within `timeout` s: a browser may hold a mouse
+    move back until its next paint."""
+    deadline = time.monotonic() + timeout
+    while not holds(page.screenshot(*region).rgb):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def looks_by_right_click(run):
     """A right click on a seen cell away from the hero draws that cell's line, the hover's."""
     page = run.page
@@ -266,10 +319,10 @@ def looks_by_right_click(run):
 
     (x, y), hovered = seen_look(run, mouse, 'the hover')
     mouse(1200, 60)  # the panel: no look
-    if page.screenshot(*region).rgb == hovered:
+    if not line_becomes(page, region, lambda line: line != hovered):
         raise Failure('the look line stays with the pointer off the map')
     mouse(x, y, 'right')
-    if page.screenshot(*region).rgb != hovered:
+    if not line_becomes(page, region, lambda line: line == hovered):
         raise Failure('a right click at (%d, %d) shows another line than the hover there' % (x, y))
     mouse(1200, 60)  # off the map, where no move a browser makes up after a change hovers
     page.press('.')
@@ -368,6 +421,9 @@ def play(run, url):
 
 
 def expect_resumed(run, view, after):
+    # The pointer off the map: a browser may make up a move to where the system's pointer is.
+    run.page.mouse(*page_point(run.page, 1200, 60))
+    run.page.settle()
     if not run.matches('name_entry', 'name_box'):
         raise Failure('%s asks for a name: the game was not kept' % after)
     run.expect_match('play', 'hero')
@@ -545,6 +601,10 @@ def main():
                 # Touch emulation is Chromium's own protocol.
                 if args.browser == 'chromium':
                     touch.plays_by_touch(run, browser, game, start_page)
+                    touch.plays_on_a_phone(run, browser, game, start_page, canvas_fits,
+                                           seen_look, line_becomes)
+                else:
+                    names_by_text_input(run, browser, game)
                 port = int(browser.url.rstrip('/').rsplit(':', 1)[1])
                 plays_offline(run, browser, game)
                 plays_on_a_silent_network(run, browser, game, port)
