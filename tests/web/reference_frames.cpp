@@ -191,7 +191,8 @@ int main(int argc, char **argv) {
     const struct game *g = game_state();
     for (int y = g->player_y - MAP_VIEW_ROWS / 2; y < g->player_y - 4 && unseen_x < 0; y++)
         for (int x = g->player_x - MAP_VIEW_COLUMNS / 2 + 1; x < g->player_x + 30; x++)
-            if (on_map(current_level(), x, y) && !(cell_at(current_level(), x, y)->flags & CELL_SEEN)) {
+            if (on_map(current_level(), x, y) &&
+                !(cell_at(current_level(), x, y)->flags & CELL_SEEN)) {
                 unseen_x = x;
                 unseen_y = y;
                 break;
