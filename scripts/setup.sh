@@ -14,6 +14,8 @@ TEST_PACKAGES="$TEST_PACKAGES debhelper autopkgtest"
 TEST_PACKAGES="$TEST_PACKAGES evilwm"
 # A load on two cores, for the test of starts on a busy machine.
 TEST_PACKAGES="$TEST_PACKAGES stress-ng"
+# Fonts for the X server, so that SDL can show its error box (the signal test while it is up).
+TEST_PACKAGES="$TEST_PACKAGES xfonts-base"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"

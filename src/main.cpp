@@ -8,6 +8,7 @@
 
 #include "play/replay.h"
 #include "session/records_table.h"
+#include "session/save_transfer.h"
 #include "session/session.h"
 #include "ui/platform/platform.h"
 #include "ui/replay_window.h"
@@ -16,6 +17,7 @@
 static const char usage_text[] =
     "Usage: ash-moors [--seed N] [--new]\n"
     "       ash-moors --replay FILE [--check]\n"
+    "       ash-moors --export FILE | --import FILE\n"
     "       ash-moors --records | --help | --version\n"
     "\n"
     "Curse of Ash Moors: walk the moors, the tunnels and the tomb, slay Baphomet and bring\n"
@@ -30,6 +32,9 @@ static const char usage_text[] =
     "              the speed (1/4x to 64x), . steps one command, Home starts again, Escape ends\n"
     "  --check     with --replay: play it without a window, print the outcome and the final\n"
     "              record's hash; status 0 for a sound recording, 1 (and why) for another\n"
+    "  --export FILE  write the saved game to FILE (to play it on another machine or build)\n"
+    "  --import FILE  check FILE as a start reads a save and make it the saved game, the one\n"
+    "              before set aside as save.replaced; a bad file is refused and changes nothing\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
     "\n"
@@ -72,6 +77,8 @@ static const char usage_text[] =
 enum option_code {
     OPTION_SEED = 256,
     OPTION_REPLAY,
+    OPTION_EXPORT,
+    OPTION_IMPORT,
     OPTION_NEW,
     OPTION_RECORDS,
     OPTION_CHECK,
@@ -82,6 +89,8 @@ enum option_code {
 static const struct option long_options[] = {
     {"seed",    required_argument, nullptr, OPTION_SEED   },
     {"replay",  required_argument, nullptr, OPTION_REPLAY },
+    {"export",  required_argument, nullptr, OPTION_EXPORT },
+    {"import",  required_argument, nullptr, OPTION_IMPORT },
     {"check",   no_argument,       nullptr, OPTION_CHECK  },
     {"new",     no_argument,       nullptr, OPTION_NEW    },
     {"records", no_argument,       nullptr, OPTION_RECORDS},
@@ -115,7 +124,7 @@ int main(int argc, char **argv) {
     start_platform();
     struct start_options options = {false, 0, false};
     bool records = false, check = false;
-    const char *replay = nullptr;
+    const char *replay = nullptr, *export_to = nullptr, *import_from = nullptr;
     opterr = 0; // the messages below name the option
     for (;;) {
         const int code = getopt_long(argc, argv, "h", long_options, nullptr);
@@ -132,6 +141,12 @@ int main(int argc, char **argv) {
             break;
         case OPTION_REPLAY:
             replay = optarg;
+            break;
+        case OPTION_EXPORT:
+            export_to = optarg;
+            break;
+        case OPTION_IMPORT:
+            import_from = optarg;
             break;
         case OPTION_CHECK:
             check = true;
@@ -152,8 +167,9 @@ int main(int argc, char **argv) {
             if (optopt == OPTION_SEED)
                 return bad_usage("'%s' needs a whole number from 0 to 4294967295",
                                  argv[optind - 1]);
-            if (optopt == OPTION_REPLAY) return bad_usage("'%s' needs a file", argv[optind - 1]);
-            if (optopt > OPTION_REPLAY && optopt <= OPTION_VERSION)
+            if (optopt >= OPTION_REPLAY && optopt <= OPTION_IMPORT)
+                return bad_usage("'%s' needs a file", argv[optind - 1]);
+            if (optopt > OPTION_IMPORT && optopt <= OPTION_VERSION)
                 return bad_usage("'%s' takes no value", argv[optind - 1]);
             char letter[3] = {'-', (char)optopt, 0};
             return bad_usage("unknown option '%s'", optopt ? letter : argv[optind - 1]);
@@ -164,7 +180,12 @@ int main(int argc, char **argv) {
     if (check && !replay) return bad_usage("%s goes with --replay FILE", "--check");
     if (replay && (records || options.seeded || options.fresh))
         return bad_usage("%s plays a recording and takes no other option but --check", "--replay");
+    if ((export_to || import_from) && (replay || check || records || options.seeded ||
+                                       options.fresh || (export_to && import_from)))
+        return bad_usage("%s takes no other option", export_to ? "--export" : "--import");
     if (replay) exit(check ? check_replay(replay) : show_replay(replay));
+    if (export_to) exit(export_save(export_to));
+    if (import_from) exit(import_save(import_from));
     if (records) exit(show_records());
     exit(run_game(&options));
 }

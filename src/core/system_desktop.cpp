@@ -1,5 +1,7 @@
 #include "core/system.h"
 
+#include "core/glibc_random.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -27,3 +29,20 @@ int find_program_folder(char *folder, int size) {
     slash[1] = '\0';
     return (int)(slash + 1 - folder);
 }
+
+#ifdef __GLIBC__
+const char *random_stream_name(void) {
+    return "GNU libc";
+}
+#else
+// Another C library's rand() draws other numbers from the same seed.
+extern "C" void srand(unsigned seed) {
+    builtin_srand(seed);
+}
+extern "C" int rand(void) {
+    return builtin_rand();
+}
+const char *random_stream_name(void) {
+    return "glibc built in";
+}
+#endif

@@ -1,5 +1,7 @@
 #include "core/system.h"
 
+#include "core/glibc_random.h"
+
 #include <errno.h>
 #include <stdio.h>
 
@@ -17,4 +19,15 @@ int find_program_folder(char *folder, int size) {
         return -1;
     }
     return n;
+}
+
+// The web's C library draws other numbers from the same seed: glibc's generator stands in.
+extern "C" void srand(unsigned seed) {
+    builtin_srand(seed);
+}
+extern "C" int rand(void) {
+    return builtin_rand();
+}
+const char *random_stream_name(void) {
+    return "glibc built in";
 }

@@ -12,8 +12,7 @@
 #include "game/game_state.h"
 #include "game/story.h"
 
-static const char *const outcome_words[2] = {"death", "victory"};
-enum { CAUSE_COLUMN = 15 }; // the table's column of killers: the longest creature's name
+const char *const outcome_words[2] = {"death", "victory"};
 static_assert(sizeof(finished_game::cause) == DEATH_CAUSE_SIZE, "a record holds any cause");
 
 void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out) {
@@ -128,6 +127,12 @@ int parse_record_line(const char *line, struct finished_game *out) {
 int append_record(const char *path, const struct finished_game *f, char *why) {
     char line[RECORD_LINE_SIZE];
     format_record_line(f, line, sizeof line);
+    struct finished_game back; // only what read_records takes is written
+    if (!parse_record_line(line, &back)) {
+        snprintf(why, FILE_PROBLEM_SIZE,
+                 "Could not append to %s: the line \"%s\" would not read back", path, line);
+        return 0;
+    }
     return append_line(path, line, why);
 }
 
@@ -163,7 +168,7 @@ int read_records(const char *path, struct finished_game *rows, int capacity, int
                  int *dropped, char *why) {
     *skipped = 0;
     *dropped = 0;
-    const int fd = open_for_reading(path, why);
+    const int fd = open_own_file(path, why);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     int count = 0;
     struct line_reader r = {};
@@ -204,27 +209,4 @@ static bool better(const struct finished_game &a, const struct finished_game &b)
 
 void rank_records(struct finished_game *rows, int count) {
     std::stable_sort(rows, rows + count, better);
-}
-
-// The killer of a death, "unknown" when its line does not tell; nothing for a victory.
-static const char *cause_shown(const struct finished_game *f) {
-    if (f->won) return "-";
-    return f->cause[0] ? f->cause : "unknown";
-}
-
-void print_records(FILE *out, const struct finished_game *rows, int count) {
-    bool files = false;
-    for (int i = 0; i < count; i++)
-        files = files || rows[i].files[0];
-    const int cause_width = files ? CAUSE_COLUMN : 0; // no blanks at the end of a row
-    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s\n", "Rank", "Date", "Name",
-            "Outcome", "Level", "Turns", "Slain", cause_width, "Killed by",
-            files ? "  Recording and story" : "");
-    for (int i = 0; i < count; i++) {
-        const struct finished_game *f = &rows[i];
-        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%s\n", i + 1, f->date,
-                f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
-                f->slain, f->files[0] ? CAUSE_COLUMN : 0, cause_shown(f), f->files[0] ? "  " : "",
-                f->files);
-    }
 }

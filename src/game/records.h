@@ -45,5 +45,5 @@ int read_records(const char *path, struct finished_game *rows, int capacity, int
 // Best first: victories by fewest turns, then deaths by deepest level and most turns; equal
 // games keep the order in which they were played.
 void rank_records(struct finished_game *rows, int count);
-// The ranked table, a heading and one row per game.
-void print_records(FILE *out, const struct finished_game *rows, int count);
+// A records line's outcome, by `won`: "death", "victory".
+extern const char *const outcome_words[2];

@@ -78,7 +78,9 @@ const char *kept_game_fault(const struct game *g, int32_t mode);
 // The game, ui_mode and the message history, written over `path` atomically. Returns 1, or 0
 // with the reason; a game that would be refused when read back (check_record, kept_game_fault,
 // the history's checks) is not written, and a failed write leaves the old file as it was.
-int write_save(const char *path, char *why);
+// `before_rename` is called once the new file is written and synced, just before it replaces
+// the old one (write_file_atomically).
+int write_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
 
 // The two halves of write_save, for a write on another thread: prepare_save checks the game,
 // ui_mode and the history as write_save does and packs them (1, or 0 with the reason);
@@ -86,7 +88,7 @@ int write_save(const char *path, char *why);
 // touching nothing of the game's, and may run on another thread while the game goes on. No
 // second save is prepared before that write has returned.
 int prepare_save(char *why);
-int write_prepared_save(const char *path, char *why);
+int write_prepared_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
 // The record of the save prepared last into *out, as a read of its file gives it; for the
 // writer's thread, like write_prepared_save.
 void unpack_prepared_save(struct game *out);

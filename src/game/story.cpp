@@ -50,9 +50,15 @@ void find_death_cause(const struct game *g, char *cause) {
         if (!line || turn != g->turn) return; // the blow that killed came in the last turn
         const char *hit = strstr(line, hit_words);
         if (!hit || hit == line) continue;
-        const int n = (int)(hit - line);
-        if (n >= DEATH_CAUSE_SIZE) return; // no creature's name is that long
-        snprintf(cause, DEATH_CAUSE_SIZE, "%.*s", n, line);
+        // Only a kind of the catalogue is named: a line of a forged save's history tells none.
+        const size_t n = (size_t)(hit - line);
+        for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+            const char *name = entity_kind_row(kind)->name;
+            if (strlen(name) == n && memcmp(name, line, n) == 0) {
+                snprintf(cause, DEATH_CAUSE_SIZE, "%s", name);
+                return;
+            }
+        }
         return;
     }
 }

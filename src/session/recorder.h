@@ -26,10 +26,11 @@ void stop_recording(void);
 
 // A command about to be applied, to `target` (command_target); the time is SDL's tick.
 void record_command(int32_t target, const struct command *command);
-// The game was saved as it stands; synced, as the save is.
+// The game is being saved as it stands: the entry is synced before the save's new file
+// replaces the last one (write_save's `before_rename`), so that no save lands unrecorded.
 void record_saved(void);
 // The same for the game of digest `digest`, by the save writer's thread once its save is
-// written: every other entry point of the recorder waits for that thread first.
+// written beside the last: every other entry point of the recorder waits for that thread first.
 void record_saved_as(uint32_t digest);
 // A new game began at its name entry.
 void record_new_game(void);

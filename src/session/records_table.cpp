@@ -8,6 +8,31 @@
 #include "game/records.h"
 #include "session/session.h"
 
+enum { CAUSE_COLUMN = 15 }; // the table's column of killers: the longest creature's name
+
+// The killer of a death, "unknown" when its line does not tell; nothing for a victory.
+static const char *cause_shown(const struct finished_game *f) {
+    if (f->won) return "-";
+    return f->cause[0] ? f->cause : "unknown";
+}
+
+void print_records(FILE *out, const struct finished_game *rows, int count) {
+    bool files = false;
+    for (int i = 0; i < count; i++)
+        files = files || rows[i].files[0];
+    const int cause_width = files ? CAUSE_COLUMN : 0; // no blanks at the end of a row
+    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s\n", "Rank", "Date", "Name",
+            "Outcome", "Level", "Turns", "Slain", cause_width, "Killed by",
+            files ? "  Recording and story" : "");
+    for (int i = 0; i < count; i++) {
+        const struct finished_game *f = &rows[i];
+        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%s\n", i + 1, f->date,
+                f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
+                f->slain, f->files[0] ? CAUSE_COLUMN : 0, cause_shown(f), f->files[0] ? "  " : "",
+                f->files);
+    }
+}
+
 int show_records(void) {
     const char *problem;
     const char *records_file = records_path(&problem);

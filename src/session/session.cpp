@@ -106,9 +106,7 @@ int keep_game(char *why) {
         return 0;
     }
     settle_autosave(true);
-    if (!write_save(save_file, why)) return 0;
-    record_saved();
-    return 1;
+    return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
 // Saves on the way off the frame's path: the game is packed now, and compressed, written and

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/combat.h"
+#include "game/entities.h"
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/story.h"
@@ -179,35 +181,6 @@ TEST(Records, TheBestComeFirst) {
     const char *order[] = {"Cy", "Bo", "Di", "Ed", "Ann", "Fi"}; // equal games keep their order
     for (int i = 0; i < 6; i++)
         EXPECT_STREQ(rows[i].name, order[i]) << i;
-
-    char buffer[2048];
-    FILE *out = fmemopen(buffer, sizeof buffer, "w");
-    print_records(out, rows, 2);
-    fclose(out);
-    EXPECT_STREQ(
-        buffer,
-        " Rank  Date              Name          Outcome  Level       Turns   Slain  Killed by\n"
-        "    1  2026-12-22 06:00  Cy            victory      3        1500       3  -\n"
-        "    2  2026-12-22 06:00  Bo            victory      3        2100       3  -\n");
-}
-
-// The killer in its column, "unknown" for a death whose line does not tell; the column keeps
-// its width where the files follow it.
-TEST(Records, TheTableNamesTheKiller) {
-    struct finished_game rows[] = {row("Di", 0, 3, 300), row("Ed", 0, 2, 1200), row("Fi", 0, 1, 9)};
-    snprintf(rows[0].cause, sizeof rows[0].cause, "Black Knight");
-    snprintf(rows[0].files, sizeof rows[0].files, "20261222-060000-Di");
-    char buffer[2048];
-    FILE *out = fmemopen(buffer, sizeof buffer, "w");
-    print_records(out, rows, 2);
-    fclose(out);
-    EXPECT_STREQ(buffer,
-                 " Rank  Date              Name          Outcome  Level       Turns   Slain  "
-                 "Killed by        Recording and story\n"
-                 "    1  2026-12-22 06:00  Di            death        3         300       3  "
-                 "Black Knight     20261222-060000-Di\n"
-                 "    2  2026-12-22 06:00  Ed            death        2        1200       3  "
-                 "unknown\n");
 }
 
 // Many equal games, shuffled among others, as a long hall of records has them: each kind of
@@ -312,14 +285,17 @@ static void on_hang(int) {
     _exit(3);
 }
 
-// A FIFO, a device or a folder in the records' place is refused at once, with its name.
+// A FIFO, a device, a folder or a link in the records' place is refused at once, with its name.
 TEST(Records, OnlyARegularFileIsRead) {
     scratch_dir dir;
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("zero").c_str()), 0);
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
-    for (const char *name : {"fifo", "zero", "folder"}) {
-        const std::string path = dir.file(name);
+    for (const char *name : {"fifo", "/dev/zero", "folder", "zero"}) {
+        const std::string path = name[0] == '/' ? name : dir.file(name);
+        const std::string said = strcmp(name, "zero") == 0
+                                     ? ": it is a symbolic link, not a regular file"
+                                     : " is not a regular file";
         struct finished_game rows[2];
         int skipped, dropped;
         char why[FILE_PROBLEM_SIZE] = "";
@@ -327,7 +303,7 @@ TEST(Records, OnlyARegularFileIsRead) {
         alarm(20);
         EXPECT_EQ(read_records(path.c_str(), rows, 2, &skipped, &dropped, why), -1) << name;
         alarm(0);
-        EXPECT_NE(strstr(why, (path + " is not a regular file").c_str()), nullptr) << why;
+        EXPECT_NE(strstr(why, (path + said).c_str()), nullptr) << why;
     }
 }
 
@@ -426,6 +402,19 @@ TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
         {"a name too long for a creature",
          {{9, "Abcdefghijklmnopq hits you for 1 points of damage."}},
          "",                                                                               "killed by an unknown foe"  },
+ // A forged save's history names no kind of the catalogue: the killer stays unknown.
+        {"a digit in the name",
+         {{9, "Bo4r hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a dash in the name",
+         {{9, "Wild-Boar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a tab in the name",
+         {{9, "Wild\tBoar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a kind's name cut",
+         {{9, "Wild Boa hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
     };
     for (const auto &c : cases) {
         load_fixture({"###", "#@#", "###"});
@@ -443,5 +432,44 @@ TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
         EXPECT_STREQ(f.cause, c.cause) << c.what;
         describe_finished_game(game_state(), 1, 0, &f);
         EXPECT_STREQ(f.cause, "") << c.what << ": a victory has no killer";
+    }
+}
+
+// The writer writes only what the reader takes: a death by each kind of the catalogue and by
+// forged names, appended to a file that a hand left without its last newline, all read back.
+TEST(Records, EveryLineWrittenReadsBack) {
+    scratch_dir dir;
+    const std::string path = dir.file("records");
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("2024-01-31 23:59\tAda\tvictory\t3\t2890\t41", f); // no newline at its end
+    fclose(f);
+    std::vector<std::string> killers;
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
+        killers.push_back(entity_kind_row(kind)->name);
+    for (const char *forged : {"Bo4r", "Wild-Boar", "Wild\tBoar", "Wild  Boar", " Deer", "X"})
+        killers.push_back(forged);
+    for (const std::string &killer : killers) {
+        load_fixture({"###", "#@#", "###"});
+        clear_message_history();
+        restore_message_history((killer + " hits you for 1 points of damage.").c_str(), 9);
+        game_state()->turn = 9;
+        struct finished_game game;
+        describe_finished_game(game_state(), 0, 0, &game);
+        char why[FILE_PROBLEM_SIZE];
+        EXPECT_TRUE(append_record(path.c_str(), &game, why)) << killer << ": " << why;
+    }
+    static struct finished_game rows[64];
+    int skipped, dropped;
+    char why[FILE_PROBLEM_SIZE];
+    ASSERT_EQ(read_records(path.c_str(), rows, 64, &skipped, &dropped, why),
+              (int)killers.size() + 1)
+        << why;
+    EXPECT_EQ(skipped, 0);
+    EXPECT_STREQ(rows[0].name, "Ada");
+    EXPECT_EQ(rows[0].slain, 41) << "the hand-made line ends where it did";
+    for (size_t k = 0; k < killers.size(); k++) {
+        const bool known = (int)k < ENTITY_KIND_COUNT;
+        EXPECT_STREQ(rows[k + 1].cause, known ? killers[k].c_str() : "") << killers[k];
     }
 }

@@ -3,20 +3,23 @@
 the desktop renderer's.
 
 Usage: browser_test.py --site build-web/site --reference build/reference_frames
-                       [--browser chromium|firefox]
+                       --desktop build/ash-moors [--browser chromium|firefox]
 
 Checks, in order: the name entry's box and the panel's fixed text match the desktop frames; the
 page's title, language and canvas label; the picture's place and scaling in windows of 800 x 600
 (smaller, smooth), 1280 x 720, 1920 x 1080 (1:1, bars around) and 2560 x 1440 (2:1, sharp); a
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
 inventory box matches and Escape closes it; a wait writes its log line, also into the live
-region; at rest no frame is drawn; q y shows the ended state, whose button resumes the game kept
-in the browser's storage at the same place; a tab closed after steps no autosave kept
+region; at rest no frame is drawn; q y shows the ended state, and the page's recording of that
+game plays to the same games on the desktop build (--replay --check accepts it), whose
+--import and --export give back the page's save byte for byte; the page's "Open a save"
+refuses a broken save and takes the desktop's, setting its own aside; the button resumes the game kept in the browser's storage at the same place; a tab closed after steps no autosave kept
 resumes at the last one; a second tab is refused and touches nothing; a broken
 data file shows its error with Reload; after one visit the game plays with the server stopped.
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
 import argparse
+import base64
 import json
 import os
 import re
@@ -62,9 +65,9 @@ def compare(shot, reference, region, name, masked=()):
 
 
 class Run:
-    def __init__(self, page, references, regions, artifacts):
-        self.page, self.references, self.regions, self.artifacts = (
-            page, references, regions, artifacts)
+    def __init__(self, page, references, regions, artifacts, desktop):
+        self.page, self.references, self.regions, self.artifacts, self.desktop = (
+            page, references, regions, artifacts, desktop)
 
     def matches(self, frame, name):
         region = self.regions[(frame, name)]
@@ -286,13 +289,19 @@ LOOKED_CELLS = ((3, -3), (-3, -3), (0, -4), (4, -1), (-4, -1), (2, -5), (-2, -5)
 
 def seen_look(run, look, what):
     """The first cell of LOOKED_CELLS whose look, `look(x, y)` at its middle in the picture,
-    draws a line other than an unseen cell's; that line."""
+    draws a line other than an unseen cell's; that line. Each look must draw a line where the
+    map's foot was."""
+    page = run.page
     region = run.regions[('look_unseen', 'look_line')]
     hx, hy, cell, _ = run.regions[('play', 'hero')]
     for dx, dy in LOOKED_CELLS:
+        page.press('.')  # no look: the map's foot
+        bare = page.screenshot(*region).rgb
         x, y = hx + dx * cell + cell // 2, hy + dy * cell + cell // 2
         look(x, y)
-        line = run.page.screenshot(*region)
+        if not line_becomes(page, region, lambda line: line != bare):
+            raise Failure('%s at (%d, %d) draws no look line' % (what, x, y))
+        line = page.screenshot(*region)
         if compare(line, run.references['look_unseen'], region, 'look'):
             return (x, y), line.rgb
     raise Failure('%s shows no cell around the hero as seen' % what)
@@ -321,6 +330,7 @@ def looks_by_right_click(run):
     mouse(1200, 60)  # the panel: no look
     if not line_becomes(page, region, lambda line: line != hovered):
         raise Failure('the look line stays with the pointer off the map')
+    page.press('.')
     mouse(x, y, 'right')
     if not line_becomes(page, region, lambda line: line == hovered):
         raise Failure('a right click at (%d, %d) shows another line than the hover there' % (x, y))
@@ -413,11 +423,70 @@ def play(run, url):
     time.sleep(0.3)
     if page.evaluate('Module.frames') != frames:
         raise Failure('the game still draws frames after quitting')
+    crosses_to_desktop(run)
 
     # The button reloads the page: wait for a new document, not for the old one's frames.
     page.evaluate('(window.leftPage = true, document.getElementById("notice-button").click())')
     page.wait_for(STARTED, 60, 'the resumed game')
     expect_resumed(run, view, 'playing again after quitting')
+
+
+def desktop(run, *args):
+    """The desktop program with its own player's folder: (status, standard output and error)."""
+    home = os.path.join(run.artifacts, 'desktop-home')
+    os.makedirs(home, exist_ok=True)
+    done = subprocess.run([run.desktop] + list(args), capture_output=True, text=True, timeout=60,
+                          env=dict(os.environ, XDG_DATA_HOME=home))
+    return done.returncode, done.stdout + done.stderr
+
+
+def page_file(run, name, path):
+    data = run.page.evaluate('toBase64(Module.readPlayerFile("%s"))' % name)
+    with open(path, 'wb') as f:
+        f.write(base64.b64decode(data))
+    return path
+
+
+def open_in_page(run, path, title):
+    """The page's "Open a save" on the file at `path`; its notice must have `title`."""
+    with open(path, 'rb') as f:
+        data = base64.b64encode(f.read()).decode()
+    run.page.evaluate('(FS.writeFile(OPENED_SAVE, fromBase64("%s")), Module._ash_open_save())'
+                      % data)
+    run.page.wait_for('document.getElementById("notice-title").textContent === "%s"' % title,
+                      10, 'the notice "%s"' % title)
+
+
+def crosses_to_desktop(run):
+    """The game just left, on the desktop build: its recording replays there to the games its
+    saves were made with (the same seed draws the same numbers), and its save imports there and
+    exports as the same bytes; the page then refuses a broken save and opens the desktop's."""
+    status, said = desktop(run, '--replay', page_file(run, 'recordings/current.rec', os.path.join(
+        run.artifacts, 'web.rec')), '--check')
+    if status != 0 or not re.match(r'unfinished: Ash, level 1, turn \d+, ', said):
+        raise Failure('the desktop build checks the web recording with status %d: %s' % (
+            status, said))
+    web_save = page_file(run, 'save', os.path.join(run.artifacts, 'web.save'))
+    desktop_save = os.path.join(run.artifacts, 'desktop.save')
+    for args in (('--import', web_save), ('--export', desktop_save)):
+        status, said = desktop(run, *args)
+        if status != 0:
+            raise Failure('the desktop build\'s %s of the web save: status %d, %s' % (
+                args[0], status, said))
+    with open(web_save, 'rb') as a, open(desktop_save, 'rb') as b:
+        if a.read() != b.read():
+            raise Failure('the desktop build writes the web\'s game as other bytes')
+    broken = os.path.join(run.artifacts, 'broken.save')
+    with open(broken, 'wb') as f:
+        f.write(b'ASHMOORS but nothing more')
+    open_in_page(run, broken, 'The save is refused.')
+    open_in_page(run, desktop_save, 'The save is opened.')
+    if not run.page.evaluate('FS.analyzePath("/libsdl/ash-moors/save.replaced").exists'):
+        raise Failure('the page kept no save.replaced')
+    for button in ('download-save', 'open-save'):
+        if run.page.evaluate('getComputedStyle(document.getElementById("%s")).display' %
+                             button) == 'none':
+            raise Failure('the ended page offers no %s button' % button)
 
 
 def expect_resumed(run, view, after):
@@ -570,6 +639,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True)
     parser.add_argument('--reference', required=True)
+    parser.add_argument('--desktop', required=True)
     parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.site, 'index.html')):
@@ -589,7 +659,7 @@ def main():
         else:
             browser_type = chromium.Browser
         with browser_type(served) as browser:
-            run = Run(browser.page, references, regions, folder)
+            run = Run(browser.page, references, regions, folder, args.desktop)
             started = time.monotonic()
             try:
                 game = browser.url + 'game/'

@@ -1,7 +1,11 @@
 #include "ui/platform/platform.h"
 
 #include <SDL2/SDL_messagebox.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
 #include "core/errors.h"
 
@@ -10,7 +14,32 @@
 #define ASK_THE_X_SERVER 1
 #endif
 
+// The box ends the program with status 1 once answered; SIGTERM, SIGINT or SIGHUP while it
+// waits (its own loop waits through every signal) end it so at once. SDL shows the box from a
+// child process, which is ended too: only calls safe in a signal handler.
 static void show_error_box(const char *title, const char *text) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = [](int) {
+        char children[256];
+        ssize_t n = -1;
+        const int fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) n = read(fd, children, sizeof children - 1);
+        if (fd >= 0) close(fd);
+        for (ssize_t k = 0, pid = 0; k < n; k++) { // "12 34 " and so on
+            if (children[k] >= '0' && children[k] <= '9') {
+                pid = pid * 10 + (children[k] - '0');
+            } else {
+                if (pid > 0) kill((pid_t)pid, SIGKILL);
+                pid = 0;
+            }
+        }
+        _exit(1);
+    };
+    sigemptyset(&action.sa_mask);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int s : signals)
+        sigaction(s, &action, nullptr);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }
 
