@@ -172,3 +172,21 @@ Module.keepPlayerFilesNow = function () {
   copyPlayerFiles();
   storePlayerFiles();
 };
+
+// The finished games kept in the folder (a recording in recordings/ or a story in morgue/ under
+// the same name, which begins with its date), newest first.
+Module.finishedGames = function () {
+  var names = {};
+  [['recordings', '.rec'], ['morgue', '.txt']].forEach(function (kind) {
+    var found = [];
+    try {
+      found = FS.readdir(PLAYER_FOLDER + '/' + kind[0]);
+    } catch (error) {
+      return; // no such folder yet
+    }
+    found.forEach(function (name) {
+      if (/^[0-9]/.test(name) && name.slice(-4) === kind[1]) names[name.slice(0, -4)] = true;
+    });
+  });
+  return Object.keys(names).sort().reverse();
+};

@@ -224,6 +224,22 @@ TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
     EXPECT_EQ(ui_mode, UI_PICKUP);
 }
 
+TEST_F(Pointer, ARightClickLooksAtTheClickedCellAwayFromTheHero) {
+    // No hover before it: what is drawn is the look's own, at the cell clicked.
+    const struct game *g = game_state();
+    const int gx = g->player_x + 5, gy = g->player_y - 1; // floor, seen
+    const int px = (MAP_VIEW_COLUMNS / 2 + gx - g->player_x) * CELL_SIZE;
+    const int py = (MAP_VIEW_ROWS / 2 + gy - g->player_y) * CELL_SIZE;
+    click_at(px + 4, py + 4, SDL_BUTTON_RIGHT);
+    draw();
+    char line[LOOK_LINE_SIZE];
+    look_line(gx, gy, line, sizeof line);
+    EXPECT_STRNE(line, "You have not seen this place.");
+    EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
+    EXPECT_TRUE(block_is(px - 1, py - 1, CELL_SIZE + 2, 1, BOX_GREY)) << "the frame above it";
+    EXPECT_TRUE(block_is(px - 1, py + CELL_SIZE, CELL_SIZE + 2, 1, BOX_GREY)) << "below it";
+}
+
 TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
     struct {
         int w, h;   // the window

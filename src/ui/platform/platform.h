@@ -31,3 +31,7 @@ bool platform_reads_gamepads(void);
 // The window's size in pixels as the window system has it, where it tells it apart from SDL's
 // belief (a fullscreen request SDL takes for done); false when it does not.
 bool window_size_from_system(SDL_Window *window, int *w, int *h);
+
+// F11 and Alt+Enter where the platform has a fullscreen of its own (the page's, on the web):
+// true when it took the request.
+bool platform_toggles_fullscreen(void);

@@ -106,3 +106,7 @@ bool window_size_from_system(SDL_Window *window, int *w, int *h) {
     return false;
 #endif
 }
+
+bool platform_toggles_fullscreen(void) {
+    return false;
+}
