@@ -55,3 +55,15 @@ int builtin_rand(void) {
     if (!program_stream_seeded) builtin_srand(1);
     return glibc_random_next(&program_stream);
 }
+
+void builtin_random_state(struct glibc_random *out) {
+    if (!program_stream_seeded) builtin_srand(1);
+    *out = program_stream;
+}
+
+void set_builtin_random_state(const struct glibc_random *state) {
+    program_stream = *state;
+    program_stream.oldest %= GLIBC_RANDOM_DEGREE;
+    if (program_stream.oldest < 0) program_stream.oldest += GLIBC_RANDOM_DEGREE;
+    program_stream_seeded = true;
+}
