@@ -36,6 +36,10 @@ enum view_action {
     VIEW_REPLAY_STEP,    // one command now
     VIEW_REPLAY_RESTART, // from the start again
     VIEW_REPLAY_END,     // close the viewer
+    VIEW_REPLAY_BACK,    // back before the last command
+    VIEW_LEVEL_BEFORE,   // to where the hero came to this level, or to the one before
+    VIEW_LEVEL_AFTER,    // to where the hero next comes to another level
+    VIEW_REPLAY_LAST,    // to the end of the recording
     VIEW_ACTION_COUNT
 };
 
