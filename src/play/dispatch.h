@@ -28,7 +28,8 @@ enum view_action {
     VIEW_HISTORY_END,    // to its oldest or newest line
     VIEW_HISTORY_SCROLL, // dy rows (the wheel), opening it over play or the game-over notice
     VIEW_TRAVEL_TO,      // travel to the level's cell (x, y) (a click far off)
-    VIEW_LOOK_AT, // the look's line of the level's cell (x, y) (a right click; the pointer's)
+    VIEW_LOOK_AT,   // the look's line of the level's cell (x, y) (a right click; the pointer's)
+    VIEW_COPY_SEED, // the seed of the game in progress to the clipboard (the shell's)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed

@@ -139,9 +139,7 @@ TEST(ReplaySeek, EverySeekLandsWhereTheReplayFromTheStartDoes) {
             EXPECT_FALSE(r.marks[k].command) << "a command between the step back and " << middle;
         size_t next = seek_target(&r, REPLAY_TO_NEXT_LEVEL);
         EXPECT_GT(next, middle);
-        if (next < r.entries) {
-            EXPECT_NE(r.marks[next - 1].level, r.marks[middle - 1].level);
-        }
+        if (next < r.entries) { EXPECT_NE(r.marks[next - 1].level, r.marks[middle - 1].level); }
         EXPECT_EQ(seek_target(&r, REPLAY_TO_END), r.entries);
         ASSERT_EQ(seek_replay(&r, next), 1);
         const size_t previous = seek_target(&r, REPLAY_TO_PREVIOUS_LEVEL);

@@ -25,8 +25,8 @@
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
-#include "session/records_table.h"
 #include "session/recorder.h"
+#include "session/records_table.h"
 #include "session/save_writer.h"
 #include "session/session.h"
 #include "ui/shell.h"
@@ -34,9 +34,9 @@
 
 namespace {
 
-const struct start_options PLAIN = {false, 0, false};
+const struct start_options PLAIN = {false, 0, false, false};
 // A new game from a fixed seed, so that every run plays the same levels.
-const struct start_options SEEDED = {true, 11, false};
+const struct start_options SEEDED = {true, 11, false, false};
 
 struct child_run {
     int status;      // the child's exit status, or -1 when it did not exit
@@ -306,7 +306,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
     };
     ASSERT_EQ(in_child(home, save_one).status, 0);
     child_run seeded = in_child(home, [] {
-        const struct start_options seed = {true, 7, false};
+        const struct start_options seed = {true, 7, false, false};
         return prepare_session(&seed);
     });
     EXPECT_EQ(seeded.status, 2);
@@ -319,7 +319,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
         SCOPED_TRACE(name);
         const std::string kept = read_file(save_of(home));
         child_run fresh = in_child(home, [] {
-            const struct start_options fresh = {true, 7, true};
+            const struct start_options fresh = {true, 7, true, false};
             CHECK(prepare_session(&fresh) == -1);
             start_session(&fresh);
             CHECK(ui_mode == UI_NAME_ENTRY);
@@ -341,7 +341,7 @@ TEST(Session, TheSameSeedGivesTheSameGame) {
     const std::string home = new_home();
     for (int run = 0; run < 2; run++) {
         child_run r = in_child(home, [] {
-            const struct start_options seed = {true, 7, false};
+            const struct start_options seed = {true, 7, false, false};
             CHECK(prepare_session(&seed) == -1);
             start_session(&seed);
             FILE *f = fopen((std::string(getenv("XDG_DATA_HOME")) + "/game").c_str(), "ab");
@@ -534,7 +534,7 @@ TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
     ASSERT_NE(before.find("save "), std::string::npos) << before;
 
     for (const struct start_options &options : {
-             PLAIN, SEEDED, (struct start_options){false, 0, true}
+             PLAIN, SEEDED, (struct start_options){false, 0, true, false}
     }) {
         child_run second = in_child(home, [&] {
             without_display();
@@ -800,7 +800,7 @@ TEST(Session, ADeathSaysNothingOfTheSaveItRemoves) {
 TEST(Session, NewWithoutASaveStartsAfresh) {
     const std::string home = new_home();
     child_run run = in_child(home, [] {
-        const struct start_options fresh = {false, 0, true};
+        const struct start_options fresh = {false, 0, true, false};
         CHECK(prepare_session(&fresh) == -1);
         start_session(&fresh);
         CHECK(ui_mode == UI_NAME_ENTRY);

@@ -102,6 +102,8 @@ static const struct key_row key_rows[] = {
     {UI_HELP,         SDLK_QUESTION,  SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HELP,     "?"        },
     {UI_HELP,         SDLK_SLASH,     WITH_SHIFT, ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HELP,     "?"        },
 
+    {UI_HELP,         SDLK_c,         SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_COPY_SEED,      "c"        },
+
     {UI_HISTORY,      SDLK_ESCAPE,    SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY,  "Escape"   },
     {UI_HISTORY,      SDLK_RETURN,    SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY,  "Return"   },
     {UI_HISTORY,      SDLK_KP_ENTER,  SHIFT_ANY,  ALT_ANY,  COMMAND_NONE,           0,  0,  VIEW_CLOSE_HISTORY,

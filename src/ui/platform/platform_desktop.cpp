@@ -1,5 +1,6 @@
 #include "ui/platform/platform.h"
 
+#include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_messagebox.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -105,4 +106,8 @@ bool window_size_from_system(SDL_Window *window, int *w, int *h) {
     (void)window, (void)w, (void)h;
     return false;
 #endif
+}
+
+bool copy_text_for_platform(const char *text) {
+    return SDL_SetClipboardText(text) == 0;
 }
