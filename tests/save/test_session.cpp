@@ -22,6 +22,7 @@
 #include "../quest/play_driver.h"
 #include "core/atomic_file.h"
 #include "fixtures.h"
+#include "game/daily.h"
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
@@ -293,6 +294,46 @@ TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
         return failures;
     });
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    remove_home(home);
+}
+
+// The daily game of a date, finished, then begun again in the next run: the records mark both
+// with the date, the second as its next try; the story names the seed; a game that follows in
+// the same run has no seed of its own.
+TEST(Session, ADailyGameFinishedIsPlayedAgainAsItsNextTry) {
+    const std::string home = new_home();
+    for (int32_t try_number = 1; try_number <= 2; try_number++) {
+        static int32_t want;
+        want = try_number;
+        child_run run = in_child(home, [] {
+            const struct start_options daily = {true, 20270102, false, true};
+            begin_named("Dee", &daily);
+            char date[DAILY_DATE_SIZE];
+            int32_t got_try;
+            uint32_t seed = 0;
+            CHECK(session_daily_game(date, &got_try) && strcmp(date, "2027-01-02") == 0 &&
+                  got_try == want);
+            CHECK(session_game_seed(&seed) && seed == 20270102u);
+            game_state()->hp = 0;
+            ui_mode = UI_GAME_OVER;
+            post_game_event(GAME_EVENT_HERO_DIED);
+            after_event();
+            const std::string folder = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/";
+            std::vector<struct finished_game> rows = records_in(folder + "records");
+            CHECK(rows.size() == (size_t)want);
+            CHECK(!rows.empty() && strcmp(rows.back().daily, "2027-01-02") == 0 &&
+                  rows.back().daily_try == want);
+            const std::string story =
+                rows.empty() ? "" : read_file(folder + "morgue/" + rows.back().files + ".txt");
+            CHECK(story.find("Seed:    20270102, the daily game of 2027-01-02\n") !=
+                  std::string::npos);
+            new_game(); // Return on the notice: the next game follows from the numbers before
+            after_event();
+            CHECK(!session_game_seed(&seed) && !session_daily_game(date, &got_try));
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << "try " << try_number << ": " << run.out << run.err;
+    }
     remove_home(home);
 }
 
