@@ -165,19 +165,17 @@ static void name_game_seed(void) {
                  "Seed %u: c copies it, for another to play this game.", seed);
 }
 
-// The seed to the clipboard, and the log says so.
+// The seed to the clipboard; the help box's row says whether it went there. A game without a
+// seed of its own has nothing to copy (and its help box names none).
 static void copy_game_seed(void) {
     uint32_t seed;
+    if (!session_game_seed(&seed)) return;
     char text[16];
-    if (!session_game_seed(&seed)) {
-        log_message("This game has no seed of its own: it follows the game before.");
-        return;
-    }
     snprintf(text, sizeof text, "%u", seed);
-    if (copy_text_for_platform(text))
-        log_message("The seed %s is copied.", text);
-    else
-        log_message("The seed %s could not be copied.", text);
+    snprintf(help_seed_text, sizeof help_seed_text,
+             copy_text_for_platform(text) ? "Seed %s: copied to the clipboard."
+                                          : "Seed %s: the clipboard took no copy.",
+             text);
 }
 
 void take_frame_events(uint32_t now) {
