@@ -149,9 +149,9 @@ int main(void) {
     }
     const double plain = median(from_start, FROM_START_SEEKS);
 
-    printf("a recording of %ld turns, %zu entries (final turn %u): snapshots every %d entries, "
+    printf("a recording of %ld turns, %zu entries (final turn %u): snapshots every %zu entries, "
            "%zu made in %.0f ms, %.1f MiB\n",
-           turns, r.entries, replay_total_turns(&r), REPLAY_SNAPSHOT_EVERY, r.snapshot_count,
+           turns, r.entries, replay_total_turns(&r), r.snapshot_every, r.snapshot_count,
            indexing * 1000, replay_snapshot_bytes(&r) / 1048576.0);
     printf("seek (median of %d: random places, back a step, by level, to the end): %.3f ms, the "
            "longest %.3f ms; replayed from the start instead %.1f ms\n",

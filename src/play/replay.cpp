@@ -234,13 +234,16 @@ static void go_back_to(struct replay *r, const struct replay_snapshot *s) {
 
 int index_replay(struct replay *r) {
     free_snapshots(r);
-    const size_t snapshots = r->entries / REPLAY_SNAPSHOT_EVERY + 1;
+    r->snapshot_every = REPLAY_SNAPSHOT_EVERY;
+    while (r->entries / r->snapshot_every + 1 > REPLAY_SNAPSHOT_LIMIT)
+        r->snapshot_every *= 2;
+    const size_t snapshots = r->entries / r->snapshot_every + 1;
     r->marks = (struct replay_mark *)calloc(r->entries + 1, sizeof *r->marks);
     r->snapshots = (struct replay_snapshot *)calloc(snapshots, sizeof *r->snapshots);
     int result = 1;
     restart_replay(r);
     while (result > 0 && r->marks && r->snapshots) {
-        if (r->next % REPLAY_SNAPSHOT_EVERY == 0) {
+        if (r->next % r->snapshot_every == 0) {
             if (!take_snapshot(r, &r->snapshots[r->snapshot_count])) {
                 free(r->snapshots[r->snapshot_count].contents);
                 break;
@@ -256,7 +259,7 @@ int index_replay(struct replay *r) {
         }
         r->marks[r->indexed++] = {game_state()->turn, (int8_t)game_state()->current_level, command};
     }
-    if (!r->marks || !r->snapshots || r->snapshot_count * REPLAY_SNAPSHOT_EVERY < r->indexed + 1) {
+    if (!r->marks || !r->snapshots || r->snapshot_count * r->snapshot_every < r->indexed + 1) {
         free_snapshots(r);
         restart_replay(r);
         return -1;
@@ -303,7 +306,7 @@ size_t seek_target(const struct replay *r, enum replay_seek where) {
 int seek_replay(struct replay *r, size_t entry) {
     if (!r->snapshot_count) return 1;
     if (entry > r->indexed) entry = r->indexed;
-    size_t k = entry / REPLAY_SNAPSHOT_EVERY;
+    size_t k = entry / r->snapshot_every;
     if (k >= r->snapshot_count) k = r->snapshot_count - 1;
     // From where the replay stands when that is nearer than the snapshot.
     if (!(r->next <= entry && r->next >= r->snapshots[k].next)) go_back_to(r, &r->snapshots[k]);

@@ -30,15 +30,18 @@ struct replay {
     bool digest_known;                // `digest` is the game's as it stands
     uint32_t digest;                  //
     // Made by index_replay, for the seeks: the game after each of the first `indexed` entries
-    // (all but a refused tail), and a snapshot every REPLAY_SNAPSHOT_EVERY entries from 0.
+    // (all but a refused tail), and a snapshot every `snapshot_every` entries from 0.
     struct replay_mark *marks;
     size_t indexed;
+    size_t snapshot_every;
     struct replay_snapshot *snapshots;
     size_t snapshot_count;
 };
 
-// Entries between two snapshots: a seek replays fewer than that many after its snapshot.
-enum { REPLAY_SNAPSHOT_EVERY = 512 };
+// Entries between two snapshots: a seek replays fewer than that many after its snapshot. A
+// recording too long for REPLAY_SNAPSHOT_LIMIT snapshots that far apart has them further
+// apart, so that its snapshots never hold more than that many games.
+enum { REPLAY_SNAPSHOT_EVERY = 512, REPLAY_SNAPSHOT_LIMIT = 256 };
 
 // The places a seek goes to from entry r->next.
 enum replay_seek {

@@ -113,7 +113,7 @@ TEST(ReplaySeek, EverySeekLandsWhereTheReplayFromTheStartDoes) {
         ASSERT_GE(arrivals.size(), 2u) << "the quest goes down and back up";
 
         // Places on either side of the snapshots, in an order that goes back and forth.
-        const size_t every = REPLAY_SNAPSHOT_EVERY;
+        const size_t every = r.snapshot_every;
         std::vector<size_t> places = {r.entries / 2, 0,         every,          every - 1,
                                       every + 1,     r.entries, r.entries - 1,  2 * every + 7,
                                       arrivals[0],   1,         arrivals.back()};
