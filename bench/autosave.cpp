@@ -68,7 +68,7 @@ int main(void) {
     save_path = std::string(folder) + "/ash-moors/save";
     window = open_bare_window();
     set_up_game_gl();
-    const struct start_options seeded = {true, 1, false};
+    const struct start_options seeded = {true, 1, false, false};
     if (prepare_session(&seeded) >= 0) return 1;
     start_session(&seeded);
     struct game *g = game_state();

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "game/daily.h"
 #include "play/replay.h"
 #include "session/records_table.h"
 #include "session/save_transfer.h"
@@ -17,21 +18,25 @@
 #include "ui/speech.h"
 
 static const char usage_text[] =
-    "Usage: ash-moors [--seed N] [--new]\n"
+    "Usage: ash-moors [--seed N | --daily] [--new]\n"
     "       ash-moors --replay FILE [--check]\n"
     "       ash-moors --export FILE | --import FILE\n"
-    "       ash-moors --records | --help | --version\n"
+    "       ash-moors --records [--daily] | --help | --version\n"
     "\n"
     "Curse of Ash Moors: walk the moors, the tunnels and the tomb, slay Baphomet and bring\n"
     "its heart to the Altar of Sol. A game that is left is saved and goes on at the next start.\n"
     "\n"
     "  --seed N    start a new game from seed N instead of the time: the same seed and the\n"
     "              same keys give the same game (refused while a game is saved; add --new)\n"
+    "  --daily     start the daily game: the seed of today's UTC date, yyyymmdd (20270102 on\n"
+    "              2 January 2027), the same game for every player on every build; a daily\n"
+    "              game finished today already is played again as its next try\n"
     "  --new       start a new game; a saved game is first set aside as save.abandoned\n"
     "  --records   print the finished games, the best first, with their recordings and\n"
-    "              stories, and exit\n"
+    "              stories, and exit; with --daily only the daily games of today\n"
     "  --replay FILE  play a recorded game again in the window: Space pauses, + and - change\n"
-    "              the speed (1/4x to 64x), . steps one command, Home starts again, Escape ends\n"
+    "              the speed (1/4x to 64x), . steps one command and , back one, < and > go\n"
+    "              to the previous and next level, Home to the start, End to the end\n"
     "  --check     with --replay: play it without a window, print the outcome and the final\n"
     "              record's hash; status 0 for a sound recording, 1 (and why) for another\n"
     "  --export FILE  write the saved game to FILE (to play it on another machine or build)\n"
@@ -57,7 +62,8 @@ static const char usage_text[] =
     "  Escape                close a box\n"
     "  q, Escape             quit (the game is saved); y to confirm, n to stay\n"
     "  ?, F1                 help: the keys, the signs on the map and the goal; Escape,\n"
-    "                        Return, keypad Enter, ? or F1 closes it\n"
+    "                        Return, keypad Enter, ? or F1 closes it; it names the game's\n"
+    "                        seed, and c there copies it to the clipboard\n"
     "  m, Ctrl+P             the message history: arrows, k j or keypad 8 2 scroll a row,\n"
     "                        Page Up, Page Down or keypad 9 3 a page, Home, End or keypad\n"
     "                        7 1 to either end; Escape, Return, keypad Enter, m or Ctrl+P\n"
@@ -70,7 +76,10 @@ static const char usage_text[] =
     "                        for tritanopia; remembered)\n"
     "  F11, Alt+Enter        fullscreen on and off\n"
     "  In a replay: Space pauses, + (Shift+= or keypad +) and - (keypad -) set the speed,\n"
-    "  . or keypad . steps one command, Home or keypad 7 starts again, Escape ends.\n"
+    "  . or keypad . steps one command, , or Backspace steps back one, < or Page Up goes to\n"
+    "  where the hero came to this level (again: the level before), > or Page Down to the\n"
+    "  next level, Home or keypad 7 starts again, End or keypad 1 goes to the end, Escape\n"
+    "  ends.\n"
     "\n"
     "The mouse, a touch screen and a gamepad play too: a click or tap on a cell goes there,\n"
     "a right click or long press looks, a click on a line or a panel key does what its key\n"
@@ -89,6 +98,7 @@ enum option_code {
     OPTION_NEW,
     OPTION_RECORDS,
     OPTION_CHECK,
+    OPTION_DAILY,
     OPTION_HELP,
     OPTION_VERSION,
     OPTION_SPEECH
@@ -101,6 +111,7 @@ static const struct option long_options[] = {
     {"import",  required_argument, nullptr, OPTION_IMPORT },
     {"check",   no_argument,       nullptr, OPTION_CHECK  },
     {"new",     no_argument,       nullptr, OPTION_NEW    },
+    {"daily",   no_argument,       nullptr, OPTION_DAILY  },
     {"records", no_argument,       nullptr, OPTION_RECORDS},
     {"help",    no_argument,       nullptr, OPTION_HELP   },
     {"version", no_argument,       nullptr, OPTION_VERSION},
@@ -131,7 +142,7 @@ static bool parse_seed(const char *text, unsigned *seed) {
 int main(int argc, char **argv) {
     SDL_SetMainReady();
     start_platform();
-    struct start_options options = {false, 0, false};
+    struct start_options options = {false, 0, false, false};
     bool records = false, check = false;
     const char *replay = nullptr, *export_to = nullptr, *import_from = nullptr;
     opterr = 0; // the messages below name the option
@@ -147,6 +158,9 @@ int main(int argc, char **argv) {
             break;
         case OPTION_NEW:
             options.fresh = true;
+            break;
+        case OPTION_DAILY:
+            options.daily = true;
             break;
         case OPTION_REPLAY:
             replay = optarg;
@@ -194,6 +208,14 @@ int main(int argc, char **argv) {
         }
     }
     if (optind < argc) return bad_usage("unexpected argument '%s'", argv[optind]);
+    if (options.daily && options.seeded)
+        return bad_usage("%s plays the day's seed and takes no --seed", "--daily");
+    if (records && (options.seeded || options.fresh))
+        return bad_usage("%s takes no other option but --daily", "--records");
+    if (options.daily) {
+        options.seeded = true;
+        options.seed = daily_seed_at(time(nullptr));
+    }
     if (check && !replay) return bad_usage("%s goes with --replay FILE", "--check");
     if (replay && (records || options.seeded || options.fresh))
         return bad_usage("%s plays a recording and takes no other option but --check and --speech",
@@ -204,6 +226,6 @@ int main(int argc, char **argv) {
     if (replay) exit(check ? check_replay(replay) : show_replay(replay));
     if (export_to) exit(export_save(export_to));
     if (import_from) exit(import_save(import_from));
-    if (records) exit(show_records());
+    if (records) exit(show_records(options.daily ? options.seed : 0));
     exit(run_game(&options));
 }

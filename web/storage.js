@@ -19,6 +19,7 @@ Module.preRun = (Module.preRun || []).concat(function () {
       if (error) console.warn('The saved game could not be read from the browser: ' + error);
       if (takePlayerCopy()) storePlayerFiles();
       else playerFiles.seen = playerFilesSignature();
+      if (Module.playerFilesRead) Module.playerFilesRead(); // the address's seed (share.js)
       removeRunDependency('player-files');
     });
   };

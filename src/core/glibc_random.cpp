@@ -1,7 +1,5 @@
 #include "core/glibc_random.h"
 
-#include "core/system.h"
-
 // The seed's words come from the Lehmer generator x' = 16807 x mod (2^31 - 1), computed by
 // Schrage's method so that no product overflows.
 static const int64_t LEHMER_MODULUS = 2147483647;
@@ -58,20 +56,14 @@ int builtin_rand(void) {
     return glibc_random_next(&program_stream);
 }
 
-#ifdef __GLIBC__
-const char *random_stream_name(void) {
-    return "GNU libc";
+void builtin_random_state(struct glibc_random *out) {
+    if (!program_stream_seeded) builtin_srand(1);
+    *out = program_stream;
 }
-#else
-// Another C library (the web's, Windows') draws other numbers from the same seed: glibc's
-// generator stands in for its rand.
-extern "C" void srand(unsigned seed) {
-    builtin_srand(seed);
+
+void set_builtin_random_state(const struct glibc_random *state) {
+    program_stream = *state;
+    program_stream.oldest %= GLIBC_RANDOM_DEGREE;
+    if (program_stream.oldest < 0) program_stream.oldest += GLIBC_RANDOM_DEGREE;
+    program_stream_seeded = true;
 }
-extern "C" int rand(void) {
-    return builtin_rand();
-}
-const char *random_stream_name(void) {
-    return "glibc built in";
-}
-#endif

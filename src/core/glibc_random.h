@@ -25,3 +25,6 @@ int glibc_random_next(struct glibc_random *stream);
 // library's rand() and srand(): what the platform files define them as where they differ.
 void builtin_srand(unsigned seed);
 int builtin_rand(void);
+// That stream's state, whole, and the stream set back to one taken before.
+void builtin_random_state(struct glibc_random *out);
+void set_builtin_random_state(const struct glibc_random *state);

@@ -340,6 +340,19 @@ int write_prepared_save(const char *path, char *why, void (*before_rename)(void)
     return write_file_atomically(path, prepared_file, size, why, before_rename);
 }
 
+size_t save_contents_capacity(void) {
+    return CONTENTS_CAPACITY;
+}
+
+size_t pack_save_contents(const struct game *g, unsigned char *out) {
+    return pack_contents(g, out);
+}
+
+int unpack_save_contents(const unsigned char *contents, size_t size, struct game *out,
+                         struct saved_history *history, char *why) {
+    return unpack_contents(contents, size, out, history, why);
+}
+
 void unpack_prepared_save(struct game *out) {
     static struct saved_history history; // the writer's own
     char why[SAVE_PROBLEM_SIZE];

@@ -62,6 +62,14 @@ const unsigned char *encode_save(const struct game *g, int32_t mode, size_t *siz
 int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, char *why,
                 struct saved_history *history = nullptr);
 
+// The contents of a save of `g` with the log's history (the format above, uncompressed), into
+// `out` of save_contents_capacity() bytes: their size. What a replay's snapshot keeps.
+size_t save_contents_capacity(void);
+size_t pack_save_contents(const struct game *g, unsigned char *out);
+// Those contents read back into *out and *history: 1, or 0 with the fault in `why`.
+int unpack_save_contents(const unsigned char *contents, size_t size, struct game *out,
+                         struct saved_history *history, char *why);
+
 // Clears in `g` what a save leaves out: the item records past each cell's count and the
 // creature records past each level's count. A record read back is the record saved, cleared so.
 void clear_unsaved_records(struct game *g);

@@ -97,7 +97,8 @@ static char square_sign(const struct game *g, const struct level *level, int x, 
     return c->glyph ? '#' : ' ';
 }
 
-size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size) {
+size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size,
+                  const char *seed) {
     struct story s = {out, size, 0};
     if (size) out[0] = '\0';
     const char *name = g->player_name[0] ? g->player_name : "A nameless hero";
@@ -116,6 +117,7 @@ size_t tell_story(const struct game *g, int won, const char *date, char *out, si
     say(&s, "Level:   %d of %d reached, ended on %d (%s)\n", deepest + 1, LEVEL_COUNT,
         g->current_level + 1, level_title(g->current_level));
     say(&s, "Turns:   %u\n", g->turn);
+    if (seed) say(&s, "Seed:    %s\n", seed);
     say(&s, "Health:  %d of %d\n", g->hp, g->max_hp);
     say(&s, "Kills:   %d\n", g->creatures_slain);
     int told = 0;

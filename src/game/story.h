@@ -28,4 +28,6 @@ enum {
 
 // The story of `g`, ended by a victory (`won`) or a death, at `date` (any text), into `out`
 // (`size` bytes, cut short if too small). Returns its length.
-size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size);
+// `seed`, when given, is told as the game's seed (any text: "7", "20270102, the daily game...").
+size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size,
+                  const char *seed = nullptr);

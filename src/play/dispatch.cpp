@@ -169,7 +169,8 @@ int handle_modal_input(const struct play_input *in, uint32_t now) {
 bool is_shell_input(const struct play_input *in) {
     if (in->modifier || walk_active()) return false; // a walk ends first
     return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN ||
-           in->view == VIEW_LOOK_AT || in->view == VIEW_SPEECH || in->view == VIEW_SPEECH_STATUS;
+           in->view == VIEW_LOOK_AT || in->view == VIEW_SPEECH || in->view == VIEW_SPEECH_STATUS ||
+           in->view == VIEW_COPY_SEED;
 }
 
 bool give_input(const struct play_input *in, uint32_t now) {

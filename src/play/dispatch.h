@@ -31,6 +31,7 @@ enum view_action {
     VIEW_LOOK_AT,       // the look's line of the level's cell (x, y) (a right click; the pointer's)
     VIEW_SPEECH,        // speech on or off (the shell's)
     VIEW_SPEECH_STATUS, // the hero's status said (the shell's)
+    VIEW_COPY_SEED,     // the seed of the game in progress to the clipboard (the shell's)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed
@@ -38,6 +39,10 @@ enum view_action {
     VIEW_REPLAY_STEP,    // one command now
     VIEW_REPLAY_RESTART, // from the start again
     VIEW_REPLAY_END,     // close the viewer
+    VIEW_REPLAY_BACK,    // back before the last command
+    VIEW_LEVEL_BEFORE,   // to where the hero came to this level, or to the one before
+    VIEW_LEVEL_AFTER,    // to where the hero next comes to another level
+    VIEW_REPLAY_LAST,    // to the end of the recording
     VIEW_ACTION_COUNT
 };
 

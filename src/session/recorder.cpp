@@ -14,6 +14,7 @@
 
 #include "core/atomic_file.h"
 #include "game/command.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/recording.h"
 #include "game/story.h"
@@ -29,6 +30,7 @@ static uint32_t record_check;      // the check of its last entry (or of the hea
 static uint32_t record_entries;    // its entries
 static uint32_t record_game_start; // the entry the game now played begins at
 static uint32_t record_tick;       // SDL's tick at the entry before
+static uint32_t record_seed;       // the seed in its header
 static char folder_path[PATH_MAX]; // the player's folder, with its trailing slash
 
 static void say_why(char *why, size_t size, const char *what, const char *path) {
@@ -151,6 +153,7 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
         record_check = check;
         record_entries = 0;
         record_game_start = 0;
+        record_seed = seed;
         record_tick = SDL_GetTicks();
     }
     srand(seed);
@@ -237,6 +240,7 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
             record_check = at_check;
             record_entries = at + 1;
             record_game_start = start;
+            record_seed = h.seed;
             record_tick = SDL_GetTicks();
             struct recording_entry e = {};
             e.type = ENTRY_RESUMED;
@@ -278,6 +282,12 @@ void record_saved_as(uint32_t digest) {
 void record_saved(void) {
     wait_for_save_write();
     record_saved_as(game_digest(game_state()));
+}
+
+bool recorded_game_seed(uint32_t *seed) {
+    if (record_fd < 0 || record_game_start != 0) return false;
+    *seed = record_seed;
+    return true;
 }
 
 void record_new_game(void) {
@@ -382,7 +392,15 @@ void finish_recording(int won, char *stem, char *why, size_t size) {
     static char story[STORY_SIZE];
     char date[32];
     time_text("%Y-%m-%d %H:%M", date, sizeof date);
-    const size_t n = tell_story(game_state(), won, date, story, sizeof story);
+    uint32_t seed;
+    char seed_text[64], day[DAILY_DATE_SIZE];
+    const bool seeded = recorded_game_seed(&seed);
+    if (seeded && daily_date(seed, day))
+        snprintf(seed_text, sizeof seed_text, "%u, the daily game of %s", seed, day);
+    else if (seeded)
+        snprintf(seed_text, sizeof seed_text, "%u", seed);
+    const size_t n =
+        tell_story(game_state(), won, date, story, sizeof story, seeded ? seed_text : nullptr);
     snprintf(name, sizeof name, "%s.txt", stem);
     const bool told =
         path_in(path, stories_dir, name) && write_file_atomically(path, story, n, problem);

@@ -21,6 +21,10 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
 // recordings/unmatched-<time>.rec and this game is not recorded (false, with the reason).
 // Seeds rand with `seed` again before it returns.
 bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size);
+// The seed the game being recorded was made from: the recording's, when the game is the first
+// it holds (a game begun after a victory or a death goes on from the numbers before it, and has
+// no seed of its own). False when no game is recorded or it has no seed.
+bool recorded_game_seed(uint32_t *seed);
 // No more recording in this run (a replay, or a test that plays without a session).
 void stop_recording(void);
 

@@ -5,10 +5,14 @@
 #include <string.h>
 
 #include "core/atomic_file.h"
+#include "game/daily.h"
 #include "game/records.h"
 #include "session/session.h"
 
-enum { CAUSE_COLUMN = 15 }; // the table's column of killers: the longest creature's name
+enum {
+    CAUSE_COLUMN = 15, // the table's column of killers: the longest creature's name
+    DAILY_COLUMN = 17, // of daily games: "2027-01-02 try 99"
+};
 
 // The killer of a death, "unknown" when its line does not tell; nothing for a victory.
 static const char *cause_shown(const struct finished_game *f) {
@@ -16,24 +20,49 @@ static const char *cause_shown(const struct finished_game *f) {
     return f->cause[0] ? f->cause : "unknown";
 }
 
+// A daily game's date and try, "-" for another game.
+static void daily_shown(const struct finished_game *f, char *out, size_t size) {
+    if (!f->daily[0])
+        snprintf(out, size, "-");
+    else if (f->daily_try > 1)
+        snprintf(out, size, "%s try %d", f->daily, f->daily_try);
+    else
+        snprintf(out, size, "%s", f->daily);
+}
+
+// The columns of killers and of daily games are filled out only where a column follows them,
+// so that no row ends in blanks; the daily column is there only when a daily game is.
 void print_records(FILE *out, const struct finished_game *rows, int count) {
-    bool files = false;
-    for (int i = 0; i < count; i++)
+    bool files = false, daily = false;
+    for (int i = 0; i < count; i++) {
         files = files || rows[i].files[0];
-    const int cause_width = files ? CAUSE_COLUMN : 0; // no blanks at the end of a row
-    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s\n", "Rank", "Date", "Name",
-            "Outcome", "Level", "Turns", "Slain", cause_width, "Killed by",
+        daily = daily || rows[i].daily[0];
+    }
+    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s%-*s%s\n", "Rank", "Date", "Name",
+            "Outcome", "Level", "Turns", "Slain", files || daily ? CAUSE_COLUMN : 0, "Killed by",
+            daily ? "  " : "", files && daily ? DAILY_COLUMN : 0, daily ? "Daily game" : "",
             files ? "  Recording and story" : "");
     for (int i = 0; i < count; i++) {
         const struct finished_game *f = &rows[i];
-        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%s\n", i + 1, f->date,
+        char mark[DAILY_COLUMN + 8];
+        daily_shown(f, mark, sizeof mark);
+        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%-*s%s%s\n", i + 1, f->date,
                 f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
-                f->slain, f->files[0] ? CAUSE_COLUMN : 0, cause_shown(f), f->files[0] ? "  " : "",
-                f->files);
+                f->slain, f->files[0] || daily ? CAUSE_COLUMN : 0, cause_shown(f),
+                daily ? "  " : "", f->files[0] && daily ? DAILY_COLUMN : 0, daily ? mark : "",
+                f->files[0] ? "  " : "", f->files);
     }
 }
 
-int show_records(void) {
+// Keeps the rows of the daily games of `date`, in their order; their count.
+static int keep_daily(struct finished_game *rows, int count, const char *date) {
+    int kept = 0;
+    for (int i = 0; i < count; i++)
+        if (strcmp(rows[i].daily, date) == 0) rows[kept++] = rows[i];
+    return kept;
+}
+
+int show_records(uint32_t daily_only) {
     const char *problem;
     const char *records_file = records_path(&problem);
     if (!records_file) {
@@ -56,7 +85,12 @@ int show_records(void) {
                 "ash-moors: only the first %d records of %s are ranked; %d more were left "
                 "out\n",
                 RECORDS_CAPACITY, records_file, dropped);
-    if (count == 0) {
+    char date[DAILY_DATE_SIZE] = "";
+    if (daily_only && daily_date(daily_only, date)) count = keep_daily(rows, count, date);
+    if (count == 0 && date[0]) {
+        printf("No daily game of %s finished yet (the records are kept in %s).\n", date,
+               records_file);
+    } else if (count == 0) {
         printf("No finished games yet (the records are kept in %s).\n", records_file);
     } else {
         rank_records(rows, count);

@@ -1,6 +1,7 @@
 // --records: the finished games, the best first, as the program prints them.
 #pragma once
 
+#include <stdint.h>
 #include <stdio.h>
 
 struct finished_game;
@@ -9,5 +10,5 @@ struct finished_game;
 void print_records(FILE *out, const struct finished_game *rows, int count);
 
 // The table on standard output, the reasons of anything left out on standard error; the exit
-// status.
-int show_records(void);
+// status. With a daily seed (daily.h), only the daily games of its date.
+int show_records(uint32_t daily_only = 0);

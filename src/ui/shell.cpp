@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "play/dispatch.h"
@@ -56,6 +57,9 @@ SDL_Window *open_game_window(void) {
     return window;
 }
 
+static void name_game_seed(void);
+static void copy_game_seed(void);
+
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
     SDL_Window *window = open_game_window();
@@ -65,6 +69,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     set_message_time(SDL_GetTicks());
     start_session(options);
     start_speech(speech_asked, true);
+    name_game_seed();
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);
         save_settings();
@@ -146,12 +151,50 @@ void give_frame_input(const struct play_input *in, uint32_t now) {
         window_changed = true;
     } else if (in->view == VIEW_LOOK_AT)
         look_at_pointer_cell(in->x, in->y);
+    else if (in->view == VIEW_COPY_SEED)
+        copy_game_seed();
+}
+
+// What the views show of the game's seed: the panel names a daily game, the help box the seed.
+static void name_game_seed(void) {
+    char date[DAILY_DATE_SIZE];
+    int32_t try_number;
+    if (!session_daily_game(date, &try_number))
+        panel_banner[0] = '\0';
+    else if (try_number > 1)
+        snprintf(panel_banner, sizeof panel_banner, "DAILY GAME\n%s\ntry %d", date,
+                 try_number % 1000);
+    else
+        snprintf(panel_banner, sizeof panel_banner, "DAILY GAME\n%s", date);
+    uint32_t seed;
+    if (!session_game_seed(&seed))
+        help_seed_text[0] = '\0';
+    else if (date[0])
+        snprintf(help_seed_text, sizeof help_seed_text,
+                 "Seed %u, the daily game of %s: c copies it.", seed, date);
+    else
+        snprintf(help_seed_text, sizeof help_seed_text,
+                 "Seed %u: c copies it, for another to play this game.", seed);
+}
+
+// The seed to the clipboard; the help box's row says whether it went there. A game without a
+// seed of its own has nothing to copy (and its help box names none).
+static void copy_game_seed(void) {
+    uint32_t seed;
+    if (!session_game_seed(&seed)) return;
+    char text[16];
+    snprintf(text, sizeof text, "%u", seed);
+    snprintf(help_seed_text, sizeof help_seed_text,
+             copy_text_for_platform(text) ? "Seed %s: copied to the clipboard."
+                                          : "Seed %s: the clipboard took no copy.",
+             text);
 }
 
 void take_frame_events(uint32_t now) {
     const uint32_t events = take_game_events();
     start_effects(events, now);
     session_note_events(events);
+    if (events & GAME_EVENT_NEW_GAME) name_game_seed();
 }
 
 // The frame's work with its event or, for a held pad direction's step, its input.

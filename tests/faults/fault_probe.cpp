@@ -46,7 +46,7 @@ static void give(int kind, char letter = 0) {
 }
 
 static int play_to(unsigned seed, uint32_t turn) {
-    const struct start_options seeded = {true, seed, false};
+    const struct start_options seeded = {true, seed, false, false};
     if (prepare_session(&seeded) >= 0) return fail("the session would not start");
     start_session(&seeded);
     for (const char *c = "ash"; *c; c++)
@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
         return end_session(false, why) ? 0 : fail(why);
     }
     if (strcmp(step, "resume") == 0) {
-        const struct start_options plain = {false, 0, false};
+        const struct start_options plain = {false, 0, false, false};
         if (prepare_session(&plain) >= 0) return fail("the session would not start");
         start_session(&plain);
         printf("resumed %d recorded %d turn %u digest %08x\n", ui_mode == UI_PLAY ? 1 : 0,

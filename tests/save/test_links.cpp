@@ -41,7 +41,7 @@ std::string in_child(const std::string &home, int *status, const std::function<i
 }
 
 int start_plainly(void) {
-    const struct start_options plain = {false, 0, false};
+    const struct start_options plain = {false, 0, false, false};
     if (prepare_session(&plain) >= 0) return 2;
     start_session(&plain);
     return 0;
@@ -104,9 +104,7 @@ TEST(Links, NoFileOfThePlayersFolderIsFollowed) {
         ASSERT_EQ(mkdir((folder + "/recordings").c_str(), 0755), 0);
         ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
         const std::string link = folder + "/" + c.name;
-        if (strcmp(c.name, "recordings") == 0) {
-            ASSERT_EQ(rmdir(link.c_str()), 0);
-        }
+        if (strcmp(c.name, "recordings") == 0) { ASSERT_EQ(rmdir(link.c_str()), 0); }
         std::string target = elsewhere + "/target", bytes;
         if (c.folder) {
             ASSERT_EQ(mkdir(target.c_str(), 0755), 0);

@@ -10,6 +10,7 @@
 #include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
+#include "ui/input/keys.h"
 #include "ui/views/boxes.h"
 
 namespace {
@@ -105,6 +106,25 @@ TEST(KeyDocuments, TheHelpBoxNamesEveryKeyOfPlay) {
         EXPECT_TRUE(names(text, k.name)) << "the help box does not name " << k.name;
     }
     EXPECT_GT(play_keys, 30) << "the rows of play were found";
+}
+
+// The help names the game's seed in a row of its own, as wide as the box's, and `c` there (only
+// there) copies it.
+TEST(KeyDocuments, TheHelpBoxNamesTheSeedAndTheKeyThatCopiesIt) {
+    char text[4096];
+    snprintf(help_seed_text, sizeof help_seed_text,
+             "Seed 4294967295, the daily game of 2027-01-02: c copies it.");
+    help_box_text(text, sizeof text);
+    help_seed_text[0] = '\0';
+    EXPECT_NE(strstr(text, "|  Seed 4294967295, the daily game of 2027-01-02: c copies it."),
+              nullptr)
+        << text;
+    const char *row = text;
+    const size_t width = strchr(text, '\n') - text;
+    for (const char *end; (end = strchr(row, '\n')); row = end + 1)
+        EXPECT_EQ((size_t)(end - row), width) << std::string(row, end);
+    EXPECT_EQ(key_press_input(SDLK_c, KMOD_NONE, UI_HELP).view, VIEW_COPY_SEED);
+    EXPECT_EQ(key_press_input(SDLK_c, KMOD_NONE, UI_PLAY).view, VIEW_NONE);
 }
 
 // The matcher itself: a word, not a part of one.

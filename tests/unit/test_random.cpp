@@ -41,4 +41,41 @@ TEST(GlibcRandom, FirstDrawsOfSeedOne) {
         EXPECT_EQ(builtin_rand(), want);
 }
 
+// A state taken and set back draws again what was drawn after it, also across a new seed, on
+// the program's rand() and on the built-in stream the web draws from.
+TEST(RandomState, SetBackDrawsTheSameNumbersAgain) {
+    const int DRAWS = 1000;
+    for (unsigned seed : SEEDS) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        srand(seed);
+        for (int i = 0; i < (int)(seed % 97); i++)
+            rand();
+        struct random_state taken;
+        take_random_state(&taken);
+        int first[DRAWS];
+        for (int &d : first)
+            d = rand();
+        srand(seed + 1); // a reseed in between, as a resume does
+        rand();
+        set_random_state(&taken);
+        for (int i = 0; i < DRAWS; i++)
+            ASSERT_EQ(rand(), first[i]) << "draw " << i;
+        srand(seed); // and seeding still works on the table taken over
+        struct glibc_random stream;
+        glibc_random_seed(&stream, seed);
+        EXPECT_EQ(rand(), glibc_random_next(&stream));
+
+        builtin_srand(seed);
+        builtin_rand();
+        struct glibc_random state;
+        builtin_random_state(&state);
+        for (int &d : first)
+            d = builtin_rand();
+        builtin_srand(seed + 1);
+        set_builtin_random_state(&state);
+        for (int i = 0; i < DRAWS; i++)
+            ASSERT_EQ(builtin_rand(), first[i]) << "built-in draw " << i;
+    }
+}
+
 } // namespace

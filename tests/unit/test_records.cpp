@@ -15,6 +15,7 @@
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/combat.h"
+#include "game/daily.h"
 #include "game/entities.h"
 #include "game/message_log.h"
 #include "game/records.h"
@@ -105,6 +106,18 @@ TEST(Records, EachFieldIsReadExactly) {
         {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tB0ar",                         0},
         {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar\t",                  0}, // a field more
         {"2026-12-22 06:00\tBob\tvictory\t3\t12\t57\t\tWild Boar",                  0}, // a victory's killer
+  // The daily mark, last: a date of the calendar, and its try from 2.
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22",               1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar\tdaily 2026-12-22",  1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2024-02-29 try 2",         1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try 1",
+         0                                                                           }, // the first try is unmarked
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try 02",        0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try",           0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2023-02-29",               0}, // no such day
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-1-22",                0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 ",              0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22\tWild Boar",    0}, // not last
     };
     for (const auto &c : cases) {
         struct finished_game f;
@@ -162,6 +175,73 @@ TEST(Records, TheCauseReadsBackBesideTheFilesOrWithoutThem) {
     EXPECT_LT(strlen(line), (size_t)RECORD_LINE_SIZE - 1);
     EXPECT_TRUE(parse_record_line(line, &back)) << line;
     EXPECT_STREQ(back.cause, f.cause);
+}
+
+// Every player's daily game of a date has the seed yyyymmdd of its UTC date; a seed of that
+// form is the daily game of its date, and no other seed is.
+TEST(Daily, TheSeedOfADateIsItsNumber) {
+    const struct {
+        int year, month, day;
+        uint32_t seed;
+    } dates[] = {
+        {2027, 1,  2,  20270102},
+        {2024, 2,  29, 20240229},
+        {2000, 2,  29, 20000229},
+        {9999, 12, 31, 99991231},
+        {1970, 1,  1,  19700101},
+        {2023, 2,  29, 0       },
+        {1900, 2,  29, 0       },
+        {2027, 13, 1,  0       },
+        {2027, 4,  31, 0       },
+        {1969, 12, 31, 0       },
+        {2027, 0,  1,  0       },
+    };
+    for (const auto &d : dates) {
+        EXPECT_EQ(daily_seed(d.year, d.month, d.day), d.seed)
+            << d.year << "-" << d.month << "-" << d.day;
+        char date[DAILY_DATE_SIZE];
+        if (!d.seed) continue;
+        ASSERT_TRUE(daily_date(d.seed, date));
+        char want[32];
+        snprintf(want, sizeof want, "%04d-%02d-%02d", d.year, d.month, d.day);
+        EXPECT_STREQ(date, want);
+    }
+    // The date is UTC's, in any time zone: the last second of 1 January and the first of 2.
+    EXPECT_EQ(daily_seed_at(1798847999), 20270101u);
+    EXPECT_EQ(daily_seed_at(1798848000), 20270102u);
+    EXPECT_EQ(daily_seed_at(1709208000), 20240229u);
+    char date[DAILY_DATE_SIZE];
+    for (uint32_t other : {0u, 7u, 1798848000u, 20230229u, 20271301u, 4294967295u, 199912310u})
+        EXPECT_FALSE(daily_date(other, date)) << other;
+}
+
+TEST(Records, ADailyGameReadsBackWithItsTry) {
+    struct finished_game f = row("Bob", 0, 2, 300), back;
+    snprintf(f.cause, sizeof f.cause, "Sandworm");
+    snprintf(f.files, sizeof f.files, "20270102-060000-Bob");
+    snprintf(f.daily, sizeof f.daily, "2027-01-02");
+    char line[RECORD_LINE_SIZE];
+    for (int try_number : {1, 2, 31}) {
+        f.daily_try = try_number;
+        format_record_line(&f, line, sizeof line);
+        ASSERT_TRUE(parse_record_line(line, &back)) << line;
+        EXPECT_EQ(memcmp(&back, &f, sizeof f), 0) << line;
+    }
+    EXPECT_STREQ(line,
+                 "2026-12-22 06:00\tBob\tdeath\t2\t300\t3\t20270102-060000-Bob\tSandworm\tdaily "
+                 "2027-01-02 try 31");
+    // The longest line of all: every field at its widest, still within a line.
+    memset(&f, 'A', sizeof f);
+    f.date[sizeof f.date - 1] = f.name[PLAYER_NAME_LENGTH] = f.cause[sizeof f.cause - 1] = '\0';
+    snprintf(f.files, sizeof f.files, "20270102-060000-%s", f.name);
+    snprintf(f.daily, sizeof f.daily, "2027-01-02");
+    f.won = 0;
+    f.deepest = 3;
+    f.turns = UINT32_MAX;
+    f.slain = INT32_MAX;
+    f.daily_try = INT32_MAX;
+    format_record_line(&f, line, sizeof line);
+    EXPECT_LT(strlen(line), sizeof line - 1);
 }
 
 TEST(Records, TheBestComeFirst) {

@@ -14,7 +14,8 @@ region; at rest no frame is drawn; q y shows the ended state, and the page's rec
 game plays to the same games on the desktop build (--replay --check accepts it), whose
 --import and --export give back the page's save byte for byte; the page's "Open a save"
 refuses a broken save and takes the desktop's, setting its own aside; the button resumes the game kept in the browser's storage at the same place; a tab closed after steps no autosave kept
-resumes at the last one; a second tab is refused and touches nothing; a broken
+resumes at the last one; a second tab is refused and touches nothing; ?seed=N over a kept game
+asks first and then plays seed N, ?daily the day's seed; a broken
 data file shows its error with Reload; after one visit the game plays with the server stopped.
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
@@ -530,6 +531,47 @@ def second_tab_refused(run, browser, url):
     step_somewhere(run)  # the first tab plays on
 
 
+# The seed in the header of the page's recording of the game in progress (bytes 12 to 15).
+RECORDED_SEED = ('(r => r ? new DataView(r.buffer, r.byteOffset).getUint32(12, true) : null)'
+                 '(Module.readPlayerFile("recordings/current.rec"))')
+QUESTION = NEW_PAGE + NOTICE_SHOWN + ' && document.getElementById("notice-second") !== null'
+
+
+def utc_daily_seed():
+    return int(time.strftime('%Y%m%d', time.gmtime()))
+
+
+def seeds_from_the_address(run, url):
+    """?seed=N over a kept game asks first, and begun, plays seed N with the kept game set
+    aside; ?daily without one begins the day's game at once, and the page's daily seed of a
+    fixed date is the number written here, as the desktop's is (the unit test)."""
+    page = run.page
+    page.navigate(url + '?seed=4242')
+    page.wait_for(QUESTION, 60, 'the question over the kept game')
+    if page.evaluate(NOTICE)[0] != 'A game is kept in this browser.':
+        raise Failure('?seed= over a kept game says %s' % page.evaluate(NOTICE))
+    page.evaluate('document.getElementById("notice-button").click()')
+    page.wait_for(STARTED, 60, 'the game of seed 4242')
+    if page.evaluate(RECORDED_SEED) != 4242:
+        raise Failure('?seed=4242 began a game of seed %s' % page.evaluate(RECORDED_SEED))
+    if not page.evaluate('FS.analyzePath("/libsdl/ash-moors/save.abandoned").exists'):
+        raise Failure('the game kept was not set aside as save.abandoned')
+    # The game's own line on standard error, as --new says it on a desktop.
+    page.errors = [e for e in page.errors
+                   if not e.startswith('console.warning: The saved game was set aside as')]
+    if page.evaluate('location.search') != '':
+        raise Failure('the address still asks for the seed: %s' % page.evaluate('location.href'))
+    run.expect_match('name_entry', 'name_box')
+    before = utc_daily_seed()
+    start_page(page, url + '?daily', 'the daily game')
+    seed, after = page.evaluate(RECORDED_SEED), utc_daily_seed()
+    if seed not in (before, after):
+        raise Failure('?daily began a game of seed %s, not %d' % (seed, after))
+    fixed = page.evaluate('Module._ash_daily_seed(2027, 1, 2) >>> 0')
+    if fixed != 20270102:
+        raise Failure('the page\'s daily seed of 2 January 2027 is %s, not 20270102' % fixed)
+
+
 def shows_fatal_error(run, browser, url):
     # A new game, which reads the level templates, not the game kept by the test before: its
     # tab closed (which keeps it once more), the origin's storage cleared, then a fresh tab.
@@ -666,6 +708,7 @@ def main():
                 play(run, game)
                 closed_tab_resumes(run, browser, game)
                 second_tab_refused(run, browser, game)
+                seeds_from_the_address(run, game)
                 shows_fatal_error(run, browser, browser.url + 'broken/')
                 failures_to_start(run, browser)
                 # Touch emulation is Chromium's own protocol.

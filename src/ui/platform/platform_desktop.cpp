@@ -1,5 +1,6 @@
 #include "ui/platform/platform.h"
 
+#include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_messagebox.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -109,4 +110,8 @@ bool window_size_from_system(SDL_Window *window, int *w, int *h) {
 
 bool platform_toggles_fullscreen(void) {
     return false;
+}
+
+bool copy_text_for_platform(const char *text) {
+    return SDL_SetClipboardText(text) == 0;
 }

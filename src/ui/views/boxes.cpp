@@ -111,7 +111,7 @@ static const char help_box_format[] =
     "| The goal                                                          |\n"
     "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
     "|   back to the surface and destroy it on the altar of Sol.         |\n"
-    "|                                                                   |\n"
+    "|  %-65s|\n"
     "|            Escape, Return, ? or F1 closes this help.              |\n"
     "+-------------------------------------------------------------------+\n";
 // The help while a pad is in use: its buttons in place of the keys.
@@ -345,10 +345,12 @@ static void creature_letters(char *first, char *second) {
     }
 }
 
+char help_seed_text[HELP_SEED_COLUMNS + 1];
+
 void help_box_text(char *text, size_t size) {
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
-    snprintf(text, size, help_box_format, first, second);
+    snprintf(text, size, help_box_format, first, second, help_seed_text);
 }
 
 static void draw_help_box(void) {

@@ -11,6 +11,10 @@ void draw_boxes(void);
 // The keyboard's help box as it reads (its rows with their newlines, the creatures' letters
 // filled in, before the mouse's rows that a pointer's use adds), in `size` bytes.
 void help_box_text(char *text, size_t size);
+// The help box's row naming the game's seed (the shell's; at most HELP_SEED_COLUMNS letters),
+// empty when the game in progress has no seed of its own.
+enum { HELP_SEED_COLUMNS = 65 };
+extern char help_seed_text[HELP_SEED_COLUMNS + 1];
 
 // A place in the box that is up that a pointer or a pad can take: its rectangle in the picture's
 // pixels and the key it stands for (0 for none: the name entry's field).

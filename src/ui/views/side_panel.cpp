@@ -34,7 +34,7 @@ const struct panel_key panel_keys[PANEL_KEY_ROWS] = {
 
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
-char panel_banner[16];
+char panel_banner[PANEL_BANNER_SIZE];
 
 enum { BANNER_ROW = 33 }; // the panel's rows from 0: the first blank row after DAM and one more
 
