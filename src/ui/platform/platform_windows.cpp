@@ -1,5 +1,6 @@
 #include "ui/platform/platform.h"
 
+#include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_messagebox.h>
 
 #include "core/errors.h"
@@ -36,4 +37,12 @@ void current_color_for_platform(GLfloat rgba[4]) {
 // Windows makes a fullscreen window the size SDL asked for: SDL's size is the window's.
 bool window_size_from_system(SDL_Window *, int *, int *) {
     return false;
+}
+
+bool platform_toggles_fullscreen(void) {
+    return false;
+}
+
+bool copy_text_for_platform(const char *text) {
+    return SDL_SetClipboardText(text) == 0;
 }
