@@ -1,5 +1,9 @@
 #include "core/glibc_random.h"
 
+#include <string.h>
+
+#include "core/system.h"
+
 // The seed's words come from the Lehmer generator x' = 16807 x mod (2^31 - 1), computed by
 // Schrage's method so that no product overflows.
 static const int64_t LEHMER_MODULUS = 2147483647;
@@ -67,3 +71,33 @@ void set_builtin_random_state(const struct glibc_random *state) {
     if (program_stream.oldest < 0) program_stream.oldest += GLIBC_RANDOM_DEGREE;
     program_stream_seeded = true;
 }
+
+#ifndef __GLIBC__
+// Another C library (the web's, Windows') draws other numbers from the same seed: glibc's
+// generator stands in for its rand.
+extern "C" void srand(unsigned seed) {
+    builtin_srand(seed);
+}
+extern "C" int rand(void) {
+    return builtin_rand();
+}
+const char *random_stream_name(void) {
+    return "glibc built in";
+}
+
+// The built-in stream's words, its position last.
+static_assert(GLIBC_RANDOM_DEGREE + 1 <= RANDOM_STATE_WORDS, "the stream fits a random_state");
+void take_random_state(struct random_state *out) {
+    struct glibc_random stream;
+    builtin_random_state(&stream);
+    memset(out, 0, sizeof *out);
+    memcpy(out->word, stream.word, sizeof stream.word);
+    out->word[GLIBC_RANDOM_DEGREE] = (uint32_t)stream.oldest;
+}
+void set_random_state(const struct random_state *state) {
+    struct glibc_random stream;
+    memcpy(stream.word, state->word, sizeof stream.word);
+    stream.oldest = (int)(state->word[GLIBC_RANDOM_DEGREE] % GLIBC_RANDOM_DEGREE);
+    set_builtin_random_state(&stream);
+}
+#endif

@@ -61,30 +61,3 @@ int find_program_folder(char *folder, int size) {
     slash[1] = '\0';
     return (int)(slash + 1 - folder);
 }
-
-// Windows' C library draws other numbers from the same seed: glibc's generator stands in.
-extern "C" void srand(unsigned seed) {
-    builtin_srand(seed);
-}
-extern "C" int rand(void) {
-    return builtin_rand();
-}
-const char *random_stream_name(void) {
-    return "glibc built in";
-}
-
-// The built-in stream's words, its position last.
-static_assert(GLIBC_RANDOM_DEGREE + 1 <= RANDOM_STATE_WORDS, "the stream fits a random_state");
-void take_random_state(struct random_state *out) {
-    struct glibc_random stream;
-    builtin_random_state(&stream);
-    memset(out, 0, sizeof *out);
-    memcpy(out->word, stream.word, sizeof stream.word);
-    out->word[GLIBC_RANDOM_DEGREE] = (uint32_t)stream.oldest;
-}
-void set_random_state(const struct random_state *state) {
-    struct glibc_random stream;
-    memcpy(stream.word, state->word, sizeof stream.word);
-    stream.oldest = (int)(state->word[GLIBC_RANDOM_DEGREE] % GLIBC_RANDOM_DEGREE);
-    set_builtin_random_state(&stream);
-}
