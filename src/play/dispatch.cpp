@@ -28,7 +28,6 @@ static bool play_command(int32_t kind) {
 void update_play(uint32_t now) {
     expire_messages(now);
     settle_boxes();
-    settle_history();
 }
 
 void handle_play_input(const struct play_input *in, uint32_t now) {

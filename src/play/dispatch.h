@@ -62,7 +62,7 @@ typedef void (*command_recorder)(int32_t target, const struct command *command);
 void set_command_recorder(command_recorder record);
 
 // The frame's own update at `now`, before its input: the oldest log line expires (at most one a
-// frame), a pickup box over an emptied square closes, the history keeps to its lines.
+// frame), a pickup box over an emptied square closes.
 void update_play(uint32_t now);
 // A command of the player's at `now` (a walk's step, a test's): handle_modal_input, then, when
 // that left it, handle_play_input. Returns 1 while a box is up after it.
