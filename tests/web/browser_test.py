@@ -300,6 +300,10 @@ def seen_look(run, look, what):
         bare = page.screenshot(*region).rgb
         x, y = hx + dx * cell + cell // 2, hy + dy * cell + cell // 2
         look(x, y)
+        # A browser may follow a touch with the mouse events it makes of it, whose move ends a
+        # long press's look at once: a second press then stands alone.
+        if not line_becomes(page, region, lambda line: line != bare):
+            look(x, y)
         if not line_becomes(page, region, lambda line: line != bare):
             raise Failure('%s at (%d, %d) draws no look line' % (what, x, y))
         line = page.screenshot(*region)
