@@ -238,6 +238,15 @@ TEST_F(Pointer, ARightClickLooksAtTheClickedCellAwayFromTheHero) {
     EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
     EXPECT_TRUE(block_is(px - 1, py - 1, CELL_SIZE + 2, 1, BOX_GREY)) << "the frame above it";
     EXPECT_TRUE(block_is(px - 1, py + CELL_SIZE, CELL_SIZE + 2, 1, BOX_GREY)) << "below it";
+
+    // The pointer's moves on the looked cell (a browser's own after a long press) keep the look;
+    // a move to another cell ends it.
+    pointer_at(px + 9, py + 9);
+    pointer_at(px + 4, py + 4);
+    EXPECT_EQ(pointer_marks.looked_x, gx);
+    EXPECT_EQ(pointer_marks.looked_y, gy);
+    pointer_at(px + CELL_SIZE + 4, py + 4);
+    EXPECT_EQ(pointer_marks.looked_x, -1);
 }
 
 TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {

@@ -101,9 +101,11 @@ static bool map_cell_changed(int px, int py) {
     const bool is = map_cell_at(px, py, &x1, &y1);
     m->hover_x = px;
     m->hover_y = py;
-    const bool looked = m->looked_x >= 0;
-    m->looked_x = m->looked_y = -1;
-    return looked || was != is || x0 != x1 || y0 != y1;
+    if (was == is && x0 == x1 && y0 == y1) return false;
+    // A look lasts while the pointer is on its cell: a browser follows a long press with mouse
+    // moves of its own at the same point.
+    if (!is || m->looked_x != x1 || m->looked_y != y1) m->looked_x = m->looked_y = -1;
+    return true;
 }
 
 // The mark follows the pointer onto a line of the box and off it. True when it moved.
