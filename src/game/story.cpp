@@ -41,20 +41,30 @@ static void say_item_name(struct story *s, const struct item *it) {
     say(s, "%.*s%s", (int)(sun ? n - 2 : n), it->name, sun ? " (unique)" : "");
 }
 
+// The blow that first brought the hero to 0 or below: the "hits you for" line just before the
+// first "You were killed." of the last turn (a creature acting after it may log another).
 void find_death_cause(const struct game *g, char *cause) {
     static const char hit_words[] = " hits you for ";
+    static const char killed[] = "You were killed.";
     cause[0] = '\0';
-    for (int k = message_history_count() - 1; k >= 0; k--) {
+    int first = message_history_count();
+    while (first > 0) {
         uint32_t turn = 0;
-        const char *line = message_history(k, &turn);
-        if (!line || turn != g->turn) return; // the blow that killed came in the last turn
-        const char *hit = strstr(line, hit_words);
-        if (!hit || hit == line) continue;
-        const int n = (int)(hit - line);
-        if (n >= DEATH_CAUSE_SIZE) return; // no creature's name is that long
-        snprintf(cause, DEATH_CAUSE_SIZE, "%.*s", n, line);
-        return;
+        const char *line = message_history(first - 1, &turn);
+        if (!line || turn != g->turn) break;
+        first--;
     }
+    const char *blow = nullptr; // the newest blow so far
+    for (int k = first; k < message_history_count(); k++) {
+        const char *line = message_history(k);
+        const char *hit = strstr(line, hit_words);
+        if (hit && hit != line) blow = line;
+        if (strcmp(line, killed) == 0 && blow) break;
+    }
+    if (!blow) return;
+    const int n = (int)(strstr(blow, hit_words) - blow);
+    if (n >= DEATH_CAUSE_SIZE) return; // no creature's name is that long
+    snprintf(cause, DEATH_CAUSE_SIZE, "%.*s", n, blow);
 }
 
 void describe_death(const char *cause, char *out, size_t size) {

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/recording.h"
+#include "game/travel.h"
 #include "game/turns.h"
 #include "play/history.h"
 #include "play/look.h"
@@ -31,11 +32,31 @@ void update_play(uint32_t now) {
     settle_history();
 }
 
+static struct {
+    bool met;
+    uint32_t at;
+} danger;
+
+bool last_danger(uint32_t *at) {
+    *at = danger.at;
+    return danger.met;
+}
+
 void handle_play_input(const struct play_input *in, uint32_t now) {
     if (ui_mode != UI_PLAY || !play_command(in->command.kind)) return;
     set_message_time(now);
     record(TO_PLAY, &in->command);
+    const struct game *g = game_state();
+    static struct travel_snapshot before; // a few bytes per entity, taken at every turn
+    take_travel_snapshot(&before);
+    const int x = g->player_x, y = g->player_y;
     apply_command(&in->command);
+    const bool moved = g->player_x != x || g->player_y != y || g->current_level != before.level;
+    if (newly_seen_creature(&before) || (moved && g->hp < before.hp) ||
+        ui_mode == UI_GAME_OVER) {
+        danger.met = true;
+        danger.at = now;
+    }
 }
 
 int give_command(const struct command *command, uint32_t now) {

@@ -80,5 +80,9 @@ int handle_modal_input(const struct play_input *input, uint32_t now);
 // Play's half: in play a step, a wait or a staircase, recorded and applied by the rules (the
 // creatures act after a spent turn); anything else changes nothing.
 void handle_play_input(const struct play_input *input, uint32_t now);
+// The tick of the latest command of play that met danger: a creature came into view, the hero
+// was hurt on the move (not where it stands and fights), or died. False before any. The devices
+// drop what was pressed before it and not yet handled, so that no key carries the hero on.
+bool last_danger(uint32_t *at);
 // A recorded command to its recorded target at `now`, as the game applied it; recorded nowhere.
 void apply_recorded_command(int32_t target, const struct command *command, uint32_t now);

@@ -17,6 +17,7 @@
 #include "play/walks.h"
 #include "session/session.h"
 #include "ui/frame_clock.h"
+#include "ui/input/events.h"
 #include "ui/input/gamepad.h"
 #include "ui/input/keys.h"
 #include "ui/input/pointer.h"
@@ -55,6 +56,9 @@ SDL_Window *open_game_window(void) {
     return window;
 }
 
+// The first start's hint stays on screen until the player's first key or click in play.
+static bool hint_held;
+
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
     SDL_Window *window = open_game_window();
@@ -65,6 +69,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     start_session(options);
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);
+        hint_held = true;
         save_settings();
     }
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
@@ -144,6 +149,12 @@ void take_frame_events(uint32_t now) {
 
 // The frame's work with its event or, for a held pad direction's step, its input.
 static void run_frame_with(uint32_t now, const SDL_Event *event, const struct play_input *in) {
+    if (hint_held) {
+        const bool pressed =
+            event && (event->type == SDL_KEYDOWN || event->type == SDL_MOUSEBUTTONDOWN);
+        if (pressed && ui_mode == UI_PLAY) hint_held = false;
+        renew_message(first_start_hint, now);
+    }
     update_play(now);
     if (event || in) {
         set_message_time(now);
@@ -186,8 +197,10 @@ static enum event_use stronger_use(enum event_use a, enum event_use b) {
 
 // Keeps an event a frame uses for the next frame; notes on the clock one that only asks for a
 // new picture; drops the rest. The pads and the pointer see every event first (a touch may
-// become a click there). True when the event was kept.
+// become a click there). What was pressed before a danger is dropped. True when the event was
+// kept.
 static bool note_event(struct frame_loop *loop, const SDL_Event *queued) {
+    if (stale_after_danger(queued)) return false;
     SDL_Event event = *queued;
     enum event_use use = gamepad_event_use(&event, SDL_GetTicks());
     use = stronger_use(use, pointer_event_use(&event));
