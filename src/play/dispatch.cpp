@@ -84,7 +84,7 @@ void apply_recorded_command(int32_t target, const struct command *command, uint3
     }
 }
 
-// The look takes every input while it is up.
+// The look takes every input while it is up; a right click moves it to another cell.
 static void look_input(const struct play_input *in) {
     switch (in->view) {
     case VIEW_CLOSE_LOOK:
@@ -95,6 +95,9 @@ static void look_input(const struct play_input *in) {
         break;
     case VIEW_LOOK_JUMP:
         move_look_cursor(in->dx, in->dy, LOOK_JUMP);
+        break;
+    case VIEW_LOOK_AT:
+        open_look_at(in->x, in->y);
         break;
     case VIEW_LOOK_TRAVEL: {
         int x, y;
@@ -153,6 +156,9 @@ bool handle_walk_input(const struct play_input *in, uint32_t now) {
     case VIEW_LOOK:
         open_look();
         return true;
+    case VIEW_LOOK_AT:
+        open_look_at(in->x, in->y);
+        return true;
     case VIEW_TRAVEL:
         await_travel_key();
         return true;
@@ -189,8 +195,7 @@ int handle_modal_input(const struct play_input *in, uint32_t now) {
 
 bool is_shell_input(const struct play_input *in) {
     if (in->modifier || walk_active()) return false; // a walk ends first
-    return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN ||
-           in->view == VIEW_LOOK_AT;
+    return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN;
 }
 
 bool give_input(const struct play_input *in, uint32_t now) {

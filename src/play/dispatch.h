@@ -28,7 +28,7 @@ enum view_action {
     VIEW_HISTORY_END,    // to its oldest or newest line
     VIEW_HISTORY_SCROLL, // dy rows (the wheel), opening it over play or the game-over notice
     VIEW_TRAVEL_TO,      // travel to the level's cell (x, y) (a click far off)
-    VIEW_LOOK_AT, // the look's line of the level's cell (x, y) (a right click; the pointer's)
+    VIEW_LOOK_AT,        // the look on the level's cell (x, y) (a right click)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed
@@ -67,7 +67,7 @@ bool give_input(const struct play_input *input, uint32_t now);
 
 // The three steps of an input's way, for the callers that take them one by one (the frame
 // reads a key again as play reads it, in the frame in which a box closes).
-// The look of the window and the pointer's look: the shell's own, unless a walk ends first.
+// The look of the window: the shell's own, unless a walk ends first.
 bool is_shell_input(const struct play_input *input);
 // Walks and the look: a walk under way ends at any input but a modifier; the look takes every
 // input while it is up; in play the look, travel and explore keys and a click's travel begin

@@ -137,8 +137,6 @@ void give_frame_input(const struct play_input *in, uint32_t now) {
         toggle_high_contrast();
     else if (in->view == VIEW_FULLSCREEN && shell_window)
         toggle_fullscreen(shell_window);
-    else if (in->view == VIEW_LOOK_AT)
-        look_at_pointer_cell(in->x, in->y);
 }
 
 void take_frame_events(uint32_t now) {

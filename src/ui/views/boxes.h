@@ -14,7 +14,11 @@ struct box_choice {
     int x, y, w, h;
     int32_t key; // SDL_Keycode
 };
-enum { BOX_CHOICE_LIMIT = 8 };
-// The current box's choices, in order (the list's lines, the quit question's answers): their
-// count, at most BOX_CHOICE_LIMIT.
+enum { BOX_CHOICE_LIMIT = 10 };
+// The current box's choices, in order (the list's lines, the quit question's answers, the
+// close row): their count, at most BOX_CHOICE_LIMIT.
 int box_choices(struct box_choice *out);
+// The key a click at the picture's point (px, py) stands for when it lands on no choice:
+// Escape outside the box that is up, Return anywhere over a notice; 0 for none (inside a box,
+// at the name entry, in play).
+int32_t key_of_click_outside(int px, int py);
