@@ -153,7 +153,7 @@ static const char pointer_help_rows[] =
 enum { POINTER_HELP_ROWS = 5 }; // the box then rises to fit the picture
 
 enum {
-    HELP_ORB_COLUMN = 44,
+    HELP_ORB_COLUMN = 43,
     HELP_ORB_ROW = 27,
     HELP_LETTERS_FIRST = 39,  // columns of the first row of creature letters
     HELP_LETTERS_SECOND = 50, // and of the row under it
