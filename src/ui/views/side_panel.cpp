@@ -15,11 +15,11 @@
 #include "ui/views/palette.h"
 #include "ui/views/render.h"
 
-// Every level shows the moor for now; each has its own texture slot.
+// Each level's own picture; a level whose file is missing shows the moor's.
 static const char *const level_portrait_files[LEVEL_COUNT] = {
     "data/p_ash_moor.png",
-    "data/p_ash_moor.png",
-    "data/p_ash_moor.png",
+    "data/p_sand_tunnels.png",
+    "data/p_tomb.png",
 };
 
 // key           mod        label, as the panel shows it from its second column
@@ -243,6 +243,7 @@ void draw_side_panel(void) {
     if (target && target->kind >= 0 && target->kind < ENTITY_KIND_COUNT)
         portrait = creature_portraits[target->kind];
     if (portrait == 0) portrait = level_portraits[g->current_level];
+    if (portrait == 0) portrait = level_portraits[0]; // the moor, where a level's is missing
 
     flush_quads(); // the text in the glyph program, unblended
     if (!drawn_as_shown(portrait)) {
