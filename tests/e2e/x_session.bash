@@ -139,11 +139,14 @@ quit_game() {
     [ "$status" = 0 ] || fail "${1:-q, y}: exit status $status"
 }
 
-# The error box, a window titled "Error" (a search by name misses it; a walk over all does not).
+# The error box, a window with the game's name narrower than the game's window (a search by name
+# misses it; a walk over all does not).
 error_box() {
-    local w
+    local w width
     for w in $(xdotool search --class '' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Error ] && { echo "$w"; return; }
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Curse of Ash Moors" ] || continue
+        width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        [ -n "$width" ] && [ "$width" -lt 1280 ] && { echo "$w"; return; }
     done
 }
 
