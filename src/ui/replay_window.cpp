@@ -108,6 +108,8 @@ int show_replay(const char *path) {
     }
     start_video();
     SDL_Window *window = open_game_window();
+    SDL_SetWindowTitle(window, replay_window_title);
+    panel_shows_replay_keys = true;
     load_settings(); // the player's look, read and never written
     v.speed = NORMAL_SPEED;
     restart_replay(&v.replay);

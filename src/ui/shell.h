@@ -9,6 +9,7 @@
 #include "ui/frame_clock.h"
 
 inline constexpr const char *window_title = "Curse of Ash Moors";
+inline constexpr const char *replay_window_title = "Curse of Ash Moors: a replay";
 // The glyph atlas, in the data folder beside the program.
 inline constexpr const char *atlas_path = "data/terminal8x8_gs_ro.png";
 

@@ -69,9 +69,10 @@ start_game() {
     game_pid=$!
 }
 
-# Waits for the game's window and focuses it; sets `wid`.
+# wait_window [TITLE]: waits for the game's window (TITLE, default the game's name) and focuses
+# it; sets `wid`.
 wait_window() {
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Curse of Ash Moors$" | head -n1)
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${1:-Curse of Ash Moors}$" | head -n1)
     [ -n "$wid" ] || { echo "no game window appeared" >&2; cat "$work/err" >&2; exit 1; }
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
     # In the window, on the panel's right edge: over the map the hover would show a look line.

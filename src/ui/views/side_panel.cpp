@@ -32,6 +32,17 @@ const struct panel_key panel_keys[PANEL_KEY_ROWS] = {
     {SDLK_F1,     KMOD_NONE, "?) help"     },
 };
 
+// key           mod        label
+const struct panel_key replay_panel_keys[PANEL_KEY_ROWS] = {
+    {SDLK_SPACE,  KMOD_NONE, "Spc) pause"  },
+    {SDLK_PLUS,   KMOD_NONE, "+) faster"   },
+    {SDLK_MINUS,  KMOD_NONE, "-) slower"   },
+    {SDLK_PERIOD, KMOD_NONE, ".) step"     },
+    {SDLK_HOME,   KMOD_NONE, "Home) again" },
+    {SDLK_ESCAPE, KMOD_NONE, "Esc) end"    },
+};
+bool panel_shows_replay_keys;
+
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
 char panel_banner[16];
@@ -225,7 +236,7 @@ void draw_side_panel(void) {
     char name[sizeof g->player_name];
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char keys[PANEL_KEY_ROWS * (PANEL_COLUMNS + 1) + 1] = "";
-    for (const struct panel_key &k : panel_keys) {
+    for (const struct panel_key &k : panel_shows_replay_keys ? replay_panel_keys : panel_keys) {
         const size_t used = strlen(keys);
         snprintf(keys + used, sizeof keys - used, "| %-*s |\n", PANEL_COLUMNS - 4, k.label);
     }
