@@ -237,7 +237,8 @@ static void paint_sand_tunnels(void) {
         for (int x = 0; x < W; x++) {
             const float nx = (x - W / 2.0f) / (W / 2.0f), ny = (y - 52.0f) / 60.0f;
             const float r = sqrtf(nx * nx * 0.9f + ny * ny);
-            uint32_t c = r < 0.45f ? mix(0x100C08, 0x3A2A18, r / 0.45f) : mix(SAND, 0x5A4028, (r - 0.45f) / 0.8f);
+            uint32_t c = r < 0.45f ? mix(0x100C08, 0x3A2A18, r / 0.45f)
+                                   : mix(SAND, 0x5A4028, (r - 0.45f) / 0.8f);
             put(x, y, lit(c, 1.0f + 0.3f * (1 - r), x, y));
         }
     // The arch ahead, and the rock courses of the walls.

@@ -83,5 +83,6 @@ void expire_messages(uint32_t now) {
 
 void renew_message(const char *text, uint32_t now) {
     for (struct message_entry &entry : message_log)
-        if (entry.text && strcmp(entry.text, text) == 0) entry.expires_at = now + MESSAGE_LIFETIME_MS;
+        if (entry.text && strcmp(entry.text, text) == 0)
+            entry.expires_at = now + MESSAGE_LIFETIME_MS;
 }

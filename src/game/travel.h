@@ -16,8 +16,8 @@ struct travel_path {
 
 // The shortest way on the current level from the hero to (x, y), over cells with CELL_SEEN
 // that can be walked, with a step to any of the eight neighbours (the step rule has no corner
-// rule). A creature or object bars its cell, but for the goal's own. False when the goal is the hero's cell, unseen, not walkable or
-// cut off; `path` is then empty.
+// rule). A creature or object bars its cell, but for the goal's own. False when the goal is the
+// hero's cell, unseen, not walkable or cut off; `path` is then empty.
 bool find_travel_path(int x, int y, struct travel_path *path);
 
 // The way to the nearest cell not yet seen that borders the seen, walkable cells the hero can

@@ -52,8 +52,7 @@ void handle_play_input(const struct play_input *in, uint32_t now) {
     const int x = g->player_x, y = g->player_y;
     apply_command(&in->command);
     const bool moved = g->player_x != x || g->player_y != y || g->current_level != before.level;
-    if (newly_seen_creature(&before) || (moved && g->hp < before.hp) ||
-        ui_mode == UI_GAME_OVER) {
+    if (newly_seen_creature(&before) || (moved && g->hp < before.hp) || ui_mode == UI_GAME_OVER) {
         danger.met = true;
         danger.at = now;
     }

@@ -174,7 +174,8 @@ void take_walk_step(uint32_t now) {
         return;
     }
     if (!way_now()) {
-        say_once(walk.kind == WALK_EXPLORE ? "Nothing left to explore here." : "The way is blocked.");
+        say_once(walk.kind == WALK_EXPLORE ? "Nothing left to explore here."
+                                           : "The way is blocked.");
         stop_walk();
         return;
     }

@@ -59,7 +59,12 @@ enum { DEADLY_HP = 3, CLEAR_RADIUS = 12 };
 static void lay_deadly_level(struct level *level) {
     const int ux = level->up_x, uy = level->up_y;
     clear_box(level, ux - CLEAR_RADIUS, ux + CLEAR_RADIUS, uy - CLEAR_RADIUS, uy + CLEAR_RADIUS);
-    static const int sides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    static const int sides[4][2] = {
+        {1,  0 },
+        {-1, 0 },
+        {0,  1 },
+        {0,  -1}
+    };
     int kx = ux + 1, ky = uy;
     for (const auto &side : sides) {
         if (cell_at(level, ux + side[0], uy + side[1])->flags & CELL_WALKABLE) {

@@ -345,8 +345,7 @@ int main(int argc, char **argv) {
     for (int i = 3; i + 1 < argc; i++)
         if (strcmp(argv[i], "--scale") == 0) scale = atoi(argv[i + 1]) > 0 ? atoi(argv[i + 1]) : 1;
     int w = attributes.width / scale, h = attributes.height / scale;
-    XImage *image =
-        XGetImage(display, window, 0, 0, w * scale, h * scale, AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, window, 0, 0, w * scale, h * scale, AllPlanes, ZPixmap);
     if (!image) {
         fprintf(stderr, "xshot: XGetImage failed\n");
         return 1;

@@ -175,10 +175,9 @@ TEST_F(HistoryBox, ItShowsTheNewestLinesAtTheBottomWithTheirTurns) {
         row_shows(BOX_X, BOX_Y + 16, boxed("   Turn  What the log said").c_str(), BOX_GREY));
     EXPECT_TRUE(page_row_shows(0, line_row("50", "Line 5.")));
     EXPECT_TRUE(page_row_shows(35, line_row("400", "Line 40.")));
-    EXPECT_TRUE(row_shows(BOX_X, BOX_Y + 38 * 16,
-                          boxed(" Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.")
-                              .c_str(),
-                          BOX_GREY));
+    EXPECT_TRUE(row_shows(
+        BOX_X, BOX_Y + 38 * 16,
+        boxed(" Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.").c_str(), BOX_GREY));
     EXPECT_TRUE(bottom_edge_shows(" lines 5-40 of 40 "));
     EXPECT_TRUE(block_is(BOX_X, BOX_Y + 40 * 16, BOX_COLUMNS * 16, 16, BACKGROUND_PIXEL))
         << "nothing below";

@@ -339,7 +339,8 @@ TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
 // (a click inside but off its lines keeps it), the name entry begins on its Begin row only,
 // the quit question's answers are whole rows, and a notice goes on by a click anywhere.
 TEST_F(Pointer, EveryBoxClosesByItsCloseRowOrAClickOutsideAndNoticesByAnyClick) {
-    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8, hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8,
+              hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
     const struct {
         const char *what;
         int32_t mode;
@@ -347,25 +348,25 @@ TEST_F(Pointer, EveryBoxClosesByItsCloseRowOrAClickOutsideAndNoticesByAnyClick) 
         int32_t after; // the mode after it
         int quit;      // quit_requested after it
     } cases[] = {
-        {"the name entry's Begin row",            UI_NAME_ENTRY,   400,     412,     UI_PLAY,         0},
-        {"outside the name entry: nothing",       UI_NAME_ENTRY,   100,     100,     UI_NAME_ENTRY,   0},
-        {"the name entry's field: nothing",       UI_NAME_ENTRY,   400,     380,     UI_NAME_ENTRY,   0},
-        {"the quit question's yes row",           UI_QUIT_CONFIRM, 500,     380,     UI_QUIT_CONFIRM, 1},
-        {"its no row",                            UI_QUIT_CONFIRM, 500,     396,     UI_PLAY,         0},
-        {"outside it",                            UI_QUIT_CONFIRM, 100,     100,     UI_PLAY,         0},
-        {"the use list's close row",              UI_INVENTORY,    100,     364,     UI_PLAY,         0},
-        {"the drop list's close row",             UI_DROP,         100,     364,     UI_PLAY,         0},
-        {"inside the list, off its lines",        UI_DROP,         100,     284,     UI_DROP,         0},
-        {"outside the list, over the panel",      UI_DROP,         1100,    100,     UI_PLAY,         0},
-        {"the pickup list's close row",           UI_PICKUP,       320,     364,     UI_PLAY,         0},
-        {"outside the pickup list",               UI_PICKUP,       100,     100,     UI_PLAY,         0},
-        {"the help's close row",                  UI_HELP,         300,     692,     UI_PLAY,         0},
-        {"outside the help, over the panel",      UI_HELP,         1100,    300,     UI_PLAY,         0},
-        {"the history's close row",               UI_HISTORY,      300,     644,     UI_PLAY,         0},
-        {"outside the history",                   UI_HISTORY,      1100,    300,     UI_PLAY,         0},
-        {"the boss notice, anywhere",             UI_BOSS_SLAIN,   900,     40,      UI_PLAY,         0},
-        {"the victory notice: a new game",        UI_VICTORY,      hero_px, hero_py, UI_NAME_ENTRY,   0},
-        {"the game-over notice: a new game",      UI_GAME_OVER,    40,      700,     UI_NAME_ENTRY,   0},
+        {"the name entry's Begin row",       UI_NAME_ENTRY,   400,     412,     UI_PLAY,         0},
+        {"outside the name entry: nothing",  UI_NAME_ENTRY,   100,     100,     UI_NAME_ENTRY,   0},
+        {"the name entry's field: nothing",  UI_NAME_ENTRY,   400,     380,     UI_NAME_ENTRY,   0},
+        {"the quit question's yes row",      UI_QUIT_CONFIRM, 500,     380,     UI_QUIT_CONFIRM, 1},
+        {"its no row",                       UI_QUIT_CONFIRM, 500,     396,     UI_PLAY,         0},
+        {"outside it",                       UI_QUIT_CONFIRM, 100,     100,     UI_PLAY,         0},
+        {"the use list's close row",         UI_INVENTORY,    100,     364,     UI_PLAY,         0},
+        {"the drop list's close row",        UI_DROP,         100,     364,     UI_PLAY,         0},
+        {"inside the list, off its lines",   UI_DROP,         100,     284,     UI_DROP,         0},
+        {"outside the list, over the panel", UI_DROP,         1100,    100,     UI_PLAY,         0},
+        {"the pickup list's close row",      UI_PICKUP,       320,     364,     UI_PLAY,         0},
+        {"outside the pickup list",          UI_PICKUP,       100,     100,     UI_PLAY,         0},
+        {"the help's close row",             UI_HELP,         300,     692,     UI_PLAY,         0},
+        {"outside the help, over the panel", UI_HELP,         1100,    300,     UI_PLAY,         0},
+        {"the history's close row",          UI_HISTORY,      300,     644,     UI_PLAY,         0},
+        {"outside the history",              UI_HISTORY,      1100,    300,     UI_PLAY,         0},
+        {"the boss notice, anywhere",        UI_BOSS_SLAIN,   900,     40,      UI_PLAY,         0},
+        {"the victory notice: a new game",   UI_VICTORY,      hero_px, hero_py, UI_NAME_ENTRY,   0},
+        {"the game-over notice: a new game", UI_GAME_OVER,    40,      700,     UI_NAME_ENTRY,   0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,7 +396,8 @@ TEST_F(Pointer, AClickOnTheHeroOnAStaircaseTakesIt) {
     load_fixture_level(1, {"######", "#.<..#", "######"});
     game_state()->current_level = 0;
     reveal_around_player();
-    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8, hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8,
+              hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
     click_at(hero_px + CELL_SIZE, hero_py); // a step onto the staircase
     ASSERT_EQ(game_state()->player_x, 3);
     click_at(hero_px, hero_py);

@@ -13,8 +13,8 @@
 #include "fixtures.h"
 
 static const char *const portrait_files[] = {
-    "p_ash_moor.png",  "p_boar.png",   "p_deer.png",         "p_corpse.png",
-    "p_sand_worm.png", "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
+    "p_ash_moor.png",     "p_boar.png",   "p_deer.png",         "p_corpse.png",
+    "p_sand_worm.png",    "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
     "p_sand_tunnels.png", "p_tomb.png",
 };
 
@@ -42,7 +42,8 @@ TEST(Portraits, AreRgbaAtADivisorOfThePanelSizeWithSubjectAndTransparency) {
         EXPECT_GT(opaque, w * h / 8) << path << ": the subject covers too little";
         // The places fill their frames; every creature stands free on a clear ground.
         const bool place = strcmp(file, "p_ash_moor.png") == 0 ||
-                           strcmp(file, "p_sand_tunnels.png") == 0 || strcmp(file, "p_tomb.png") == 0;
+                           strcmp(file, "p_sand_tunnels.png") == 0 ||
+                           strcmp(file, "p_tomb.png") == 0;
         if (!place) { EXPECT_GT(clear, w * h / 4) << path; }
         stbi_image_free(pixels);
     }

@@ -28,8 +28,8 @@ enum event_use event_use(const SDL_Event *event) {
 }
 
 bool stale_after_danger(const SDL_Event *event) {
-    static uint32_t barred_for;  // the danger the repeats are barred for
-    static bool repeats_barred;  // no fresh press since it
+    static uint32_t barred_for; // the danger the repeats are barred for
+    static bool repeats_barred; // no fresh press since it
     uint32_t at;
     if (!last_danger(&at)) return false;
     if (at != barred_for) {

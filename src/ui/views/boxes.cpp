@@ -488,8 +488,8 @@ int box_choices(struct box_choice *out) {
     case UI_HISTORY: {
         struct box_place place;
         history_box_place(&place);
-        out[0] = cell_choice(place.x + CELL_SIZE, place.close_row_y, place.columns - 2,
-                             SDLK_ESCAPE);
+        out[0] =
+            cell_choice(place.x + CELL_SIZE, place.close_row_y, place.columns - 2, SDLK_ESCAPE);
         return 1;
     }
     default:

@@ -27,8 +27,7 @@ static_assert(2 + HISTORY_TURN_COLUMNS + 2 + HISTORY_TEXT_COLUMNS + 2 == HISTORY
 
 static const char history_title[] = " Message history ";
 static const char history_heading[] = "   Turn  What the log said"; // over the turns' column
-static const char history_keys[] =
-    "Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.";
+static const char history_keys[] = "Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.";
 static const char history_empty[] = "The log has said nothing yet in this game.";
 
 // "|" and `text` cut or padded to the box's inner width, and "|".

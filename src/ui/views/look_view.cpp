@@ -39,8 +39,7 @@ static void fill(int x, int y, int w, int h) {
 }
 
 // The look's own row over the log's first: it is on, and how it moves and ends.
-static const char look_title[] =
-    "Look: arrows move, Return travels, Escape, x or a click ends it";
+static const char look_title[] = "Look: arrows move, Return travels, Escape, x or a click ends it";
 
 void draw_look(void) {
     if (ui_mode != UI_LOOK) return;

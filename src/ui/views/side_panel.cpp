@@ -34,12 +34,12 @@ const struct panel_key panel_keys[PANEL_KEY_ROWS] = {
 
 // key           mod        label
 const struct panel_key replay_panel_keys[PANEL_KEY_ROWS] = {
-    {SDLK_SPACE,  KMOD_NONE, "Spc) pause"  },
-    {SDLK_PLUS,   KMOD_NONE, "+) faster"   },
-    {SDLK_MINUS,  KMOD_NONE, "-) slower"   },
-    {SDLK_PERIOD, KMOD_NONE, ".) step"     },
-    {SDLK_HOME,   KMOD_NONE, "Home) again" },
-    {SDLK_ESCAPE, KMOD_NONE, "Esc) end"    },
+    {SDLK_SPACE,  KMOD_NONE, "Spc) pause" },
+    {SDLK_PLUS,   KMOD_NONE, "+) faster"  },
+    {SDLK_MINUS,  KMOD_NONE, "-) slower"  },
+    {SDLK_PERIOD, KMOD_NONE, ".) step"    },
+    {SDLK_HOME,   KMOD_NONE, "Home) again"},
+    {SDLK_ESCAPE, KMOD_NONE, "Esc) end"   },
 };
 bool panel_shows_replay_keys;
 
