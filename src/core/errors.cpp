@@ -11,12 +11,8 @@ void set_error_display(void (*show)(const char *title, const char *text)) {
     error_display = show;
 }
 
-// The box is the game's, under its name; a title of the caller's heads the text, which is broken
-// at blanks into rows a 1280-wide screen holds (a word longer than a row is cut).
-static void box_text(const char *title, const char *text, char *out, size_t size) {
+void wrap_error_text(const char *text, char *out, size_t size) {
     size_t used = 0, row = 0;
-    if (strcmp(title, error_box_title) != 0)
-        used = (size_t)snprintf(out, size, "%s\n\n", title) % size;
     for (const char *at = text; *at && used + 2 < size;) {
         const size_t word = strcspn(at, " \n");
         if (row > 0 && row + 1 + word > ERROR_BOX_COLUMNS) {
@@ -44,8 +40,12 @@ static void box_text(const char *title, const char *text, char *out, size_t size
 void fail_with_box(const char *title, const char *text) {
     // Also on stderr, so the reason is never lost where no box can be shown.
     fprintf(stderr, "%s\n", text);
-    char shown[ERROR_TEXT_SIZE + ERROR_TEXT_SIZE / ERROR_BOX_COLUMNS + 64];
-    box_text(title, text, shown, sizeof shown);
+    // The display is the game's, under its name; a title of the caller's heads the text.
+    char shown[2 * ERROR_TEXT_SIZE];
+    if (strcmp(title, error_box_title) != 0)
+        snprintf(shown, sizeof shown, "%s\n\n%s", title, text);
+    else
+        snprintf(shown, sizeof shown, "%s", text);
     if (error_display) error_display(error_box_title, shown);
     exit(1);
 }

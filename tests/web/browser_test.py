@@ -297,7 +297,7 @@ def shows_fatal_error(run, browser, url):
     text = page.evaluate('document.getElementById("notice-text").textContent')
     # The page shows the game's own message, the one it also wrote to standard error.
     said = [t for kind, t in page.console if kind == 'warning' and t == text]
-    if title != 'Error' or button != 'Reload' or not text or not said:
+    if title != 'Curse of Ash Moors' or button != 'Reload' or not text or not said:
         raise Failure('a broken level template shows %r, %r: %r' % (title, button, text))
     page.errors = [e for e in page.errors if e != 'console.warning: ' + text]
     if page.evaluate('Module.frames') != 0:

@@ -10,8 +10,11 @@
 #define ASK_THE_X_SERVER 1
 #endif
 
+// SDL's box is as wide as its longest row: the text in rows a 1280-wide screen holds.
 static void show_error_box(const char *title, const char *text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+    char rows[2 * ERROR_TEXT_SIZE + 2 * ERROR_TEXT_SIZE / ERROR_BOX_COLUMNS + 1];
+    wrap_error_text(text, rows, sizeof rows);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, rows, nullptr);
 }
 
 #ifdef ASK_THE_X_SERVER
