@@ -33,6 +33,29 @@ rest() {
     xdotool mousemove --window "$wid" $((1272 * scale)) $((360 * scale))
     sleep 0.3
 }
+# eventually CHECK...: the check passes within ten seconds (the game draws at its own pace).
+eventually() {
+    local i
+    for i in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# eventually_briefly CHECK...: within a second and a half (a click that may rightly do nothing).
+eventually_briefly() {
+    local i
+    for i in $(seq 15); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+shows() { [ "$(read_at "$1" "$2" "$3")" = "$4" ]; }     # shows X Y N TEXT
+shows_not() { [ "$(read_at "$1" "$2" "$3")" != "$4" ]; } # shows_not X Y N TEXT
+box_title_has() { [[ "$(read_at 64 280 57)" == *"$1"* ]]; }
+box_title_lacks() { [[ "$(read_at 64 280 57)" != *"$1"* ]]; }
+log_has() { log_text | grep -q "^$1 *\$"; }
 hero_row() { read_at 0 352 64; } # the map view's row of the hero (22 of 45)
 log_text() { for y in 0 16 32 48 64; do read_at 0 $y 64; done; }
 panel_place() { read_at 1024 288 16; }
@@ -64,6 +87,7 @@ stop_watch() {
 # quit_by_mouse: the panel's "q) quit", then the question's "y) yes, quit" row.
 quit_by_mouse() {
     click 1072 $((41 * 16 + 8))
+    eventually shows 432 360 11 "Quit [y/n]?" || fail "$where: q) quit did not ask"
     click 460 384
     wait_exit 10
     [ "$status" = 0 ] && pass "$where: q) quit and the yes row end the game" ||
@@ -74,10 +98,10 @@ play_by_mouse() {
     # The first start: the name entry begins on its Begin row, with no name typed.
     fresh_player_folder
     start
-    [ "$(read_at 288 376 34)" = "$(name_entry_row "")" ] && pass "$where: the name entry is up" ||
+    eventually shows 288 376 34 "$(name_entry_row "")" && pass "$where: the name entry is up" ||
         fail "$where: the name entry reads '$(read_at 288 376 34)'"
     click 400 412
-    [ "$(read_at 288 376 34)" != "$(name_entry_row "")" ] &&
+    eventually shows_not 288 376 34 "$(name_entry_row "")" &&
         [ "$(read_at 1024 416 16)" = "|              |" ] &&
         pass "$where: the Begin row begins the game of a nameless hero" ||
         fail "$where: after the Begin row: '$(read_at 288 376 34)', the name row '$(read_at 1024 416 16)'"
@@ -89,31 +113,30 @@ play_by_mouse() {
     "$(dirname "$game")/walk_save" --deadly >/dev/null || { fail "walk_save wrote no save"; return; }
     start
     click 1072 $((37 * 16 + 8)) # i) inventory
-    [[ "$(read_at 64 280 57)" == *"Use Item"* ]] && pass "$where: i) inventory opens the use list" ||
+    eventually box_title_has "Use Item" && pass "$where: i) inventory opens the use list" ||
         fail "$where: after i) inventory the box reads '$(read_at 64 280 57)'"
     local y close=""
     for y in $(seq 312 16 440); do
         [[ "$(read_at 64 "$y" 57)" == "| Esc) close"* ]] && { close=$y; break; }
     done
     [ -n "$close" ] && click 100 $((close + 8))
-    [ -n "$close" ] && [[ "$(read_at 64 280 57)" != *"Use Item"* ]] &&
+    [ -n "$close" ] && eventually box_title_lacks "Use Item" &&
         pass "$where: its Esc) close row closes it" || fail "$where: the use list did not close (row '$close')"
     click 1072 $((40 * 16 + 8)) # d) drop
-    [[ "$(read_at 64 280 57)" == *"Drop Item"* ]] || fail "$where: d) drop did not open the drop list"
+    eventually box_title_has "Drop Item" || fail "$where: d) drop did not open the drop list"
     click 1100 100
-    [[ "$(read_at 64 280 57)" != *"Drop Item"* ]] && pass "$where: a click outside closes the drop list" ||
+    eventually box_title_lacks "Drop Item" && pass "$where: a click outside closes the drop list" ||
         fail "$where: the drop list is still up after a click outside it"
     click 1072 $((41 * 16 + 8)) # q) quit
-    [ "$(read_at 432 360 11)" = "Quit [y/n]?" ] || fail "$where: q) quit did not ask"
+    eventually shows 432 360 11 "Quit [y/n]?" || fail "$where: q) quit did not ask"
     click 460 400
-    [ "$(read_at 432 360 11)" != "Quit [y/n]?" ] && kill -0 "$game_pid" 2>/dev/null &&
+    eventually shows_not 432 360 11 "Quit [y/n]?" && kill -0 "$game_pid" 2>/dev/null &&
         pass "$where: the quit question's n) row goes on playing" || fail "$where: the n) row did not go on"
 
     # The staircase 28 cells east: a click travels there, stopping where a boar comes into view.
     click $(((32 + 28) * 16 + 8)) $((22 * 16 + 8))
-    sleep 1.5
     rest
-    log_text | grep -q "^You see a Wild Boar\. *$" && pass "$where: travel stops saying 'You see a Wild Boar.'" ||
+    eventually log_has "You see a Wild Boar\." && pass "$where: travel stops saying 'You see a Wild Boar.'" ||
         fail "$where: no 'You see a Wild Boar.' in the log: $(log_text | tr -s ' ' | tr '\n' '/')"
     local row column
     row=$(hero_row)
@@ -121,15 +144,15 @@ play_by_mouse() {
     column=${#row}
     [ "$column" -lt 60 ] && [ "$column" -gt 32 ] || fail "$where: the staircase stands at column $column"
     click $((column * 16 + 8)) $((22 * 16 + 8))
-    sleep 2
     rest
-    [[ "$(hero_row)" != *">"* ]] && pass "$where: a second click reaches the staircase" ||
+    stairs_gone() { [[ "$(hero_row)" != *">"* ]]; }
+    eventually stairs_gone && pass "$where: a second click reaches the staircase" ||
         fail "$where: the hero's row reads '$(hero_row)'"
     click $((32 * 16 + 8)) $((22 * 16 + 8)) # the hero on the staircase
     rest
-    [ "$(panel_place)" = "| Sand Tunnels |" ] && pass "$where: a click on the hero takes the staircase" ||
+    eventually shows 1024 288 16 "| Sand Tunnels |" && pass "$where: a click on the hero takes the staircase" ||
         fail "$where: after a click on the hero the panel reads '$(panel_place)'"
-    log_text | grep -q "^You enter the Sand Tunnels\. *$" && pass "$where: the log says 'You enter the Sand Tunnels.'" ||
+    eventually log_has "You enter the Sand Tunnels\." && pass "$where: the log says 'You enter the Sand Tunnels.'" ||
         fail "$where: no 'You enter the Sand Tunnels.' in the log"
 
     # The knight beside the staircase: a click on it, its blow back, and the game-over notice.
@@ -139,25 +162,26 @@ play_by_mouse() {
         [ "$(read_at $(($1 * 16)) "$2" 1)" = k ] && { kx=$1; ky=$2; break; }
     done
     [ -n "$kx" ] && click $((kx * 16 + 8)) $((ky + 8)) || fail "$where: no knight beside the hero"
-    [ "$(notice_row 0)" = "+---------- Game over ----------+" ] && pass "$where: the knight's blow kills the hero" ||
+    eventually shows 256 280 33 "+---------- Game over ----------+" && pass "$where: the knight's blow kills the hero" ||
         fail "$where: no game-over notice: '$(notice_row 0)'"
     [[ "$(notice_row 14)" == *"Killed by a Black Knight"* ]] && pass "$where: the notice names the Black Knight" ||
         fail "$where: the notice's killer row reads '$(notice_row 14)'"
 
     # The next game: a click anywhere on the notice, its Begin row, and a step beside the hero.
     click 100 100
-    [ "$(read_at 288 376 34)" = "$(name_entry_row "")" ] && pass "$where: a click on the notice starts the next game" ||
+    eventually shows 288 376 34 "$(name_entry_row "")" && pass "$where: a click on the notice starts the next game" ||
         fail "$where: after a click on the notice: '$(read_at 288 376 34)'"
     click 400 412
     rest
+    eventually shows_not 288 376 34 "$(name_entry_row "")" || fail "$where: the Begin row of the next game"
     local before after stepped="" d
     before=$(map_picture)
     for d in "1 0" "-1 0" "0 1" "0 -1" "1 1" "-1 -1" "1 -1" "-1 1"; do
         set -- $d
         click $(((32 + $1) * 16 + 8)) $(((22 + $2) * 16 + 8))
         rest
-        after=$(map_picture)
-        [ "$after" != "$before" ] && { stepped="$d"; break; }
+        map_changed() { [ "$(map_picture)" != "$before" ]; }
+        eventually_briefly map_changed && { stepped="$d"; break; }
     done
     [ -n "$stepped" ] && pass "$where: the next game's first step, by a click beside the hero ($stepped)" ||
         fail "$where: no click beside the hero took a step"
