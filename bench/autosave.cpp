@@ -2,10 +2,12 @@
 // play, each with a wait key, through the shell's own frame (update, event, session, picture,
 // swap). Before the first of a pair the turn is set mid-way between autosaves, before the
 // second one short of the next, so that only the second saves: what of the save the frame does
-// itself (the checks, the packing, the recording's entry with its digest and sync); the
-// compressing, writing and syncing on the save writer's thread are waited for after the frame. A
-// history of 500 lines is kept. Prints the median of each over AUTOSAVES pairs and their ratio,
-// which should stay at or below 1.2.
+// itself (the checks, the packing, starting the writer). The writer compresses, writes and syncs
+// on its own thread while the frames go on, a frame every FRAME_GAP_MS; nothing here waits for
+// it outside a frame: the frames after the autosave are timed until the one after its file is
+// there, and the worst of them is the autosave's frame after, which holds any wait for the
+// writer. A history of 500 lines is kept. Prints the medians over AUTOSAVES pairs and their
+// ratios to the plain frame.
 #include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -18,10 +20,16 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_window.h"
-#include "session/save_writer.h"
 #include "session/session.h"
 
-enum { AUTOSAVES = 100, WARM_UP_PAIRS = 5, AUTOSAVE_PERIOD = 100, HISTORY_LINES = 500 };
+enum {
+    AUTOSAVES = 100,
+    WARM_UP_PAIRS = 5,
+    AUTOSAVE_PERIOD = 100,
+    HISTORY_LINES = 500,
+    FRAME_GAP_MS = 2, // between the frames after an autosave, as keys held down come
+    FRAMES_AFTER_LIMIT = 500,
+};
 
 static SDL_Window *window;
 static std::string save_path;
@@ -60,7 +68,7 @@ int main(void) {
     save_path = std::string(folder) + "/ash-moors/save";
     window = open_bare_window();
     set_up_game_gl();
-    const struct start_options seeded = {true, 1, false};
+    const struct start_options seeded = {true, 1, false, false};
     if (prepare_session(&seeded) >= 0) return 1;
     start_session(&seeded);
     struct game *g = game_state();
@@ -69,39 +77,55 @@ int main(void) {
     for (int k = 0; k < HISTORY_LINES; k++)
         restore_message_history("The Sandworm hits you for 4 damage. You hit the Sandworm.", 0);
 
-    static double plain[AUTOSAVES], saving[AUTOSAVES];
+    static double plain[AUTOSAVES], saving[AUTOSAVES], after[AUTOSAVES];
     int missed = 0;
     for (int pair = -WARM_UP_PAIRS; pair < AUTOSAVES; pair++) {
         const uint32_t period = (uint32_t)(pair + WARM_UP_PAIRS + 1) * AUTOSAVE_PERIOD;
         g->turn = period + AUTOSAVE_PERIOD / 2;
-        unlink(save_path.c_str());
+        unlink(save_path.c_str()); // the last pair's file; its writer has renamed it
         const double p = wait_frame();
         const bool saved_early = saved(); // a save where none is due
         g->turn = period + AUTOSAVE_PERIOD - 1;
         const double s = wait_frame();
-        // The write on the save writer's thread, waited for outside the frame (the next
-        // autosave would wait for it).
-        char why[FILE_PROBLEM_SIZE];
-        const int written = finished_save_write(true, why);
-        if (written == 0) fprintf(stderr, "autosave: %s\n", why);
+        // The frames that follow, until the one after the file is there: the writer ends
+        // between two of them, and one joins it.
+        double worst = 0;
+        int frames = 0;
+        bool written = false;
+        while (frames < FRAMES_AFTER_LIMIT) {
+            SDL_Delay(FRAME_GAP_MS);
+            g->turn = period + AUTOSAVE_PERIOD + 1; // no autosave is due in these
+            const bool was_written = saved();
+            worst = std::max(worst, wait_frame());
+            frames++;
+            if (was_written) {
+                written = true;
+                break;
+            }
+        }
         if (pair < 0) continue; // (the first frame of all saves: the session saw turn 0 last)
-        missed += saved_early + (written != 1 || !saved());
+        missed += saved_early + !written;
         plain[pair] = p;
         saving[pair] = s;
+        after[pair] = worst;
     }
     if (missed) {
         fprintf(stderr, "autosave: %d frames saved otherwise than planned\n", missed);
         return 1;
     }
     const double p = median(plain, AUTOSAVES), s = median(saving, AUTOSAVES);
+    const double a = median(after, AUTOSAVES);
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof cores, &cores);
     printf("autosave: renderer %s (SDL video driver %s), on %d cores\n", gl_renderer(),
            SDL_GetCurrentVideoDriver(), CPU_COUNT(&cores));
-    printf("autosave: median frame without a save %.3f ms, with an autosave %.3f ms (%d each)\n",
-           p * 1e3, s * 1e3, AUTOSAVES);
-    printf("autosave: saving frame / plain frame = %.2f (at most 1.20)\n", s / p);
+    printf("autosave: median frame without a save %.3f ms, the frame that starts an autosave "
+           "%.3f ms, the worst frame after it until written %.3f ms (%d each)\n",
+           p * 1e3, s * 1e3, a * 1e3, AUTOSAVES);
+    printf("autosave: saving frame / plain frame = %.2f; worst frame after it / plain frame = "
+           "%.2f\n",
+           s / p, a / p);
     SDL_Quit();
     std::string rm = std::string("rm -rf '") + folder + "'";
     if (system(rm.c_str()) != 0) {}

@@ -1,10 +1,13 @@
 // Resident memory of the running game against a bare SDL window with a GL context. The game
 // is the real program beside this one (ash-moors in the same build folder), read from /proc
 // after three seconds of frames; the bare window is this program run again, drawing clear
-// frames for as long. Same video driver and GL renderer for both.
+// frames for as long. Same video driver and GL renderer for both. The game gets a player folder
+// of its own.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "child.h"
 #include "gl_window.h"
@@ -50,6 +53,10 @@ int main(int argc, char **argv) {
         }
     }
     choose_video_driver(); // inherited by both runs
+    // The game's player folder, its own: nothing of a real one is read or written.
+    char folder[] = "/tmp/ash-bench-memory.XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    setenv("XDG_DATA_HOME", folder, 1);
     char self[PATH_MAX], game[PATH_MAX + 16];
     if (!own_program_path(self, sizeof self)) return 1;
     snprintf(game, sizeof game, "%.*s/ash-moors", (int)(strrchr(self, '/') - self), self);
@@ -60,6 +67,8 @@ int main(int argc, char **argv) {
     char renderer[256], size_line[256];
     long bare = rss_of_run(self, "bare", renderer, sizeof renderer);
     long played = rss_of_run(game, nullptr, size_line, sizeof size_line);
+    const std::string rm = std::string("rm -rf '") + folder + "'";
+    if (system(rm.c_str()) != 0) {}
     if (bare <= 0 || played <= 0) {
         fprintf(stderr, "bench_memory: a run failed\n");
         return 1;

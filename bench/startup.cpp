@@ -130,11 +130,17 @@ int main(int argc, char **argv) {
     }
     char self[PATH_MAX];
     if (!own_program_path(self, sizeof self)) return 1;
+    // A player folder of the runs' own, inherited by each: nothing of a real one is read or
+    // written. The game's start-up here keeps nothing, so the folder stays empty.
+    char folder[] = "/tmp/ash-bench-startup.XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    setenv("XDG_DATA_HOME", folder, 1);
     double game[RUNS], libraries[RUNS];
     for (int r = 0; r < RUNS; r++) {
         game[r] = child_seconds(self, "game");
         libraries[r] = child_seconds(self, "libraries");
     }
+    rmdir(folder);
     std::sort(game, game + RUNS);
     std::sort(libraries, libraries + RUNS);
     double g = game[RUNS / 2], l = libraries[RUNS / 2];

@@ -31,18 +31,23 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 install(TARGETS ash-moors RUNTIME DESTINATION ${ASH_INSTALL_BINDIR})
 file(GLOB ASH_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png)
 install(FILES ${ASH_DATA_FILES} DESTINATION ${ASH_INSTALL_DATADIR})
-# The window's own icon, read by the program from its data folder.
-install(FILES data/icons/ash-moors-64.png DESTINATION ${ASH_INSTALL_DATADIR}/icons)
-
 install(FILES dist/ash-moors.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES data/icons/ash-moors-${size}.png RENAME ash-moors.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-
-# The home page and the address of the pictures in the AppStream metadata (docs/ under it).
-set(ASH_HOMEPAGE "https://ash-moors.c-seed-903e6721.example/"
-  CACHE STRING "The game's home page, with a trailing slash")
+# The window's own icon, read by the program from its data folder: a relative link to the
+# desktop's 64x64 icon (installed as the link it is), so that one file serves both and a moved
+# tree keeps it.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
+  set(ash_full_icondir "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
+else()
+  set(ash_full_icondir "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
+endif()
+file(RELATIVE_PATH ash_icon_from_data "${ash_full_DATADIR}/icons" "${ash_full_icondir}/ash-moors.png")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-icon)
+file(CREATE_LINK ${ash_icon_from_data} ${CMAKE_BINARY_DIR}/window-icon/ash-moors-64.png SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/window-icon/ash-moors-64.png DESTINATION ${ASH_INSTALL_DATADIR}/icons)
 
 # The version goes into the metadata and the manual page; the manual page and the change log
 # are installed compressed, as Debian keeps them.
@@ -61,4 +66,8 @@ foreach(doc ash-moors.6 changelog)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ash-moors.6.gz changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/ash-moors.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz debian/copyright DESTINATION ${ASH_INSTALL_DOCDIR})
+# The Debian package's own tools install the copyright file and the change log: it turns this off.
+option(ASH_INSTALL_DOCS "Install the copyright file and the change log" ON)
+if(ASH_INSTALL_DOCS)
+  install(FILES ${CMAKE_BINARY_DIR}/changelog.gz debian/copyright DESTINATION ${ASH_INSTALL_DOCDIR})
+endif()

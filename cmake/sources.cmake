@@ -3,8 +3,10 @@
 # core (errors, paths, files) <- game (the rules, no GL) <- world (generation) <- play (where
 # commands meet: the modes, walks and replays, no SDL) <- session (the game kept between runs,
 # the player's folder) <- ashmoors (SDL video and GL: its rooms platform/, input/, views/). What differs
-# between the builds sits in files named *_desktop.cpp and *_web.cpp: each build compiles its
-# own. The including file names what the layers link below them: ASH_SDL2, ASH_ZLIB, ASH_STB and
+# between the builds sits in files named *_desktop.cpp, *_web.cpp and *_windows.cpp: each build
+# compiles its own. The Windows build (windows/CMakeLists.txt) takes the desktop's where it has
+# none, and a file X_windows.cpp there also takes the place of a shared X.cpp. The including
+# file names what the layers link below them: ASH_SDL2, ASH_ZLIB, ASH_STB and
 # ASH_GL (targets, or empty where the compiler brings them).
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -13,9 +15,11 @@ add_compile_options(-Wall -Wextra)
 set(ASH_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 get_filename_component(ASH_SOURCE_ROOT ${ASH_SOURCE_ROOT} ABSOLUTE)
 if(EMSCRIPTEN)
-  set(ash_other_platform desktop)
+  set(ash_other_platforms desktop windows)
+elseif(WIN32)
+  set(ash_other_platforms web)
 else()
-  set(ash_other_platform web)
+  set(ash_other_platforms web windows)
 endif()
 
 # The sources of src/<layer>/ (and of the rooms named after it) that this build compiles.
@@ -25,7 +29,16 @@ function(ash_layer_sources variable layer)
     list(APPEND patterns ${ASH_SOURCE_ROOT}/src/${layer}/${room}/*.cpp)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
-  list(FILTER sources EXCLUDE REGEX "_${ash_other_platform}\\.cpp$")
+  foreach(other ${ash_other_platforms})
+    list(FILTER sources EXCLUDE REGEX "_${other}\\.cpp$")
+  endforeach()
+  if(WIN32) # a Windows file takes the place of the desktop's, or the shared one, of its name
+    foreach(source ${sources})
+      if(source MATCHES "^(.*)_windows\\.cpp$")
+        list(REMOVE_ITEM sources "${CMAKE_MATCH_1}_desktop.cpp" "${CMAKE_MATCH_1}.cpp")
+      endif()
+    endforeach()
+  endif()
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
@@ -57,7 +70,6 @@ target_link_libraries(ashmoors PUBLIC ash_session ${ASH_SDL2} ${ASH_GL})
 
 # The program: the command line, the --records table, then the game; its version is the
 # project's.
-set(ASH_RECORDS_TABLE_SOURCES ${ASH_SOURCE_ROOT}/src/records_table.cpp)
-add_executable(ash-moors ${ASH_SOURCE_ROOT}/src/main.cpp ${ASH_RECORDS_TABLE_SOURCES})
+add_executable(ash-moors ${ASH_SOURCE_ROOT}/src/main.cpp)
 target_link_libraries(ash-moors PRIVATE ashmoors)
 target_compile_definitions(ash-moors PRIVATE ASH_VERSION="${CMAKE_PROJECT_VERSION}")

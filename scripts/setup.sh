@@ -5,6 +5,8 @@
 # The functions return 1 when a step fails, having said why; the caller decides what follows.
 
 RUNTIME_PACKAGES="cmake g++ make pkg-config libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri zlib1g-dev"
+# Speech's header to build with (its library, loaded when speech is asked for, comes with it).
+RUNTIME_PACKAGES="$RUNTIME_PACKAGES libspeechd-dev"
 TEST_PACKAGES="libgtest-dev libegl-mesa0 xvfb xauth xdotool valgrind libx11-dev console-setup-linux"
 # The package checks: the Debian package built and linted, the desktop files validated.
 TEST_PACKAGES="$TEST_PACKAGES lintian desktop-file-utils appstream groff dpkg-dev file"
@@ -14,6 +16,8 @@ TEST_PACKAGES="$TEST_PACKAGES debhelper autopkgtest"
 TEST_PACKAGES="$TEST_PACKAGES evilwm"
 # A load on two cores, for the test of starts on a busy machine.
 TEST_PACKAGES="$TEST_PACKAGES stress-ng"
+# Fonts for the X server, so that SDL can show its error box (the signal test while it is up).
+TEST_PACKAGES="$TEST_PACKAGES xfonts-base"
 
 missing_packages() {
     local wanted="$RUNTIME_PACKAGES"

@@ -5,40 +5,55 @@
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include "game/daily.h"
 #include "play/replay.h"
-#include "records_table.h"
+#include "session/records_table.h"
+#include "session/save_transfer.h"
 #include "session/session.h"
 #include "ui/platform/platform.h"
 #include "ui/replay_window.h"
 #include "ui/shell.h"
+#include "ui/speech.h"
 
 static const char usage_text[] =
-    "Usage: ash-moors [--seed N] [--new]\n"
+    "Usage: ash-moors [--seed N | --daily] [--new]\n"
     "       ash-moors --replay FILE [--check]\n"
-    "       ash-moors --records | --help | --version\n"
+    "       ash-moors --export FILE | --import FILE\n"
+    "       ash-moors --records [--daily] | --help | --version\n"
     "\n"
     "Curse of Ash Moors: walk the moors, the tunnels and the tomb, slay Baphomet and bring\n"
     "its heart to the Altar of Sol. A game that is left is saved and goes on at the next start.\n"
     "\n"
     "  --seed N    start a new game from seed N instead of the time: the same seed and the\n"
     "              same keys give the same game (refused while a game is saved; add --new)\n"
+    "  --daily     start the daily game: the seed of today's UTC date, yyyymmdd (20270102 on\n"
+    "              2 January 2027), the same game for every player on every build; a daily\n"
+    "              game finished today already is played again as its next try\n"
     "  --new       start a new game; a saved game is first set aside as save.abandoned\n"
     "  --records   print the finished games, the best first, with their recordings and\n"
-    "              stories, and exit\n"
+    "              stories, and exit; with --daily only the daily games of today\n"
     "  --replay FILE  play a recorded game again in the window: Space pauses, + and - change\n"
-    "              the speed (1/4x to 64x), . steps one command, Home starts again, Escape ends\n"
+    "              the speed (1/4x to 64x), . steps one command and , back one, < and > go\n"
+    "              to the previous and next level, Home to the start, End to the end\n"
     "  --check     with --replay: play it without a window, print the outcome and the final\n"
     "              record's hash; status 0 for a sound recording, 1 (and why) for another\n"
+    "  --export FILE  write the saved game to FILE (to play it on another machine or build)\n"
+    "  --import FILE  check FILE as a start reads a save and make it the saved game, the one\n"
+    "              before set aside as save.replaced; a bad file is refused and changes nothing\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
+    "  --speech[=on|off]  speech through the desktop's speech service (speech-dispatcher) on\n"
+    "              or off, remembered; with --replay, for that replay alone\n"
     "\n"
     "Keys:\n"
     "  h j k l, arrow keys   step left, down, up, right; walking into a creature attacks\n"
     "  keypad 1-9            step in eight directions; keypad 5 waits\n"
     "  .                     wait a turn\n"
     "  <  >                  up and down a staircase (also Shift+, and Shift+.)\n"
-    "  x                     look: move the cursor, Return travels there, Escape closes\n"
+    "  x                     look: the direction keys move the cursor (with Shift eight\n"
+    "                        cells), Return or keypad Enter travels there, Escape or x closes\n"
     "  t< t>                 travel to the remembered staircase up or down\n"
     "  o                     explore: walk to the nearest cell not yet seen\n"
     "  ,                     pick up from the floor\n"
@@ -46,10 +61,25 @@ static const char usage_text[] =
     "  d                     drop an item (1-8)\n"
     "  Escape                close a box\n"
     "  q, Escape             quit (the game is saved); y to confirm, n to stay\n"
-    "  ?, F1                 help: the keys, the signs on the map and the goal\n"
-    "  m, Ctrl+P             the message history (arrows, Page Up/Down, Home/End scroll)\n"
-    "  F2                    high-contrast look (remembered)\n"
+    "  ?, F1                 help: the keys, the signs on the map and the goal; Escape,\n"
+    "                        Return, keypad Enter, ? or F1 closes it; it names the game's\n"
+    "                        seed, and c there copies it to the clipboard\n"
+    "  m, Ctrl+P             the message history: arrows, k j or keypad 8 2 scroll a row,\n"
+    "                        Page Up, Page Down or keypad 9 3 a page, Home, End or keypad\n"
+    "                        7 1 to either end; Escape, Return, keypad Enter, m or Ctrl+P\n"
+    "                        closes it\n"
+    "  a-z, Backspace        the name entry: type the name, correct it; Return begins\n"
+    "  Return                close a notice; after a victory or a death, a new game\n"
+    "  F3                    speech on or off (remembered); F4 says the hero's status\n"
+    "  F2                    the next look: high contrast, red-green, blue-yellow, default\n"
+    "                        (the colour-blind looks for deuteranopia and protanopia, and\n"
+    "                        for tritanopia; remembered)\n"
     "  F11, Alt+Enter        fullscreen on and off\n"
+    "  In a replay: Space pauses, + (Shift+= or keypad +) and - (keypad -) set the speed,\n"
+    "  . or keypad . steps one command, , or Backspace steps back one, < or Page Up goes to\n"
+    "  where the hero came to this level (again: the level before), > or Page Down to the\n"
+    "  next level, Home or keypad 7 starts again, End or keypad 1 goes to the end, Escape\n"
+    "  ends.\n"
     "\n"
     "The mouse, a touch screen and a gamepad play too: a click or tap on a cell goes there,\n"
     "a right click or long press looks, a click on a line or a panel key does what its key\n"
@@ -63,21 +93,29 @@ static const char usage_text[] =
 enum option_code {
     OPTION_SEED = 256,
     OPTION_REPLAY,
+    OPTION_EXPORT,
+    OPTION_IMPORT,
     OPTION_NEW,
     OPTION_RECORDS,
     OPTION_CHECK,
+    OPTION_DAILY,
     OPTION_HELP,
-    OPTION_VERSION
+    OPTION_VERSION,
+    OPTION_SPEECH
 };
 
 static const struct option long_options[] = {
     {"seed",    required_argument, nullptr, OPTION_SEED   },
     {"replay",  required_argument, nullptr, OPTION_REPLAY },
+    {"export",  required_argument, nullptr, OPTION_EXPORT },
+    {"import",  required_argument, nullptr, OPTION_IMPORT },
     {"check",   no_argument,       nullptr, OPTION_CHECK  },
     {"new",     no_argument,       nullptr, OPTION_NEW    },
+    {"daily",   no_argument,       nullptr, OPTION_DAILY  },
     {"records", no_argument,       nullptr, OPTION_RECORDS},
     {"help",    no_argument,       nullptr, OPTION_HELP   },
     {"version", no_argument,       nullptr, OPTION_VERSION},
+    {"speech",  optional_argument, nullptr, OPTION_SPEECH },
     {nullptr,   0,                 nullptr, 0             },
 };
 
@@ -104,9 +142,9 @@ static bool parse_seed(const char *text, unsigned *seed) {
 int main(int argc, char **argv) {
     SDL_SetMainReady();
     start_platform();
-    struct start_options options = {false, 0, false};
+    struct start_options options = {false, 0, false, false};
     bool records = false, check = false;
-    const char *replay = nullptr;
+    const char *replay = nullptr, *export_to = nullptr, *import_from = nullptr;
     opterr = 0; // the messages below name the option
     for (;;) {
         const int code = getopt_long(argc, argv, "h", long_options, nullptr);
@@ -121,8 +159,17 @@ int main(int argc, char **argv) {
         case OPTION_NEW:
             options.fresh = true;
             break;
+        case OPTION_DAILY:
+            options.daily = true;
+            break;
         case OPTION_REPLAY:
             replay = optarg;
+            break;
+        case OPTION_EXPORT:
+            export_to = optarg;
+            break;
+        case OPTION_IMPORT:
+            import_from = optarg;
             break;
         case OPTION_CHECK:
             check = true;
@@ -137,14 +184,23 @@ int main(int argc, char **argv) {
         case OPTION_VERSION:
             printf("ash-moors %s\n", ASH_VERSION);
             return 0;
+        case OPTION_SPEECH:
+            if (!optarg || strcmp(optarg, "on") == 0)
+                speech_asked = 1;
+            else if (strcmp(optarg, "off") == 0)
+                speech_asked = 0;
+            else
+                return bad_usage("--speech takes on or off, not '%s'", optarg);
+            break;
         default: {
             // optopt holds the long option's code, a short option's letter, or 0 for an
             // unknown long option (then the last word read is the one).
             if (optopt == OPTION_SEED)
                 return bad_usage("'%s' needs a whole number from 0 to 4294967295",
                                  argv[optind - 1]);
-            if (optopt == OPTION_REPLAY) return bad_usage("'%s' needs a file", argv[optind - 1]);
-            if (optopt > OPTION_REPLAY && optopt <= OPTION_VERSION)
+            if (optopt >= OPTION_REPLAY && optopt <= OPTION_IMPORT)
+                return bad_usage("'%s' needs a file", argv[optind - 1]);
+            if (optopt > OPTION_IMPORT && optopt <= OPTION_VERSION)
                 return bad_usage("'%s' takes no value", argv[optind - 1]);
             char letter[3] = {'-', (char)optopt, 0};
             return bad_usage("unknown option '%s'", optopt ? letter : argv[optind - 1]);
@@ -152,10 +208,24 @@ int main(int argc, char **argv) {
         }
     }
     if (optind < argc) return bad_usage("unexpected argument '%s'", argv[optind]);
+    if (options.daily && options.seeded)
+        return bad_usage("%s plays the day's seed and takes no --seed", "--daily");
+    if (records && (options.seeded || options.fresh))
+        return bad_usage("%s takes no other option but --daily", "--records");
+    if (options.daily) {
+        options.seeded = true;
+        options.seed = daily_seed_at(time(nullptr));
+    }
     if (check && !replay) return bad_usage("%s goes with --replay FILE", "--check");
     if (replay && (records || options.seeded || options.fresh))
-        return bad_usage("%s plays a recording and takes no other option but --check", "--replay");
+        return bad_usage("%s plays a recording and takes no other option but --check and --speech",
+                         "--replay");
+    if ((export_to || import_from) && (replay || check || records || options.seeded ||
+                                       options.fresh || (export_to && import_from)))
+        return bad_usage("%s takes no other option", export_to ? "--export" : "--import");
     if (replay) exit(check ? check_replay(replay) : show_replay(replay));
-    if (records) exit(show_records());
+    if (export_to) exit(export_save(export_to));
+    if (import_from) exit(import_save(import_from));
+    if (records) exit(show_records(options.daily ? options.seed : 0));
     exit(run_game(&options));
 }

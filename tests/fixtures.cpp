@@ -12,6 +12,7 @@
 #include "game/invariants.h"
 #include "game/items.h"
 #include "game/message_log.h"
+#include "game/records.h"
 #include "game/save.h"
 
 // The fixture letter of each entity kind, in entity_kind order.
@@ -332,12 +333,14 @@ std::string death_test_file(const char *name) {
     return dir.file(name);
 }
 
-SDL_Event key_press(SDL_Keycode sym, uint16_t mod) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    return event;
+struct finished_game finished_row(const char *name, int won, int deepest, uint32_t turns) {
+    struct finished_game f;
+    memset(&f, 0, sizeof f);
+    snprintf(f.date, sizeof f.date, "2026-12-22 06:00");
+    snprintf(f.name, sizeof f.name, "%s", name);
+    f.won = won;
+    f.deepest = deepest;
+    f.turns = turns;
+    f.slain = 3;
+    return f;
 }

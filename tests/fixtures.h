@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_events.h>
-
 #include "game/game_state.h"
 
 // Clears the whole game and draws the rows as level `level_index`, which becomes current.
@@ -130,12 +128,7 @@ struct scratch_dir {
 // the "threadsafe" style finds it through the environment.
 std::string death_test_file(const char *name);
 
-// A key press of `sym` with modifiers `mod`, as SDL gives it.
-SDL_Event key_press(SDL_Keycode sym, uint16_t mod = KMOD_NONE);
-
-// The devices' state as a fresh start has it, and what a test asks of it: the pointer with no
-// window, and no pad open.
-void reset_pointer(void);
-void reset_gamepads(void);
-// The pads open now.
-int gamepads_open(void);
+// A finished game's records line as the table tests lay it out: played at 2026-12-22 06:00,
+// 3 slain, nothing else but what is given.
+struct finished_game;
+struct finished_game finished_row(const char *name, int won, int deepest, uint32_t turns);

@@ -19,6 +19,7 @@ Module.preRun = (Module.preRun || []).concat(function () {
       if (error) console.warn('The saved game could not be read from the browser: ' + error);
       if (takePlayerCopy()) storePlayerFiles();
       else playerFiles.seen = playerFilesSignature();
+      if (Module.playerFilesRead) Module.playerFilesRead(); // the address's seed (share.js)
       removeRunDependency('player-files');
     });
   };
@@ -171,4 +172,22 @@ Module.keepPlayerFilesNow = function () {
   Module._ash_keep_game();
   copyPlayerFiles();
   storePlayerFiles();
+};
+
+// The finished games kept in the folder (a recording in recordings/ or a story in morgue/ under
+// the same name, which begins with its date), newest first.
+Module.finishedGames = function () {
+  var names = {};
+  [['recordings', '.rec'], ['morgue', '.txt']].forEach(function (kind) {
+    var found = [];
+    try {
+      found = FS.readdir(PLAYER_FOLDER + '/' + kind[0]);
+    } catch (error) {
+      return; // no such folder yet
+    }
+    found.forEach(function (name) {
+      if (/^[0-9]/.test(name) && name.slice(-4) === kind[1]) names[name.slice(0, -4)] = true;
+    });
+  });
+  return Object.keys(names).sort().reverse();
 };

@@ -21,7 +21,7 @@ static int fail(char *why, const char *what, const char *path) {
     return 0;
 }
 
-static int write_all(int fd, const void *data, size_t size) {
+int write_all(int fd, const void *data, size_t size) {
     const char *p = (const char *)data;
     while (size > 0) {
         ssize_t n = write(fd, p, size);
@@ -65,7 +65,8 @@ static int not_regular(char *why, const char *path) {
     return 0;
 }
 
-int write_file_atomically(const char *path, const void *data, size_t size, char *why) {
+int write_file_atomically(const char *path, const void *data, size_t size, char *why,
+                          void (*before_rename)(void)) {
     char temporary[PATH_MAX];
     if (snprintf(temporary, sizeof temporary, "%s%s", path, temporary_suffix) >=
         (int)sizeof temporary) {
@@ -88,6 +89,7 @@ int write_file_atomically(const char *path, const void *data, size_t size, char 
         errno = saved;
         return fail(why, "Could not write", temporary);
     }
+    if (before_rename) before_rename();
     if (rename(temporary, path) != 0) {
         const int saved = errno;
         unlink(temporary);
@@ -125,13 +127,13 @@ int remove_leftover_temporaries(const char *folder) {
     return removed;
 }
 
-// Opens without following a link at `path` and without waiting on a FIFO; -1 with the reason
-// in `why` unless it is a regular file.
-static int open_regular(const char *path, int flags, const char *what, char *why, struct stat *st) {
+int open_regular(const char *path, int flags, const char *what, char *why, struct stat *st,
+                 bool follow) {
+    if (!follow) flags |= O_NOFOLLOW;
     int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         if (errno == ENXIO) return not_regular(why, path), -1; // a FIFO that nobody reads
-        if (errno == ELOOP && (flags & O_NOFOLLOW)) {
+        if (errno == ELOOP && !follow) {
             snprintf(why, FILE_PROBLEM_SIZE, "%s %s: it is a symbolic link, not a regular file",
                      what, path);
             errno = ELOOP;
@@ -153,16 +155,20 @@ static int open_regular(const char *path, int flags, const char *what, char *why
 }
 
 int append_line(const char *path, const char *line, char *why) {
+    struct stat st;
+    int fd = open_regular(path, O_RDWR | O_CREAT | O_APPEND, "Could not append to", why, &st);
+    if (fd < 0) return 0;
+    // A file that does not end with a newline (edited by hand) gets one first: the line stays
+    // a line of its own.
+    char last = '\n';
+    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
     char text[1024];
-    const int n = snprintf(text, sizeof text, "%s\n", line);
+    const int n = snprintf(text, sizeof text, "%s%s\n", last == '\n' ? "" : "\n", line);
     if (n < 0 || n >= (int)sizeof text) {
+        close(fd);
         errno = EMSGSIZE;
         return fail(why, "Could not append to", path);
     }
-    struct stat st;
-    int fd = open_regular(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, "Could not append to",
-                          why, &st);
-    if (fd < 0) return 0;
     // O_APPEND puts the line after every earlier one.
     if (!write_all(fd, text, (size_t)n) || fsync(fd) != 0) {
         const int saved = errno;
@@ -178,11 +184,16 @@ int append_line(const char *path, const char *line, char *why) {
 
 int open_for_reading(const char *path, char *why) {
     struct stat st;
+    return open_regular(path, O_RDONLY, "Could not open", why, &st, true);
+}
+
+int open_own_file(const char *path, char *why) {
+    struct stat st;
     return open_regular(path, O_RDONLY, "Could not open", why, &st);
 }
 
 long read_whole_file(const char *path, void *data, size_t capacity, char *why) {
-    int fd = open_for_reading(path, why);
+    int fd = open_own_file(path, why);
     if (fd < 0) return -1;
     size_t size = 0;
     char *p = (char *)data;

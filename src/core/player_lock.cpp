@@ -23,6 +23,13 @@ enum lock_result lock_player_folder(const char *folder, char *why, int why_size)
     // Never through a link, never blocking on a FIFO planted under its name; read-only, so that
     // the lock never keeps the folder from turning read-only.
     int fd = open(path, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ELOOP) {
+        snprintf(why, why_size,
+                 "the lock file %s could not be opened: %s: it is a symbolic link, "
+                 "not a regular file",
+                 path, path);
+        return LOCK_FAILED;
+    }
     if (fd < 0) {
         snprintf(why, why_size, "the lock file %s could not be opened: %s", path, strerror(errno));
         return LOCK_FAILED;

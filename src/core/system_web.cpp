@@ -1,7 +1,10 @@
 #include "core/system.h"
 
+#include "core/glibc_random.h"
+
 #include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 // The web's C library has no renameat2.
 int rename_without_replacing(const char *, const char *) {

@@ -13,6 +13,8 @@ enum {
     ENTITY_LIVE_LIMIT = 69, // spawning stops here, one short of the table's room
     PLAYER_NAME_LENGTH = 12,
 };
+// The turn counter stops one short of its end: a turn never wraps to 0.
+const uint32_t TURN_LIMIT = UINT32_MAX - 1;
 
 // Cell flags.
 enum {

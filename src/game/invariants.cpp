@@ -42,6 +42,11 @@ static const char *item_fault(const struct item *it) {
         return report("of kind %d has slot_class %d, not %d", it->kind, it->slot_class, slot_class);
     if (!terminated(it->name, sizeof it->name) || !terminated(it->special, sizeof it->special))
         return report("has an unterminated text");
+    // Its texts are its kind's: a line of the log that names it is one the log can keep.
+    const char *name, *special;
+    item_kind_texts(it->kind, &name, &special); // a known kind: checked above
+    if (strcmp(it->name, name) != 0 || strcmp(it->special, special) != 0)
+        return report("of kind %d is not named as its kind", it->kind);
     const int32_t value = slot_class == SLOT_WEAPON ? it->damage : it->hp;
     const int32_t unused = slot_class == SLOT_WEAPON ? it->hp : it->damage;
     if (!within(value, lo, hi) || unused != 0)
@@ -76,6 +81,9 @@ static const char *check_level(const struct level *level, int index, uint32_t *f
                           most_damage);
         if (!terminated(e->name, sizeof e->name))
             return report("level %d: entity %d has an unterminated name", index, i);
+        if (strcmp(e->name, entity_kind_row(e->kind)->name) != 0)
+            return report("level %d: entity %d of kind %d is not named as its kind", index, i,
+                          e->kind);
         const struct cell *c = cell_at(level, e->x, e->y);
         if (!(c->flags & CELL_WALKABLE))
             return report("level %d: entity %d stands on unwalkable (%d, %d)", index, i, e->x,
@@ -170,9 +178,18 @@ static const char *check_hero(const struct game *g) {
         return report("the name is longer than %d letters", PLAYER_NAME_LENGTH);
     if (!within(g->deepest_level, 0, LEVEL_COUNT - 1))
         return report("deepest_level is %d", g->deepest_level);
-    // Nothing spawns during play: no game has more creatures than its levels began with.
+    // Nothing spawns during play: no game has more creatures than its levels began with, the
+    // slain and the living together; so no kill to come takes the count past its limit.
     if (!within(g->creatures_slain, 0, LEVEL_COUNT * ENTITY_CAPACITY))
         return report("creatures_slain is %d", g->creatures_slain);
+    int32_t living = 0;
+    for (const struct level &level : g->levels)
+        for (int i = 0; i < level.entity_count; i++)
+            living += entity_kind_row(level.entities[i].kind)->counted ? 1 : 0;
+    if (g->creatures_slain + living > LEVEL_COUNT * ENTITY_CAPACITY)
+        return report("%d creatures slain and %d living, more than the levels hold",
+                      g->creatures_slain, living);
+    if (g->turn > TURN_LIMIT) return report("the turn %u is at the counter's end", g->turn);
     if (g->recorded != 0 && g->recorded != 1) return report("recorded is %d", g->recorded);
     int32_t told_apart = 0;
     for (int32_t n : g->slain_by_kind) {

@@ -71,6 +71,13 @@ bool item_kind_bounds(int kind, int *slot_class, int *lo, int *hi) {
     return true;
 }
 
+bool item_kind_texts(int kind, const char **name, const char **special) {
+    if (kind <= ITEM_NONE || kind >= ITEM_KIND_COUNT) return false;
+    *name = item_catalogue[kind].name;
+    *special = item_catalogue[kind].special;
+    return true;
+}
+
 int item_kind_ability(int kind) {
     return kind > ITEM_NONE && kind < ITEM_KIND_COUNT ? item_catalogue[kind].ability : ABILITY_NONE;
 }

@@ -20,6 +20,9 @@ void make_item(int kind, struct item *out);
 // in and the range its value is rolled in (damage for a weapon, hp for the rest). False, with
 // nothing set, for no kind.
 bool item_kind_bounds(int kind, int *slot_class, int *lo, int *hi);
+// The catalogue's name and special text of a kind, which every item of it holds; false for no
+// kind.
+bool item_kind_texts(int kind, const char **name, const char **special);
 // The item_ability of a kind; ABILITY_NONE for no kind.
 int item_kind_ability(int kind);
 // The most hp a worn body item adds to the hero's maximum.

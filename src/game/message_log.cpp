@@ -55,8 +55,15 @@ void restore_message_history(const char *text, uint32_t turn) {
     history_count++;
 }
 
+static log_observer observer;
+
+void set_log_observer(log_observer o) {
+    observer = o;
+}
+
 void log_push(const char *text) {
     restore_message_history(text, game_state()->turn);
+    if (observer) observer(text);
     int slot = 0;
     while (slot < MESSAGE_SLOTS && message_log[slot].text)
         slot++;

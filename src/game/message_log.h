@@ -18,6 +18,9 @@ extern struct message_entry message_log[MESSAGE_SLOTS];
 void set_message_time(uint32_t now);
 uint32_t message_time(void);
 void log_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Told of each line as it is logged (the presentation's speech); none by default.
+typedef void (*log_observer)(const char *text);
+void set_log_observer(log_observer observer);
 void log_push(const char *text);
 // Removes the oldest line if it expired before tick `now`: at most one line per call.
 void expire_messages(uint32_t now);

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <zlib.h>
 
+#include "core/system.h"
 #include "game/game_state.h"
 #include "game/little_endian.h"
 
@@ -38,13 +39,7 @@ static int refuse(char *why, const char *fmt, ...) {
 }
 
 const char *random_source(void) {
-#if defined(__EMSCRIPTEN__)
-    return "emscripten libc";
-#elif defined(__GLIBC__)
-    return "GNU libc";
-#else
-    return "C library";
-#endif
+    return random_stream_name();
 }
 
 void describe_recording_start(uint32_t seed, struct recording_header *out) {
@@ -120,6 +115,12 @@ int read_recording_header(const unsigned char *data, size_t size, struct recordi
     *entries = rest / RECORDING_ENTRY_SIZE;
     struct recording_header here;
     describe_recording_start(h->seed, &here);
+    // Made by this C library, the numbers it holds are the seed's: another seed was put in.
+    if (memcmp(here.draws, h->draws, sizeof here.draws) != 0 && strcmp(h->source, here.source) == 0)
+        return refuse(why,
+                      "its header does not match its seed: the first random numbers it holds are "
+                      "not those that seed %u gives in %s, the C library it names",
+                      h->seed, here.source);
     if (memcmp(here.draws, h->draws, sizeof here.draws) != 0)
         return refuse(why,
                       "it was made where the random numbers differ: its game drew them from %s, "
@@ -301,6 +302,8 @@ uint32_t game_digest(const struct game *g) {
     add_number(&d, g->current_level);
     add_number(&d, g->deepest_level);
     add_number(&d, g->creatures_slain); // not `recorded`: the session's, which a replay has not
+    for (int32_t n : g->slain_by_kind)
+        add_number(&d, n);
     flush(&d);
     return (uint32_t)d.crc;
 }

@@ -9,12 +9,14 @@
 #include <algorithm>
 
 #include "core/atomic_file.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/story.h"
 
-static const char *const outcome_words[2] = {"death", "victory"};
-enum { CAUSE_COLUMN = 15 }; // the table's column of killers: the longest creature's name
+const char *const outcome_words[2] = {"death", "victory"};
 static_assert(sizeof(finished_game::cause) == DEATH_CAUSE_SIZE, "a record holds any cause");
+static_assert(sizeof(finished_game::daily) == DAILY_DATE_SIZE, "a record holds a daily date");
+static const char daily_word[] = "daily ";
 
 void describe_finished_game(const struct game *g, int won, time_t when, struct finished_game *out) {
     memset(out, 0, sizeof *out);
@@ -37,6 +39,37 @@ void format_record_line(const struct finished_game *f, char *line, size_t line_s
     snprintf(line, line_size, "%s\t%s\t%s\t%d\t%u\t%d%s%s%s%s", f->date, f->name,
              outcome_words[f->won != 0], f->deepest, f->turns, f->slain, tail ? "\t" : "", f->files,
              f->cause[0] ? "\t" : "", f->cause);
+    if (!f->daily[0]) return;
+    const size_t used = strlen(line);
+    if (f->daily_try > 1)
+        snprintf(line + used, line_size - used, "\t%s%s try %d", daily_word, f->daily,
+                 f->daily_try);
+    else
+        snprintf(line + used, line_size - used, "\t%s%s", daily_word, f->daily);
+}
+
+// The daily mark at the end of a line, "daily YYYY-MM-DD" or "... try N" (N from 2): taken into
+// `out` and cut off the copy of the line in `rest`. False for a mark of another form.
+static bool take_daily_mark(const char *line, char *rest, size_t rest_size,
+                            struct finished_game *out) {
+    snprintf(rest, rest_size, "%s", line);
+    char *tab = strrchr(rest, '\t');
+    if (!tab || strncmp(tab + 1, daily_word, sizeof daily_word - 1) != 0) return true;
+    const char *mark = tab + sizeof daily_word;
+    int year, month, day, try_number = 1, used = 0;
+    if (sscanf(mark, "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != 10) return false;
+    if (mark[used] != '\0') {
+        int more = 0;
+        if (sscanf(mark + used, " try %9d%n", &try_number, &more) != 1 || mark[used + more] ||
+            try_number < 2 || strncmp(mark + used, " try ", 5) != 0 || mark[used + 5] < '1' ||
+            mark[used + 5] > '9')
+            return false;
+    }
+    if (!daily_date(daily_seed(year, month, day), out->daily) || strncmp(out->daily, mark, 10) != 0)
+        return false;
+    out->daily_try = try_number;
+    *tab = '\0';
+    return true;
 }
 
 // Splits off the text up to the next tab (or the end) into `field`; false when too long.
@@ -87,8 +120,11 @@ static bool cause_name(const char *name) {
     return true;
 }
 
-int parse_record_line(const char *line, struct finished_game *out) {
+int parse_record_line(const char *whole_line, struct finished_game *out) {
     memset(out, 0, sizeof *out);
+    char line[RECORD_LINE_SIZE];
+    if (strlen(whole_line) >= sizeof line || !take_daily_mark(whole_line, line, sizeof line, out))
+        return 0;
     char outcome[16], deepest[16], turns[16], slain[16];
     const char *at = line;
     if (!take_field(&at, out->date, sizeof out->date, false) ||
@@ -128,6 +164,12 @@ int parse_record_line(const char *line, struct finished_game *out) {
 int append_record(const char *path, const struct finished_game *f, char *why) {
     char line[RECORD_LINE_SIZE];
     format_record_line(f, line, sizeof line);
+    struct finished_game back; // only what read_records takes is written
+    if (!parse_record_line(line, &back)) {
+        snprintf(why, FILE_PROBLEM_SIZE,
+                 "Could not append to %s: the line \"%s\" would not read back", path, line);
+        return 0;
+    }
     return append_line(path, line, why);
 }
 
@@ -163,7 +205,7 @@ int read_records(const char *path, struct finished_game *rows, int capacity, int
                  int *dropped, char *why) {
     *skipped = 0;
     *dropped = 0;
-    const int fd = open_for_reading(path, why);
+    const int fd = open_own_file(path, why);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     int count = 0;
     struct line_reader r = {};
@@ -204,27 +246,4 @@ static bool better(const struct finished_game &a, const struct finished_game &b)
 
 void rank_records(struct finished_game *rows, int count) {
     std::stable_sort(rows, rows + count, better);
-}
-
-// The killer of a death, "unknown" when its line does not tell; nothing for a victory.
-static const char *cause_shown(const struct finished_game *f) {
-    if (f->won) return "-";
-    return f->cause[0] ? f->cause : "unknown";
-}
-
-void print_records(FILE *out, const struct finished_game *rows, int count) {
-    bool files = false;
-    for (int i = 0; i < count; i++)
-        files = files || rows[i].files[0];
-    const int cause_width = files ? CAUSE_COLUMN : 0; // no blanks at the end of a row
-    fprintf(out, "%5s  %-16s  %-12s  %-7s  %5s  %10s  %6s  %-*s%s\n", "Rank", "Date", "Name",
-            "Outcome", "Level", "Turns", "Slain", cause_width, "Killed by",
-            files ? "  Recording and story" : "");
-    for (int i = 0; i < count; i++) {
-        const struct finished_game *f = &rows[i];
-        fprintf(out, "%5d  %-16s  %-12s  %-7s  %5d  %10u  %6d  %-*s%s%s\n", i + 1, f->date,
-                f->name[0] ? f->name : "-", outcome_words[f->won != 0], f->deepest, f->turns,
-                f->slain, f->files[0] ? CAUSE_COLUMN : 0, cause_shown(f), f->files[0] ? "  " : "",
-                f->files);
-    }
 }

@@ -334,10 +334,23 @@ int prepare_save(char *why) {
     return 1;
 }
 
-int write_prepared_save(const char *path, char *why) {
+int write_prepared_save(const char *path, char *why, void (*before_rename)(void)) {
     const size_t size = seal(prepared, prepared_size, prepared_mode, prepared_file, why);
     if (!size) return 0;
-    return write_file_atomically(path, prepared_file, size, why);
+    return write_file_atomically(path, prepared_file, size, why, before_rename);
+}
+
+size_t save_contents_capacity(void) {
+    return CONTENTS_CAPACITY;
+}
+
+size_t pack_save_contents(const struct game *g, unsigned char *out) {
+    return pack_contents(g, out);
+}
+
+int unpack_save_contents(const unsigned char *contents, size_t size, struct game *out,
+                         struct saved_history *history, char *why) {
+    return unpack_contents(contents, size, out, history, why);
 }
 
 void unpack_prepared_save(struct game *out) {
@@ -346,8 +359,8 @@ void unpack_prepared_save(struct game *out) {
     unpack_contents(prepared, prepared_size, out, &history, why); // packed here: it holds
 }
 
-int write_save(const char *path, char *why) {
-    return prepare_save(why) && write_prepared_save(path, why);
+int write_save(const char *path, char *why, void (*before_rename)(void)) {
+    return prepare_save(why) && write_prepared_save(path, why, before_rename);
 }
 
 // Reads and checks the file into the scratch record; the result says how it went.

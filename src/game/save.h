@@ -62,6 +62,14 @@ const unsigned char *encode_save(const struct game *g, int32_t mode, size_t *siz
 int decode_save(const void *data, size_t size, struct game *out, int32_t *mode, char *why,
                 struct saved_history *history = nullptr);
 
+// The contents of a save of `g` with the log's history (the format above, uncompressed), into
+// `out` of save_contents_capacity() bytes: their size. What a replay's snapshot keeps.
+size_t save_contents_capacity(void);
+size_t pack_save_contents(const struct game *g, unsigned char *out);
+// Those contents read back into *out and *history: 1, or 0 with the fault in `why`.
+int unpack_save_contents(const unsigned char *contents, size_t size, struct game *out,
+                         struct saved_history *history, char *why);
+
 // Clears in `g` what a save leaves out: the item records past each cell's count and the
 // creature records past each level's count. A record read back is the record saved, cleared so.
 void clear_unsaved_records(struct game *g);
@@ -78,7 +86,9 @@ const char *kept_game_fault(const struct game *g, int32_t mode);
 // The game, ui_mode and the message history, written over `path` atomically. Returns 1, or 0
 // with the reason; a game that would be refused when read back (check_record, kept_game_fault,
 // the history's checks) is not written, and a failed write leaves the old file as it was.
-int write_save(const char *path, char *why);
+// `before_rename` is called once the new file is written and synced, just before it replaces
+// the old one (write_file_atomically).
+int write_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
 
 // The two halves of write_save, for a write on another thread: prepare_save checks the game,
 // ui_mode and the history as write_save does and packs them (1, or 0 with the reason);
@@ -86,7 +96,7 @@ int write_save(const char *path, char *why);
 // touching nothing of the game's, and may run on another thread while the game goes on. No
 // second save is prepared before that write has returned.
 int prepare_save(char *why);
-int write_prepared_save(const char *path, char *why);
+int write_prepared_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
 // The record of the save prepared last into *out, as a read of its file gives it; for the
 // writer's thread, like write_prepared_save.
 void unpack_prepared_save(struct game *out);

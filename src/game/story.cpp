@@ -62,9 +62,15 @@ void find_death_cause(const struct game *g, char *cause) {
         if (strcmp(line, killed) == 0 && blow) break;
     }
     if (!blow) return;
-    const int n = (int)(strstr(blow, hit_words) - blow);
-    if (n >= DEATH_CAUSE_SIZE) return; // no creature's name is that long
-    snprintf(cause, DEATH_CAUSE_SIZE, "%.*s", n, blow);
+    // Only a kind of the catalogue is named: a line of a forged save's history tells none.
+    const size_t n = (size_t)(strstr(blow, hit_words) - blow);
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *row = entity_kind_row(kind);
+        if (row && strlen(row->name) == n && memcmp(row->name, blow, n) == 0) {
+            snprintf(cause, DEATH_CAUSE_SIZE, "%s", row->name);
+            return;
+        }
+    }
 }
 
 void describe_death(const char *cause, char *out, size_t size) {
@@ -101,7 +107,8 @@ static char square_sign(const struct game *g, const struct level *level, int x, 
     return c->glyph ? '#' : ' ';
 }
 
-size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size) {
+size_t tell_story(const struct game *g, int won, const char *date, char *out, size_t size,
+                  const char *seed) {
     struct story s = {out, size, 0};
     if (size) out[0] = '\0';
     const char *name = g->player_name[0] ? g->player_name : "A nameless hero";
@@ -120,6 +127,7 @@ size_t tell_story(const struct game *g, int won, const char *date, char *out, si
     say(&s, "Level:   %d of %d reached, ended on %d (%s)\n", deepest + 1, LEVEL_COUNT,
         g->current_level + 1, level_title(g->current_level));
     say(&s, "Turns:   %u\n", g->turn);
+    if (seed) say(&s, "Seed:    %s\n", seed);
     say(&s, "Health:  %d of %d\n", g->hp, g->max_hp);
     say(&s, "Kills:   %d\n", g->creatures_slain);
     int told = 0;

@@ -8,8 +8,14 @@
 
 enum { REGENERATION_PERIOD = 20 };
 
+// A turn was spent by the command being applied; at TURN_LIMIT the counter stands still, and
+// the turn is spent all the same.
+static bool turn_spent;
+
 void advance_turn(void) {
     struct game *g = game_state();
+    turn_spent = true;
+    if (g->turn >= TURN_LIMIT) return;
     g->turn++;
     if (g->turn % REGENERATION_PERIOD == 0 && g->hp < g->max_hp) {
         log_message("You regain 1 health point.");
@@ -60,7 +66,7 @@ static void take_stairs(bool down) {
 
 void apply_command(const struct command *command) {
     struct game *g = game_state();
-    uint32_t turn_before = g->turn;
+    turn_spent = false;
     switch (command->kind) {
     case COMMAND_STEP:
         if (command->dx != 0 || command->dy != 0)
@@ -80,7 +86,7 @@ void apply_command(const struct command *command) {
         break;
     }
 
-    if (g->turn != turn_before) {
+    if (turn_spent) {
         struct level *level = current_level();
         for (int i = 0; i < level->entity_count; i++)
             entity_take_turn(level, &level->entities[i]);

@@ -29,7 +29,6 @@ static bool play_command(int32_t kind) {
 void update_play(uint32_t now) {
     expire_messages(now);
     settle_boxes();
-    settle_history();
 }
 
 static struct {
@@ -194,7 +193,8 @@ int handle_modal_input(const struct play_input *in, uint32_t now) {
 
 bool is_shell_input(const struct play_input *in) {
     if (in->modifier || walk_active()) return false; // a walk ends first
-    return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN;
+    return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN ||
+           in->view == VIEW_SPEECH || in->view == VIEW_SPEECH_STATUS || in->view == VIEW_COPY_SEED;
 }
 
 bool give_input(const struct play_input *in, uint32_t now) {

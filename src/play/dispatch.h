@@ -12,7 +12,7 @@ enum view_action {
     VIEW_NONE = 0,
     VIEW_HELP,           // the help box over play or the name entry
     VIEW_CLOSE_HELP,     // back to the mode under the help
-    VIEW_HIGH_CONTRAST,  // the high-contrast look on or off (the shell's)
+    VIEW_HIGH_CONTRAST,  // the next look: high contrast, colour-blind, default (the shell's)
     VIEW_FULLSCREEN,     // the window fullscreen or back (the shell's)
     VIEW_LOOK,           // the look cursor over the map
     VIEW_CLOSE_LOOK,     // back to play
@@ -29,6 +29,9 @@ enum view_action {
     VIEW_HISTORY_SCROLL, // dy rows (the wheel), opening it over play or the game-over notice
     VIEW_TRAVEL_TO,      // travel to the level's cell (x, y) (a click far off)
     VIEW_LOOK_AT,        // the look on the level's cell (x, y) (a right click)
+    VIEW_SPEECH,         // speech on or off (the shell's)
+    VIEW_SPEECH_STATUS,  // the hero's status said (the shell's)
+    VIEW_COPY_SEED,      // the seed of the game in progress to the clipboard (the shell's)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed
@@ -36,6 +39,10 @@ enum view_action {
     VIEW_REPLAY_STEP,    // one command now
     VIEW_REPLAY_RESTART, // from the start again
     VIEW_REPLAY_END,     // close the viewer
+    VIEW_REPLAY_BACK,    // back before the last command
+    VIEW_LEVEL_BEFORE,   // to where the hero came to this level, or to the one before
+    VIEW_LEVEL_AFTER,    // to where the hero next comes to another level
+    VIEW_REPLAY_LAST,    // to the end of the recording
     VIEW_ACTION_COUNT
 };
 
@@ -55,7 +62,7 @@ typedef void (*command_recorder)(int32_t target, const struct command *command);
 void set_command_recorder(command_recorder record);
 
 // The frame's own update at `now`, before its input: the oldest log line expires (at most one a
-// frame), a pickup box over an emptied square closes, the history keeps to its lines.
+// frame), a pickup box over an emptied square closes.
 void update_play(uint32_t now);
 // A command of the player's at `now` (a walk's step, a test's): handle_modal_input, then, when
 // that left it, handle_play_input. Returns 1 while a box is up after it.

@@ -64,10 +64,6 @@ void scroll_history(int by) {
     rows_below = (int)below;
 }
 
-void settle_history(void) {
-    if (ui_mode == UI_HISTORY) scroll_history(0);
-}
-
 int history_page(const struct history_row **out, int *first) {
     const int count = lay_out_rows();
     const int most = lowest_page_start(count);

@@ -36,7 +36,6 @@ int32_t mode_under_history(void);
 // Scrolls by `rows`: negative towards older lines, positive towards newer; it stops at either
 // end. For the keys, and for anything else that scrolls (a wheel).
 void scroll_history(int rows);
-// The frame's update while the box is up: a scroll past lines forgotten since is held to them.
-void settle_history(void);
-// Every line's rows, oldest first, and the first row of the page shown: their count.
+// Every line's rows, oldest first, and the first row of the page shown (a scroll past lines
+// forgotten since held to those left): their count.
 int history_page(const struct history_row **rows, int *first);

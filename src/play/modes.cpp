@@ -22,6 +22,10 @@ int32_t mode_under_help(void) {
     return mode_before_help;
 }
 
+void set_mode_under_help(int32_t mode) {
+    mode_before_help = mode;
+}
+
 void close_help(void) {
     if (ui_mode != UI_HELP) return;
     forget_failed_save();

@@ -15,8 +15,9 @@ void open_help(void);
 // Takes the help box down, back to the mode it was opened over: the game is then saved as it
 // stood under the box.
 void close_help(void);
-// The mode the help returns to.
+// The mode the help returns to, and the same set again (a replay going back to a snapshot).
 int32_t mode_under_help(void);
+void set_mode_under_help(int32_t mode);
 
 // A frame's own update of the boxes: the pickup box over a square with nothing left closes.
 void settle_boxes(void);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/system.h"
 #include "core/whole_file.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
@@ -12,7 +13,36 @@
 #include "play/modes.h"
 #include "world/level_gen.h"
 
+// The game before an entry: everything a replay's next entries read, and nothing of the viewer.
+struct replay_snapshot {
+    size_t next;
+    uint32_t check, time;
+    bool ended;
+    int32_t won;
+    int32_t mode, mode_under_help;
+    uint32_t message_time;
+    struct random_state random;
+    struct {
+        uint32_t expires_at;
+        bool shown;
+        char text[MESSAGE_LENGTH];
+    } lines[MESSAGE_SLOTS];  // the log's lines on screen
+    unsigned char *contents; // the record and the history, as a save holds them
+    size_t size;
+};
+
+static void free_snapshots(struct replay *r) {
+    for (size_t k = 0; k < r->snapshot_count; k++)
+        free(r->snapshots[k].contents);
+    free(r->snapshots);
+    free(r->marks);
+    r->snapshots = nullptr;
+    r->marks = nullptr;
+    r->snapshot_count = r->indexed = 0;
+}
+
 void free_replay(struct replay *r) {
+    free_snapshots(r);
     free(r->data);
     r->data = nullptr;
 }
@@ -144,6 +174,158 @@ int step_replay(struct replay *r, uint32_t *events) {
     r->time = now;
     r->next++;
     return 1;
+}
+
+// The contents are packed into a scratch buffer of the largest size, then kept at their own.
+static bool take_snapshot(const struct replay *r, struct replay_snapshot *s) {
+    static unsigned char *scratch;
+    if (!scratch) scratch = (unsigned char *)malloc(save_contents_capacity());
+    if (!scratch) return false;
+    memset(s, 0, sizeof *s);
+    s->size = pack_save_contents(game_state(), scratch);
+    s->contents = (unsigned char *)malloc(s->size);
+    if (!s->contents) return false;
+    memcpy(s->contents, scratch, s->size);
+    s->next = r->next;
+    s->check = r->check;
+    s->time = r->time;
+    s->ended = r->ended;
+    s->won = r->won;
+    s->mode = ui_mode;
+    s->mode_under_help = mode_under_help();
+    s->message_time = message_time();
+    take_random_state(&s->random);
+    for (int k = 0; k < MESSAGE_SLOTS; k++) {
+        s->lines[k].shown = message_log[k].text != nullptr;
+        s->lines[k].expires_at = message_log[k].expires_at;
+        if (message_log[k].text)
+            snprintf(s->lines[k].text, sizeof s->lines[k].text, "%s", message_log[k].text);
+    }
+    return true;
+}
+
+static void go_back_to(struct replay *r, const struct replay_snapshot *s) {
+    static struct game record;
+    static struct saved_history history;
+    char why[SAVE_PROBLEM_SIZE];
+    unpack_save_contents(s->contents, s->size, &record, &history, why); // packed here: it holds
+    *game_state() = record;
+    clear_message_history();
+    for (int k = 0; k < history.count; k++)
+        restore_message_history(history.text[k], history.turn[k]);
+    for (int k = 0; k < MESSAGE_SLOTS; k++) {
+        free(message_log[k].text);
+        message_log[k].text = s->lines[k].shown ? strdup(s->lines[k].text) : nullptr;
+        message_log[k].expires_at = s->lines[k].expires_at;
+    }
+    set_message_time(s->message_time);
+    ui_mode = s->mode;
+    set_mode_under_help(s->mode_under_help);
+    set_random_state(&s->random);
+    quit_requested = 0;
+    take_game_events();
+    r->next = s->next;
+    r->check = s->check;
+    r->time = s->time;
+    r->ended = s->ended;
+    r->won = s->won;
+    r->digest_known = false;
+}
+
+int index_replay(struct replay *r) {
+    free_snapshots(r);
+    r->snapshot_every = REPLAY_SNAPSHOT_EVERY;
+    while (r->entries / r->snapshot_every + 1 > REPLAY_SNAPSHOT_LIMIT)
+        r->snapshot_every *= 2;
+    const size_t snapshots = r->entries / r->snapshot_every + 1;
+    r->marks = (struct replay_mark *)calloc(r->entries + 1, sizeof *r->marks);
+    r->snapshots = (struct replay_snapshot *)calloc(snapshots, sizeof *r->snapshots);
+    int result = 1;
+    restart_replay(r);
+    while (result > 0 && r->marks && r->snapshots) {
+        if (r->next % r->snapshot_every == 0) {
+            if (!take_snapshot(r, &r->snapshots[r->snapshot_count])) {
+                free(r->snapshots[r->snapshot_count].contents);
+                break;
+            }
+            r->snapshot_count++;
+        }
+        const bool command = next_entry_is_command(r);
+        uint32_t events;
+        const int step = step_replay(r, &events);
+        if (step <= 0) {
+            result = step < 0 ? 0 : 1;
+            break;
+        }
+        r->marks[r->indexed++] = {game_state()->turn, (int8_t)game_state()->current_level, command};
+    }
+    if (!r->marks || !r->snapshots || r->snapshot_count * r->snapshot_every < r->indexed + 1) {
+        free_snapshots(r);
+        restart_replay(r);
+        return -1;
+    }
+    go_back_to(r, &r->snapshots[0]);
+    return result;
+}
+
+// The hero's level before entry `k`.
+static int level_before(const struct replay *r, size_t k) {
+    return k == 0 ? 0 : r->marks[k - 1].level; // a replay begins with a new game, on the surface
+}
+
+size_t seek_target(const struct replay *r, enum replay_seek where) {
+    const size_t at = r->next < r->indexed ? r->next : r->indexed;
+    if (!r->marks) return at;
+    switch (where) {
+    case REPLAY_TO_STEP_BACK:
+        for (size_t k = at; k > 0; k--)
+            if (r->marks[k - 1].command) return k - 1;
+        return 0;
+    case REPLAY_TO_PREVIOUS_LEVEL: {
+        // The start of this stay on the level; from there, of the stay before.
+        size_t k = at;
+        while (k > 0 && level_before(r, k - 1) == level_before(r, k))
+            k--;
+        if (k < at) return k;
+        if (k == 0) return 0;
+        k--;
+        while (k > 0 && level_before(r, k - 1) == level_before(r, k))
+            k--;
+        return k;
+    }
+    case REPLAY_TO_NEXT_LEVEL:
+        for (size_t k = at + 1; k <= r->indexed; k++)
+            if (level_before(r, k) != level_before(r, at)) return k;
+        return r->indexed;
+    case REPLAY_TO_END:
+        return r->indexed;
+    }
+    return at;
+}
+
+int seek_replay(struct replay *r, size_t entry) {
+    if (!r->snapshot_count) return 1;
+    if (entry > r->indexed) entry = r->indexed;
+    size_t k = entry / r->snapshot_every;
+    if (k >= r->snapshot_count) k = r->snapshot_count - 1;
+    // From where the replay stands when that is nearer than the snapshot.
+    if (!(r->next <= entry && r->next >= r->snapshots[k].next)) go_back_to(r, &r->snapshots[k]);
+    uint32_t events;
+    while (r->next < entry)
+        if (step_replay(r, &events) < 0) return -1;
+    take_game_events();
+    return 1;
+}
+
+uint32_t replay_total_turns(const struct replay *r) {
+    return r->indexed ? r->marks[r->indexed - 1].turn : 0;
+}
+
+size_t replay_snapshot_bytes(const struct replay *r) {
+    size_t bytes = r->snapshot_count * sizeof *r->snapshots + (r->entries + 1) * sizeof *r->marks;
+    for (size_t k = 0; k < r->snapshot_count; k++)
+        bytes += r->snapshots[k].size;
+    return bytes;
 }
 
 int check_replay(const char *path) {

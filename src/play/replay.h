@@ -8,6 +8,14 @@
 
 #include "game/recording.h"
 
+// The game after an entry, as the seeks look for it.
+struct replay_mark {
+    uint32_t turn; // the game's turn
+    int8_t level;  // the hero's level
+    bool command;  // the entry is a command (a step back goes back to one)
+};
+struct replay_snapshot; // the game as it stood before an entry (replay.cpp)
+
 struct replay {
     unsigned char *data; // the whole file
     size_t size;
@@ -21,6 +29,27 @@ struct replay {
     char why[RECORDING_PROBLEM_SIZE]; // why it was refused
     bool digest_known;                // `digest` is the game's as it stands
     uint32_t digest;                  //
+    // Made by index_replay, for the seeks: the game after each of the first `indexed` entries
+    // (all but a refused tail), and a snapshot every `snapshot_every` entries from 0.
+    struct replay_mark *marks;
+    size_t indexed;
+    size_t snapshot_every;
+    struct replay_snapshot *snapshots;
+    size_t snapshot_count;
+};
+
+// Entries between two snapshots: a seek replays fewer than that many after its snapshot. A
+// recording too long for REPLAY_SNAPSHOT_LIMIT snapshots that far apart has them further
+// apart, so that its snapshots never hold more than that many games.
+enum { REPLAY_SNAPSHOT_EVERY = 512, REPLAY_SNAPSHOT_LIMIT = 256 };
+
+// The places a seek goes to from entry r->next.
+enum replay_seek {
+    REPLAY_TO_STEP_BACK,      // before the last command applied
+    REPLAY_TO_PREVIOUS_LEVEL, // where the hero came to this level (or, there already, the one
+                              // before)
+    REPLAY_TO_NEXT_LEVEL,     // where the hero next comes to another level (or the end)
+    REPLAY_TO_END,            // after the last entry the replay reaches
 };
 
 // Reads the recording at `path` and checks it whole: its header, its random numbers and every
@@ -40,6 +69,21 @@ int step_replay(struct replay *r, uint32_t *events);
 uint32_t next_entry_time(const struct replay *r);
 // True when the next entry is a command (a step of the viewer's `.`).
 bool next_entry_is_command(const struct replay *r);
+
+// Plays the whole recording once from the start, noting each entry's game and keeping
+// snapshots (in memory) for the seeks, then goes back to the start. 1; 0 when the recording is
+// refused on the way (r->why; the index then covers the entries before it), or -1 when no
+// memory is left for the snapshots (the replay still plays forwards).
+int index_replay(struct replay *r);
+// The entry a seek from r->next goes to.
+size_t seek_target(const struct replay *r, enum replay_seek where);
+// The game as it stood before entry `entry` (at most r->indexed): from the snapshot before it,
+// the entries up to it applied. 1, or -1 as step_replay refuses.
+int seek_replay(struct replay *r, size_t entry);
+// The turn after the last entry indexed: the total a position is told against.
+uint32_t replay_total_turns(const struct replay *r);
+// The memory the snapshots hold.
+size_t replay_snapshot_bytes(const struct replay *r);
 
 // --replay FILE --check: plays the whole recording at once and prints its outcome and the
 // final record's digest. 0 for a whole, sound recording; 1 with the reason on standard error.

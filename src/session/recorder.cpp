@@ -14,6 +14,7 @@
 
 #include "core/atomic_file.h"
 #include "game/command.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/recording.h"
 #include "game/story.h"
@@ -29,6 +30,7 @@ static uint32_t record_check;      // the check of its last entry (or of the hea
 static uint32_t record_entries;    // its entries
 static uint32_t record_game_start; // the entry the game now played begins at
 static uint32_t record_tick;       // SDL's tick at the entry before
+static uint32_t record_seed;       // the seed in its header
 static char folder_path[PATH_MAX]; // the player's folder, with its trailing slash
 
 static void say_why(char *why, size_t size, const char *what, const char *path) {
@@ -60,39 +62,35 @@ static void time_text(const char *format, char *out, size_t size) {
         snprintf(out, size, "unknown");
 }
 
-// Opens a regular file without following a link or waiting on a FIFO.
-static int open_regular(const char *path, int flags, char *why, size_t size) {
-    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        say_why(why, size, "cannot open", path);
-        return -1;
-    }
+// Opens a regular file without following a link or waiting on a FIFO (core's open_regular).
+static int open_recording(const char *path, int flags, char *why, size_t size) {
+    char problem[FILE_PROBLEM_SIZE];
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        say_why(why, size, "is no regular file:", path);
+    const int fd = open_regular(path, flags, "cannot open", problem, &st);
+    if (fd < 0) {
+        const int saved = errno;
+        snprintf(why, size, "%s", problem);
+        errno = saved;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
-static bool write_all(int fd, const unsigned char *bytes, size_t n) {
-    while (n > 0) {
-        const ssize_t w = write(fd, bytes, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        n -= (size_t)w;
-    }
-    return true;
+// Closes the recording; also from the save writer's thread, which must not wait for itself.
+static void close_recording(void) {
+    if (record_fd >= 0) close(record_fd);
+    record_fd = -1;
 }
 
 void stop_recording(void) {
     wait_for_save_write(); // it may be appending the save's entry
-    if (record_fd >= 0) close(record_fd);
-    record_fd = -1;
+    close_recording();
+}
+
+// Not in the header: only the tests' probes ask it.
+bool recording_active(void) {
+    return record_fd >= 0;
 }
 
 static void append_entry(const struct recording_entry *e) {
@@ -101,7 +99,7 @@ static void append_entry(const struct recording_entry *e) {
     const uint32_t check = encode_recording_entry(e, record_check, bytes);
     if (!write_all(record_fd, bytes, sizeof bytes)) {
         fprintf(stderr, "ash-moors: the game's recording stops here: %s\n", strerror(errno));
-        stop_recording();
+        close_recording(); // nothing after a failed write: not even the save's entry
         return;
     }
     record_check = check;
@@ -146,7 +144,7 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
         describe_recording_start(seed, &h);
         unsigned char bytes[RECORDING_HEADER_SIZE];
         const uint32_t check = encode_recording_header(&h, bytes);
-        record_fd = open_regular(path, O_RDWR | O_CREAT | O_TRUNC, why, size);
+        record_fd = open_recording(path, O_RDWR | O_CREAT | O_TRUNC, why, size);
         if (record_fd >= 0 && !write_all(record_fd, bytes, sizeof bytes)) {
             say_why(why, size, "cannot write", path);
             stop_recording();
@@ -155,6 +153,7 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
         record_check = check;
         record_entries = 0;
         record_game_start = 0;
+        record_seed = seed;
         record_tick = SDL_GetTicks();
     }
     srand(seed);
@@ -210,7 +209,7 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
     bool resumed = false;
     char path[PATH_MAX];
     if (take_folder(folder, why, size) && path_in(path, recordings_dir, current_name)) {
-        const int fd = open_regular(path, O_RDWR, why, size);
+        const int fd = open_recording(path, O_RDWR, why, size);
         size_t bytes = 0;
         unsigned char *data = fd >= 0 ? read_all(fd, &bytes) : nullptr;
         struct recording_header h;
@@ -241,6 +240,7 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
             record_check = at_check;
             record_entries = at + 1;
             record_game_start = start;
+            record_seed = h.seed;
             record_tick = SDL_GetTicks();
             struct recording_entry e = {};
             e.type = ENTRY_RESUMED;
@@ -282,6 +282,12 @@ void record_saved_as(uint32_t digest) {
 void record_saved(void) {
     wait_for_save_write();
     record_saved_as(game_digest(game_state()));
+}
+
+bool recorded_game_seed(uint32_t *seed) {
+    if (record_fd < 0 || record_game_start != 0) return false;
+    *seed = record_seed;
+    return true;
 }
 
 void record_new_game(void) {
@@ -337,7 +343,8 @@ static bool choose_stem(char *stem) {
         if (!path_in(rec, recordings_dir, name)) return false;
         snprintf(name, sizeof name, "%s.txt", stem);
         if (!path_in(story, stories_dir, name)) return false;
-        if (access(rec, F_OK) != 0 && access(story, F_OK) != 0) return true;
+        struct stat st; // a link counts as taken, dangling or not
+        if (lstat(rec, &st) != 0 && lstat(story, &st) != 0) return true;
     }
     return false;
 }
@@ -385,7 +392,15 @@ void finish_recording(int won, char *stem, char *why, size_t size) {
     static char story[STORY_SIZE];
     char date[32];
     time_text("%Y-%m-%d %H:%M", date, sizeof date);
-    const size_t n = tell_story(game_state(), won, date, story, sizeof story);
+    uint32_t seed;
+    char seed_text[64], day[DAILY_DATE_SIZE];
+    const bool seeded = recorded_game_seed(&seed);
+    if (seeded && daily_date(seed, day))
+        snprintf(seed_text, sizeof seed_text, "%u, the daily game of %s", seed, day);
+    else if (seeded)
+        snprintf(seed_text, sizeof seed_text, "%u", seed);
+    const size_t n =
+        tell_story(game_state(), won, date, story, sizeof story, seeded ? seed_text : nullptr);
     snprintf(name, sizeof name, "%s.txt", stem);
     const bool told =
         path_in(path, stories_dir, name) && write_file_atomically(path, story, n, problem);

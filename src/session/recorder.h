@@ -21,15 +21,20 @@ bool begin_recording(const char *folder, uint32_t seed, bool set_aside, char *wh
 // recordings/unmatched-<time>.rec and this game is not recorded (false, with the reason).
 // Seeds rand with `seed` again before it returns.
 bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size);
+// The seed the game being recorded was made from: the recording's, when the game is the first
+// it holds (a game begun after a victory or a death goes on from the numbers before it, and has
+// no seed of its own). False when no game is recorded or it has no seed.
+bool recorded_game_seed(uint32_t *seed);
 // No more recording in this run (a replay, or a test that plays without a session).
 void stop_recording(void);
 
 // A command about to be applied, to `target` (command_target); the time is SDL's tick.
 void record_command(int32_t target, const struct command *command);
-// The game was saved as it stands; synced, as the save is.
+// The game is being saved as it stands: the entry is synced before the save's new file
+// replaces the last one (write_save's `before_rename`), so that no save lands unrecorded.
 void record_saved(void);
 // The same for the game of digest `digest`, by the save writer's thread once its save is
-// written: every other entry point of the recorder waits for that thread first.
+// written beside the last: every other entry point of the recorder waits for that thread first.
 void record_saved_as(uint32_t digest);
 // A new game began at its name entry.
 void record_new_game(void);

@@ -25,6 +25,14 @@ static bool untold; // a joined write whose result was not asked for yet
 static bool waited;
 static pthread_mutex_t class_lock = PTHREAD_MUTEX_INITIALIZER;
 
+// The recording's entry for the save, its digest taken here, off the frame's path; synced before
+// the save replaces the last one, so that no save lands that the recording does not hold.
+static void note_in_recording(void) {
+    static struct game written;
+    unpack_prepared_save(&written);
+    record_saved_as(game_digest(&written));
+}
+
 static void *write_in_background(void *) {
     // Below every other thread: the frame, and the GL driver's threads drawing it, go first;
     // unless the write is already waited for.
@@ -32,12 +40,7 @@ static void *write_in_background(void *) {
     struct sched_param lowest = {};
     if (!waited) pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
     pthread_mutex_unlock(&class_lock);
-    result = write_prepared_save(path_written, problem);
-    if (result) { // the recording's entry, its digest taken here, off the frame's path
-        static struct game written;
-        unpack_prepared_save(&written);
-        record_saved_as(game_digest(&written));
-    }
+    result = write_prepared_save(path_written, problem, note_in_recording);
     done.store(true);
     return nullptr;
 }

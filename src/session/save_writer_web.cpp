@@ -10,10 +10,10 @@ static int result;
 static char problem[FILE_PROBLEM_SIZE];
 static bool untold; // a write whose result was not asked for yet
 
-// The web has no threads to spare: the write is made at once.
+// The web has no threads to spare: the write is made at once, the recording's entry synced
+// before the save replaces the last one (the game is still the one saved).
 void start_save_write(const char *path) {
-    result = write_prepared_save(path, problem);
-    if (result) record_saved(); // the game is still the one saved
+    result = write_prepared_save(path, problem, record_saved);
     untold = true;
 }
 

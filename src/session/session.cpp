@@ -12,6 +12,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/player_lock.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/records.h"
@@ -31,8 +32,11 @@ static char records_file[PATH_MAX];               // the records' path, once kee
 static char pending_note[FILE_PROBLEM_SIZE + 64]; // said in the log once the game has begun
 static char lock_problem[FILE_PROBLEM_SIZE];      // why the player's lock could not be had
 
-static uint32_t turn_seen; // the game's turn when the session last heard of it
-static bool set_aside;     // a saved game was set aside (by --new, or as unreadable) at start
+static uint32_t turn_seen;   // the game's turn when the session last heard of it
+static bool set_aside;       // a saved game was set aside (by --new, or as unreadable) at start
+static bool game_seed_known; // the game in progress was made from `game_seed`
+static uint32_t game_seed;   //
+static int32_t daily_try;    // its try, when the seed is a daily one
 
 static void on_exit_signal(int) {
     exit_signal = 1;
@@ -106,9 +110,7 @@ int keep_game(char *why) {
         return 0;
     }
     settle_autosave(true);
-    if (!write_save(save_file, why)) return 0;
-    record_saved();
-    return 1;
+    return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
 // Saves on the way off the frame's path: the game is packed now, and compressed, written and
@@ -138,6 +140,7 @@ static void record_finished_game(int won) {
     g->recorded = 1;
     struct finished_game f;
     describe_finished_game(g, won, time(nullptr), &f);
+    session_daily_game(f.daily, &f.daily_try);
     char why[FILE_PROBLEM_SIZE];
     finish_recording(won, f.files, why, sizeof why);
     if (!f.files[0]) {
@@ -172,12 +175,15 @@ int prepare_session(const struct start_options *options) {
     // Only the copy holding the lock may clear what a killed run left half written.
     remove_leftover_temporaries(player_folder());
     char name[sizeof game_state()->player_name];
+    const char *seed_option = options->daily ? "--daily" : "--seed";
+    char start_with[32] = "--daily";
+    if (!options->daily) snprintf(start_with, sizeof start_with, "--seed %u", options->seed);
     if (options->seeded && !options->fresh && saved_hero_name(save_file, name, sizeof name, why)) {
         fprintf(stderr,
-                "ash-moors: the game of %s is saved in %s, and --seed would start another.\n"
-                "Start with --new --seed %u to set the saved game aside (as save.abandoned) and "
-                "begin anew, or without --seed to go on with %s.\n",
-                name[0] ? name : "a nameless hero", save_file, options->seed,
+                "ash-moors: the game of %s is saved in %s, and %s would start another.\n"
+                "Start with --new %s to set the saved game aside (as save.abandoned) and "
+                "begin anew, or without %s to go on with %s.\n",
+                name[0] ? name : "a nameless hero", save_file, seed_option, start_with, seed_option,
                 name[0] ? name : "that game");
         return 2;
     }
@@ -240,6 +246,47 @@ static bool resume_saved_game(void) {
     return false;
 }
 
+// The finished daily games of `date` in the records.
+static int32_t daily_games_of(const char *date) {
+    if (!keeping) return 0;
+    static struct finished_game rows[RECORDS_CAPACITY];
+    int skipped, dropped;
+    char why[FILE_PROBLEM_SIZE];
+    const int count = read_records(records_file, rows, RECORDS_CAPACITY, &skipped, &dropped, why);
+    int32_t found = 0;
+    for (int k = 0; k < count; k++)
+        if (strcmp(rows[k].daily, date) == 0) found++;
+    return found;
+}
+
+// The game in progress made from `seed`: a daily one is told which try of its date it is.
+static void know_game_seed(uint32_t seed, bool told) {
+    game_seed_known = true;
+    game_seed = seed;
+    char date[DAILY_DATE_SIZE];
+    if (!daily_date(seed, date)) return;
+    daily_try = daily_games_of(date) + 1;
+    if (!told) return;
+    if (daily_try > 1)
+        log_message("The daily game of %s, again: you finished it before, so this is try %d.", date,
+                    daily_try);
+    else
+        log_message("The daily game of %s: the same dungeon for every player today.", date);
+}
+
+bool session_game_seed(uint32_t *seed) {
+    if (game_seed_known) *seed = game_seed;
+    return game_seed_known;
+}
+
+bool session_daily_game(char *date, int32_t *try_number) {
+    date[0] = '\0';
+    *try_number = 0;
+    if (!game_seed_known || !daily_date(game_seed, date)) return false;
+    *try_number = daily_try;
+    return true;
+}
+
 // Says once, on standard error, why this game is not recorded.
 static void tell_unrecorded(const char *why) {
     fprintf(stderr, "ash-moors: this game is not recorded: %s\n", why);
@@ -256,10 +303,14 @@ void start_session(const struct start_options *options) {
     if (keeping && !options->fresh) resumed = resume_saved_game();
     if (resumed && keeping && !resume_recording(player_folder(), seed, why, sizeof why))
         tell_unrecorded(why);
+    game_seed_known = false;
+    uint32_t recorded_seed;
+    if (resumed && recorded_game_seed(&recorded_seed)) know_game_seed(recorded_seed, false);
     if (!resumed) {
         if (keeping && !begin_recording(player_folder(), seed, set_aside, why, sizeof why))
             tell_unrecorded(why);
         new_game();
+        know_game_seed(seed, true);
     }
     if (problem) {
         char text[FILE_PROBLEM_SIZE + 64];
@@ -273,6 +324,7 @@ void start_session(const struct start_options *options) {
 
 void session_note_events(uint32_t events) {
     struct game *g = game_state();
+    if (events & GAME_EVENT_NEW_GAME) game_seed_known = false; // made from the numbers before
     if (keeping) settle_autosave(false);
     if (keeping) {
         if (events & GAME_EVENT_HERO_DIED) {

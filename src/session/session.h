@@ -8,6 +8,7 @@ struct start_options {
     bool seeded;   // --seed N: a new game from this seed instead of the time
     unsigned seed; //
     bool fresh;    // --new: a new game; a saved one is set aside first
+    bool daily;    // --daily: `seed` is the day's (seeded is set too)
 };
 
 // Before the window opens: with --seed while a game is saved, says so on standard error and
@@ -35,6 +36,14 @@ bool exit_signal_caught(void);
 // The one place a game is written: the player's folder's "save". 1, or 0 with the reason
 // (FILE_PROBLEM_SIZE bytes), also when games are not kept.
 int keep_game(char *why);
+
+// The seed the game in progress was made from: false for a game with no seed of its own (one
+// begun after a victory or a death in the same run goes on from the numbers before it).
+bool session_game_seed(uint32_t *seed);
+// When the game in progress is a daily game (its seed names a date, daily.h): its date
+// (DAILY_DATE_SIZE bytes) and which try of that date it is, 1 unless the records hold daily
+// games of that date already. False for any other game.
+bool session_daily_game(char *date, int32_t *try_number);
 
 // The records file of finished games; null when no records are kept, and `problem` says why.
 const char *records_path(const char **problem);

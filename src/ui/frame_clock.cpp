@@ -4,9 +4,9 @@
 #include "ui/views/effects.h"
 
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now) {
-    if (!clock->drawn) return 0;
+    if (!clock->drawn || have_event) return 0;
     int32_t paced = (int32_t)(clock->last_frame + clock->frame_ms - now);
-    if (have_event || clock->redraw) return paced;
+    if (clock->redraw) return paced;
     uint32_t due, step;
     const bool walking = next_walk_step(clock->last_frame, &step);
     if (!next_screen_change(clock->last_frame, &due)) {
@@ -26,8 +26,8 @@ uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now)
     return ms > REST_LIMIT_MS ? (uint32_t)REST_LIMIT_MS : (uint32_t)ms;
 }
 
-void note_frame(struct frame_clock *clock, uint32_t now, bool handled_event) {
+void note_frame(struct frame_clock *clock, uint32_t now, bool draw_again) {
     clock->drawn = true;
     clock->last_frame = now;
-    clock->redraw = handled_event;
+    clock->redraw = draw_again;
 }

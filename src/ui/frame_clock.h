@@ -12,16 +12,19 @@ enum {
 struct frame_clock {
     bool drawn;          // a frame has been drawn
     uint32_t last_frame; // the tick it was drawn at
-    bool redraw;         // it handled an event, or the window has asked to be drawn again since
+    bool redraw;         // the window has asked to be drawn again since, or the pointer moved
     uint32_t frame_ms;   // the display's pace: the least time between two frames
 };
 
 // Milliseconds from `now` until the next frame is due: 0 or less when one is due now, INT32_MAX
-// when nothing on screen can change until an event. A frame is due for the first picture, for an
-// event waiting (`have_event`), after an event, every ANIMATION_FRAME_MS while a shake or flash
-// runs and at its end, and when the oldest log line expires; never sooner than frame_ms after
-// the last one.
+// when nothing on screen can change until an event. A frame is due at once for the first picture
+// and for an event waiting (`have_event`: a key, a click, a pad's button), whose frame shows it
+// without waiting for the pace; and, never sooner than frame_ms after the last one, for a redraw,
+// every ANIMATION_FRAME_MS while a shake or flash runs and at its end, and when the oldest log
+// line expires. An event's frame is followed by no other unless something on screen changes.
 int32_t ms_until_frame(const struct frame_clock *clock, bool have_event, uint32_t now);
 // How long the loop may sleep at `now`: ms_until_frame held to 0 .. REST_LIMIT_MS.
 uint32_t rest_ms(const struct frame_clock *clock, bool have_event, uint32_t now);
-void note_frame(struct frame_clock *clock, uint32_t now, bool handled_event);
+// A frame drawn at `now`; `draw_again` when the window it was drawn for changes after it (the
+// fullscreen toggled), so that one more frame follows at the pace.
+void note_frame(struct frame_clock *clock, uint32_t now, bool draw_again);

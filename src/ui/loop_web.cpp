@@ -72,6 +72,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_name_field_at(int x, int y) {
            y < field[0].y + field[0].h;
 }
 
+// Which screen the game shows, for the page: 1 the name entry, 2 the end of a game, else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int ash_screen(void) {
+    return ui_mode == UI_NAME_ENTRY ? 1 : ui_mode == UI_GAME_OVER ? 2 : 0;
+}
+
+// A letter of the name typed with a phone's keyboard, which gives text, not key presses (or 8:
+// one erased): the key press it stands for, given to the game as a keyboard's would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void ash_type_key(int code) {
+    if (ui_mode != UI_NAME_ENTRY || (code != 8 && (code < 'a' || code > 'z'))) return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = code == 8 ? SDLK_BACKSPACE : (SDL_Keycode)code;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    if (SDL_PushEvent(&event) < 0) fprintf(stderr, "A typed letter was lost: %s\n", SDL_GetError());
+    ash_wake_frames(0);
+}
+
 // The log's new lines, oldest first, to the page's live region for screen readers.
 static void announce_new_lines(void) {
     uint32_t newest = announced_expiry;

@@ -11,6 +11,7 @@
 #include "ui/platform/video_start.h"
 #include "ui/settings.h"
 #include "ui/shell.h"
+#include "ui/speech.h"
 #include "ui/views/effects.h"
 #include "ui/views/side_panel.h"
 
@@ -29,20 +30,32 @@ struct viewer {
     struct replay replay;
     int speed; // index into speeds
     bool paused;
-    bool step;  // '.': one command now
-    bool done;  // Escape or the window closed
-    double now; // replay time, ms
+    bool step;    // '.': one command now
+    bool done;    // Escape or the window closed
+    bool refused; // a seek met an entry the replay refuses
+    double now;   // replay time, ms
 };
 
+// Four rows: what the replay does, its speed, and the turn of the total.
 static void name_banner(const struct viewer *v) {
-    if (v->replay.next >= v->replay.entries)
-        snprintf(panel_banner, sizeof panel_banner, "REPLAY ended");
-    else if (v->paused)
-        snprintf(panel_banner, sizeof panel_banner, "REPLAY paused");
-    else if (quarters[v->speed] < 4)
-        snprintf(panel_banner, sizeof panel_banner, "REPLAY 1/%dx", (4 / quarters[v->speed]) % 10);
+    char speed[8];
+    if (quarters[v->speed] < 4)
+        snprintf(speed, sizeof speed, "1/%dx", (4 / quarters[v->speed]) % 10);
     else
-        snprintf(panel_banner, sizeof panel_banner, "REPLAY %dx", (quarters[v->speed] / 4) % 100);
+        snprintf(speed, sizeof speed, "%dx", (quarters[v->speed] / 4) % 100);
+    const char *state = v->replay.next >= v->replay.entries ? "ended"
+                        : v->paused                         ? "paused"
+                                                            : speed;
+    snprintf(panel_banner, sizeof panel_banner, "REPLAY %s\nspeed %s\nturn %u\nof %u", state, speed,
+             game_state()->turn, replay_total_turns(&v->replay));
+}
+
+// A seek by one of the keys: the frame of the game there, its effects not played again.
+static void seek(struct viewer *v, enum replay_seek where) {
+    if (seek_replay(&v->replay, seek_target(&v->replay, where)) < 0) v->refused = true;
+    v->now = v->replay.time;
+    shake_until = flash_until = 0;
+    if (where == REPLAY_TO_STEP_BACK) v->paused = true; // else it would step on again at once
 }
 
 static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *event) {
@@ -67,6 +80,18 @@ static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *even
         restart_replay(&v->replay);
         v->now = 0;
         shake_until = flash_until = 0;
+        break;
+    case VIEW_REPLAY_BACK:
+        seek(v, REPLAY_TO_STEP_BACK);
+        break;
+    case VIEW_LEVEL_BEFORE:
+        seek(v, REPLAY_TO_PREVIOUS_LEVEL);
+        break;
+    case VIEW_LEVEL_AFTER:
+        seek(v, REPLAY_TO_NEXT_LEVEL);
+        break;
+    case VIEW_REPLAY_LAST:
+        seek(v, REPLAY_TO_END);
         break;
     case VIEW_FULLSCREEN:
         toggle_fullscreen(window);
@@ -110,8 +135,10 @@ int show_replay(const char *path) {
     SDL_Window *window = open_game_window();
     SDL_SetWindowTitle(window, replay_window_title);
     panel_shows_replay_keys = true;
-    load_settings(); // the player's look, read and never written
+    load_settings();                                // the player's look, read and never written
+    start_speech(speech_asked == 1 ? 1 : 0, false); // silent unless asked for on the command line
     v.speed = NORMAL_SPEED;
+    index_replay(&v.replay); // the snapshots for the seeks; a refusal is met again on the way
     restart_replay(&v.replay);
     int status = 0;
     uint32_t last = SDL_GetTicks();
@@ -125,7 +152,7 @@ int show_replay(const char *path) {
         // The player's long pauses are not waited out.
         const uint32_t due = next_entry_time(&v.replay);
         if (due > v.now + LONGEST_GAP_MS) v.now = due - LONGEST_GAP_MS;
-        if (!play_due(&v)) {
+        if (v.refused || !play_due(&v)) {
             fprintf(stderr, "ash-moors: the recording %s is refused: %s\n", path, v.replay.why);
             status = 1;
             break;
@@ -136,6 +163,7 @@ int show_replay(const char *path) {
         begin_picture(0, w, h);
         update_play((uint32_t)v.now);
         draw_frame_at((uint32_t)v.now);
+        speech_after_frame();
         show_picture(0, w, h);
         SDL_GL_SwapWindow(window);
         SDL_Delay(REPLAY_FRAME_MS);

@@ -6,12 +6,20 @@
 
 #include "core/atomic_file.h"
 #include "session/player_folder.h"
+#include "ui/speech.h"
 #include "ui/views/palette.h"
 
 static const char settings_name[] = "settings";
 const char first_start_hint[] = "Press ? for help, F2 for high contrast.";
 static const char high_contrast_key[] = "high_contrast=";
 enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
+// The colour-blind looks have a line of their own, so that an older game reading the file finds
+// its high_contrast line as it wrote it.
+static const char colour_blind_key[] = "colour_blind=";
+enum { COLOUR_BLIND_KEY_LENGTH = sizeof colour_blind_key - 1 };
+// Speech: written once it was turned on.
+static const char speech_key[] = "speech=";
+enum { SPEECH_KEY_LENGTH = sizeof speech_key - 1 };
 
 // The file as read, and room for it rewritten with one more line.
 static char old_text[SETTINGS_CAPACITY];
@@ -19,6 +27,26 @@ static char new_text[SETTINGS_CAPACITY + 64];
 
 static bool is_high_contrast_line(const char *line, size_t length) {
     return length >= KEY_LENGTH && memcmp(line, high_contrast_key, KEY_LENGTH) == 0;
+}
+
+static bool is_speech_line(const char *line, size_t length) {
+    return length >= SPEECH_KEY_LENGTH && memcmp(line, speech_key, SPEECH_KEY_LENGTH) == 0;
+}
+
+static bool is_colour_blind_line(const char *line, size_t length) {
+    return length >= COLOUR_BLIND_KEY_LENGTH &&
+           memcmp(line, colour_blind_key, COLOUR_BLIND_KEY_LENGTH) == 0;
+}
+
+// The colour-blind look a colour_blind line names; LOOK_DEFAULT for "0", -1 for anything else.
+static int colour_blind_look(const char *value, size_t length) {
+    if (length == 1 && value[0] == '0') return LOOK_DEFAULT;
+    static const enum look named[] = {LOOK_RED_GREEN, LOOK_BLUE_YELLOW};
+    for (enum look look : named) {
+        const char *name = look_name(look);
+        if (strlen(name) == length && memcmp(value, name, length) == 0) return look;
+    }
+    return -1;
 }
 
 // The file's size, 0 when missing (and *missing set), or -1 when it cannot be used (said on
@@ -39,6 +67,7 @@ static long read_settings(const char *path, const char *doing, bool *missing = n
 int load_settings_from(const char *path) {
     bool missing = false;
     const long size = read_settings(path, "the game starts in its default look", &missing);
+    int high_contrast = -1, colour_blind = -1; // as the file has them; -1: no line says
     for (long at = 0; at < size;) {
         const char *line = old_text + at;
         const char *end = (const char *)memchr(line, '\n', (size_t)(size - at));
@@ -46,11 +75,27 @@ int load_settings_from(const char *path) {
         if (is_high_contrast_line(line, length)) {
             const size_t value_length = length - KEY_LENGTH;
             const char *value = line + KEY_LENGTH;
-            if (value_length == 1 && value[0] == '1') current_look = LOOK_HIGH_CONTRAST;
-            if (value_length == 1 && value[0] == '0') current_look = LOOK_DEFAULT;
+            if (value_length == 1 && value[0] == '1') high_contrast = 1;
+            if (value_length == 1 && value[0] == '0') high_contrast = 0;
+        }
+        if (is_speech_line(line, length) && length == SPEECH_KEY_LENGTH + 1) {
+            if (line[SPEECH_KEY_LENGTH] == '1') speech_setting = true;
+            if (line[SPEECH_KEY_LENGTH] == '0') speech_setting = false;
+        }
+        if (is_colour_blind_line(line, length)) {
+            const int look =
+                colour_blind_look(line + COLOUR_BLIND_KEY_LENGTH, length - COLOUR_BLIND_KEY_LENGTH);
+            if (look >= 0) colour_blind = look;
         }
         at += (long)length + 1;
     }
+    // High contrast chosen in an older game that kept the colour-blind line wins over it.
+    if (high_contrast == 1)
+        current_look = LOOK_HIGH_CONTRAST;
+    else if (colour_blind > 0)
+        current_look = (enum look)colour_blind;
+    else if (high_contrast == 0 || colour_blind == 0)
+        current_look = LOOK_DEFAULT;
     return missing ? 1 : 0;
 }
 
@@ -73,8 +118,15 @@ int save_settings_to(const char *path) {
     char key_line[32];
     const int key_length = snprintf(key_line, sizeof key_line, "%s%d\n", high_contrast_key,
                                     current_look == LOOK_HIGH_CONTRAST ? 1 : 0);
+    const bool colour_blind = current_look == LOOK_RED_GREEN || current_look == LOOK_BLUE_YELLOW;
+    char colour_line[48];
+    const int colour_length = snprintf(colour_line, sizeof colour_line, "%s%s\n", colour_blind_key,
+                                       colour_blind ? look_name(current_look) : "0");
+    char speech_line[16];
+    const int speech_length =
+        snprintf(speech_line, sizeof speech_line, "%s%d\n", speech_key, speech_setting ? 1 : 0);
     size_t size = 0;
-    bool fits = true, keyed = false;
+    bool fits = true, keyed = false, coloured = false, spoken = false;
     for (long at = 0; at < old_size && fits;) {
         const char *line = old_text + at;
         const char *end = (const char *)memchr(line, '\n', (size_t)(old_size - at));
@@ -82,12 +134,21 @@ int save_settings_to(const char *path) {
         if (is_high_contrast_line(line, length)) {
             fits = put(&size, key_line, (size_t)key_length);
             keyed = true;
+        } else if (is_colour_blind_line(line, length)) {
+            fits = put(&size, colour_line, (size_t)colour_length);
+            coloured = true;
+        } else if (is_speech_line(line, length)) {
+            fits = put(&size, speech_line, (size_t)speech_length);
+            spoken = true;
         } else {
             fits = put(&size, line, length) && put(&size, "\n", 1);
         }
         at += (long)length + 1;
     }
     if (fits && !keyed) fits = put(&size, key_line, (size_t)key_length);
+    // The colour-blind line only once a colour-blind look was chosen.
+    if (fits && !coloured && colour_blind) fits = put(&size, colour_line, (size_t)colour_length);
+    if (fits && !spoken && speech_setting) fits = put(&size, speech_line, (size_t)speech_length);
     if (!fits || size > SETTINGS_CAPACITY) {
         fprintf(stderr, "The settings could not be saved: %s would grow beyond %d bytes\n", path,
                 SETTINGS_CAPACITY);
@@ -106,7 +167,7 @@ int save_settings(void) {
     return path ? save_settings_to(path) : 0;
 }
 
-void toggle_high_contrast(void) {
-    current_look = current_look == LOOK_HIGH_CONTRAST ? LOOK_DEFAULT : LOOK_HIGH_CONTRAST;
+void next_look(void) {
+    current_look = (enum look)((current_look + 1) % LOOK_COUNT);
     save_settings();
 }

@@ -1,4 +1,4 @@
-// The player's settings file: the look chosen with F2, kept between runs.
+// The player's settings file: the look chosen with F2 and speech (F3), kept between runs.
 #pragma once
 
 enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours and is not used
@@ -18,5 +18,6 @@ extern const char first_start_hint[];
 int save_settings(void);
 // The same into the settings file at `path`.
 int save_settings_to(const char *path);
-// F2: the other look, saved at once.
-void toggle_high_contrast(void);
+// F2: the next look (default, high contrast, red-green, blue-yellow, default again), saved at
+// once.
+void next_look(void);

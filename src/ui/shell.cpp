@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "game/daily.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "play/dispatch.h"
@@ -27,6 +28,7 @@
 #include "ui/platform/video_start.h"
 #include "ui/platform/window_icon.h"
 #include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/views/boxes.h"
 #include "ui/views/effects.h"
 #include "ui/views/hover.h"
@@ -58,6 +60,8 @@ SDL_Window *open_game_window(void) {
 
 // The first start's hint stays on screen until the player's first key or click in play.
 static bool hint_held;
+static void name_game_seed(void);
+static void copy_game_seed(void);
 
 // The window and its GL, the settings and the game; the video is started.
 static SDL_Window *start_up(const struct start_options *options) {
@@ -67,6 +71,8 @@ static SDL_Window *start_up(const struct start_options *options) {
     start_gamepads();
     set_message_time(SDL_GetTicks());
     start_session(options);
+    start_speech(speech_asked, true);
+    name_game_seed();
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);
         hint_held = true;
@@ -97,11 +103,15 @@ void draw_frame_at(uint32_t now) {
 
     glClear(GL_COLOR_BUFFER_BIT);
     begin_quad_batch(); // the frame's glyphs in a few draws
+    begin_covers();     // what the box will cover: nothing under it is drawn
+    draw_boxes();
+    end_covers();
     glUseProgram_(font_program);
     glBindTexture(GL_TEXTURE_2D, font_texture);
     draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, now);
     draw_messages();
     draw_side_panel();
+    drop_covers();
     draw_boxes(); // in the box colour whatever the panel left bound
     draw_look();
     draw_pointer();
@@ -113,6 +123,7 @@ void draw_frame_at(uint32_t now) {
 }
 
 static SDL_Window *shell_window; // for fullscreen; none in the tests' harness
+static bool window_changed;      // by the frame's input: drawn once more at its new size
 
 // A frame's event as the input it is: a pad's button or a click as what it lands on, a key by
 // the key table. The shell's own look of the window aside, it goes to the walks, the boxes and
@@ -134,15 +145,58 @@ void handle_frame_event(const SDL_Event *event, uint32_t now) {
 void give_frame_input(const struct play_input *in, uint32_t now) {
     if (give_input(in, now)) return;
     if (in->view == VIEW_HIGH_CONTRAST)
-        toggle_high_contrast();
-    else if (in->view == VIEW_FULLSCREEN && shell_window)
+        next_look();
+    else if (in->view == VIEW_SPEECH)
+        toggle_speech();
+    else if (in->view == VIEW_SPEECH_STATUS)
+        speak_status();
+    else if (in->view == VIEW_FULLSCREEN && shell_window) {
         toggle_fullscreen(shell_window);
+        window_changed = true;
+    } else if (in->view == VIEW_COPY_SEED)
+        copy_game_seed();
+}
+
+// What the views show of the game's seed: the panel names a daily game, the help box the seed.
+static void name_game_seed(void) {
+    char date[DAILY_DATE_SIZE];
+    int32_t try_number;
+    if (!session_daily_game(date, &try_number))
+        panel_banner[0] = '\0';
+    else if (try_number > 1)
+        snprintf(panel_banner, sizeof panel_banner, "DAILY GAME\n%s\ntry %d", date,
+                 try_number % 1000);
+    else
+        snprintf(panel_banner, sizeof panel_banner, "DAILY GAME\n%s", date);
+    uint32_t seed;
+    if (!session_game_seed(&seed))
+        help_seed_text[0] = '\0';
+    else if (date[0])
+        snprintf(help_seed_text, sizeof help_seed_text,
+                 "Seed %u, the daily game of %s: c copies it.", seed, date);
+    else
+        snprintf(help_seed_text, sizeof help_seed_text,
+                 "Seed %u: c copies it for another to play this game.", seed);
+}
+
+// The seed to the clipboard; the help box's row says whether it went there. A game without a
+// seed of its own has nothing to copy (and its help box names none).
+static void copy_game_seed(void) {
+    uint32_t seed;
+    if (!session_game_seed(&seed)) return;
+    char text[16];
+    snprintf(text, sizeof text, "%u", seed);
+    snprintf(help_seed_text, sizeof help_seed_text,
+             copy_text_for_platform(text) ? "Seed %s: copied to the clipboard."
+                                          : "Seed %s: the clipboard took no copy.",
+             text);
 }
 
 void take_frame_events(uint32_t now) {
     const uint32_t events = take_game_events();
     start_effects(events, now);
     session_note_events(events);
+    if (events & GAME_EVENT_NEW_GAME) name_game_seed();
 }
 
 // The frame's work with its event or, for a held pad direction's step, its input.
@@ -168,6 +222,7 @@ static void run_frame_with(uint32_t now, const SDL_Event *event, const struct pl
         take_frame_events(now);
     }
     draw_frame_at(now);
+    speech_after_frame();
 }
 
 void run_frame_at(uint32_t now, const SDL_Event *event) {
@@ -236,7 +291,8 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
         run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
-    note_frame(&loop->clock, now, loop->have_event);
+    note_frame(&loop->clock, now, window_changed);
+    window_changed = false;
     loop->frames++;
     loop->have_event = loop->have_step = false;
 }
@@ -251,10 +307,6 @@ void run_loop_iteration(struct frame_loop *loop) {
     uint32_t rest = rest_ms(&loop->clock, loop->have_event, now);
     if (rest == 0) {
         run_frame(loop, now);
-        return;
-    }
-    if (loop->have_event) { // a key waits only for the display's pace
-        SDL_Delay(rest);
         return;
     }
     const int32_t pad = gamepad_ms_until_step(now); // a held direction's next step

@@ -92,8 +92,11 @@ if [ "${HISTORY_RESUMED:-1}" = 1 ]; then
     history_rows >"$work/resumed"
     # The wait is told before its turn is spent; the welcome comes after the saved lines.
     grep -v '^|  *|$' "$work/resumed" | sed 's/ *|$//' >"$work/resumed_lines"
+    # The new game's dungeon is not fixed, so a creature may act in the waited turn: its
+    # lines come between, told at turn 1.
+    grep -vE '^\| +1  [A-Z][A-Za-z ]* (hits|misses) you' "$work/resumed_lines" >"$work/own_lines"
     printf '%s\n' "|      0  Can't go up here!" "|      0  You wait." "|      1  Welcome back, Bo." |
-        cmp -s - "$work/resumed_lines" &&
+        cmp -s - "$work/own_lines" &&
         pass "the resumed game shows the history it was saved with" ||
         fail "the resumed history: $(cat "$work/resumed")"
     keys Escape

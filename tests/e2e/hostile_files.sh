@@ -16,14 +16,15 @@ new_folder() {
     mkdir -p "$(folder)"
 }
 
-# records_refused WHAT: --records ends at once with status 1 and says the file is no regular one.
+# records_refused WHAT [SAID]: --records ends at once with status 1 and says SAID (by default
+# that the file is no regular one).
 records_refused() {
     timeout 20 "$game" --records >"$work/records.out" 2>"$work/records.err"
     local status=$?
     [ "$status" = 124 ] && { fail "--records with $1 hangs"; return; }
     [ "$status" = 1 ] && pass "--records with $1 ends with status 1" ||
         fail "--records with $1: status $status"
-    grep -q "records is not a regular file" "$work/records.err" &&
+    grep -qF "${2:-records is not a regular file}" "$work/records.err" &&
         pass "and says: $(cat "$work/records.err")" ||
         fail "--records with $1 says: $(cat "$work/records.err" "$work/records.out")"
 }
@@ -38,7 +39,7 @@ records_refused "a FIFO for the records"
 
 new_folder
 ln -s /dev/zero "$(folder)/records"
-records_refused "the records a link to /dev/zero"
+records_refused "the records a link to /dev/zero" "records: it is a symbolic link, not a regular file"
 
 start_x
 build_xshot

@@ -2,7 +2,8 @@
 # One player, one game: while a copy runs on a player's folder, a second copy for the same
 # folder says so (error box and standard error, naming the folder), ends with status 1 and
 # touches no file; --records works beside the running copy; a copy killed outright leaves no
-# stale lock, and the next start resumes its game.
+# stale lock, and the next start resumes its game. A signal while the second copy's box is up
+# ends it with status 1.
 # Usage: lock.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -36,6 +37,38 @@ grep -q "already running for this player" "$work/err" && grep -qF "$folder" "$wo
     pass "it says the game is running for this player, naming the folder" ||
     fail "the second copy's standard error: $(cat "$work/err")"
 [ "$(listing)" = "$before" ] && pass "the second copy touched no file" ||
+    fail "the folder changed: $(diff <(echo "$before") <(listing))"
+
+# A signal while the second copy's box is up ends it at once, with the box's status 1.
+for sig in TERM INT HUP; do
+    for i in $(seq 100); do # the box of the copy before gone from the server
+        [ -z "$(error_box)" ] && break
+        sleep 0.05
+    done
+    start_game "$game"
+    box=""
+    for i in $(seq 200); do
+        box=$(error_box)
+        [ -n "$box" ] || ! kill -0 "$game_pid" 2>/dev/null && break
+        sleep 0.05
+    done
+    if [ -z "$box" ]; then
+        wait_exit 10
+        pass "SIG$sig: no error box could be shown here (status $status)"
+        continue
+    fi
+    kill -"$sig" "$game_pid"
+    wait_exit 5
+    [ "$status" = 1 ] && pass "SIG$sig while the error box is up ends the second copy, status 1" ||
+        fail "SIG$sig while the error box is up: exit status $status (124: it went on waiting)"
+    for i in $(seq 40); do
+        [ -z "$(error_box)" ] && break
+        sleep 0.05
+    done
+    [ -z "$(error_box)" ] && pass "and its box is gone with it" ||
+        fail "SIG$sig: the error box stays up after the program ended"
+done
+[ "$(listing)" = "$before" ] && pass "the signalled copies touched no file" ||
     fail "the folder changed: $(diff <(echo "$before") <(listing))"
 
 "$game" --records >"$work/records.out" 2>&1 && pass "--records works beside a running copy" ||

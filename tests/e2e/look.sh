@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# F2: the high-contrast look, kept in the player's settings file between runs; without a
-# player folder it still works, for the run alone.
+# F2: the looks in turn (high contrast, red-green, blue-yellow, the default again), kept in the
+# player's settings file between runs; without a player folder it still works, for the run alone.
 # Usage: look.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -11,6 +11,7 @@ src=$(realpath "$2")
 panel_color() { shot panel 1024,592,256,16 | awk '{print $3}'; }
 DEFAULT_PANEL=595959 # grey 0.35
 HIGH_PANEL=CCCCCC    # grey 0.8
+COLOUR_BLIND_PANEL=999999 # grey 0.6, in both colour-blind looks
 
 # expect_panel COLOUR PASSED WHEN: the panel's text is COLOUR within five seconds (a loaded
 # machine may draw the frame late); else WHEN is told with its colour.
@@ -44,7 +45,21 @@ start_game "$game"
 wait_window
 expect_panel "$HIGH_PANEL" "the next run starts in the high-contrast look" "after a restart"
 keys F2
-expect_panel "$DEFAULT_PANEL" "F2 again turns it off" "after F2 again"
+expect_panel "$COLOUR_BLIND_PANEL" "F2 again gives the red-green look" "after F2 again"
+quit_game
+grep -qx "colour_blind=red_green" "$XDG_DATA_HOME/ash-moors/settings" ||
+    fail "the settings file holds '$(cat "$XDG_DATA_HOME/ash-moors/settings" 2>&1)'"
+
+start_game "$game"
+wait_window
+expect_panel "$COLOUR_BLIND_PANEL" "the next run starts in the red-green look" "after a restart"
+keys F2
+sleep 0.3
+grep -qx "colour_blind=blue_yellow" "$XDG_DATA_HOME/ash-moors/settings" &&
+    pass "F2 once more gives the blue-yellow look" ||
+    fail "after a third F2 the settings file holds '$(cat "$XDG_DATA_HOME/ash-moors/settings" 2>&1)'"
+keys F2
+expect_panel "$DEFAULT_PANEL" "and F2 after it the default look" "after a fourth F2"
 quit_game
 
 start_game "$game"

@@ -59,6 +59,22 @@ order=$(echo "$out" | awk 'NR > 1 { print $4 }' | tr '\n' ' ')
 $out"
 grep -q "1 lines of .* are no records" "$work/err" && pass "a broken line is skipped and counted" ||
     fail "--records stderr: '$err'"
+# --records --daily: the daily games of today's UTC date alone, each with its date and try.
+today=$(date -u +%Y-%m-%d)
+printf '%s\n' "2026-01-07 15:00	Fay	death	1	50	2	daily $today" \
+    "2026-01-07 16:00	Gus	victory	3	3000	70	daily $today try 2" \
+    "2026-01-01 16:00	Hal	victory	3	1000	70	daily 2026-01-01" >>"$XDG_DATA_HOME/ash-moors/records"
+run --records --daily
+daily=$(echo "$out" | awk 'NR > 1 { print $4 }' | tr '\n' ' ')
+[ "$status" = 0 ] && [ "$daily" = "Gus Fay " ] && echo "$out" | grep -q "$today try 2" &&
+    pass "--records --daily lists today's daily games, marked with their tries" ||
+    fail "--records --daily: status $status, '$daily' in:
+$out"
+run --records
+echo "$out" | grep "Hal" | grep -q "2026-01-01" && echo "$out" | grep "Cy" | grep -q " -$" &&
+    pass "--records marks the daily games, and the others with a dash" || fail "--records: $out"
+refused "--daily with --seed" "takes no --seed" --daily --seed 7
+refused "--records with --seed" "takes no other option but --daily" --records --seed 7
 
 # The reason and the pointer to the help, nothing more: the usage would scroll the reason away.
 refused() { # refused WHAT NAMED ARGS...: status 2, two lines on stderr, the first naming NAMED
@@ -106,6 +122,10 @@ for seed in 7 0 4294967295; do
         grep -qF -- "$want" "$work/err" || fail "the refusal does not name '$want': $err"
     done
 done
+SDL_VIDEODRIVER=offscreen run --daily
+[ "$status" = 2 ] && grep -qF -- "--new --daily to set" "$work/err" &&
+    pass "--daily while a game is saved exits 2 and names --new --daily" ||
+    fail "--daily with a save: $status, $err"
 [ -s "$XDG_DATA_HOME/ash-moors/save" ] && pass "the refused --seed leaves the save" ||
     fail "the save is gone after a refused --seed"
 kept=$(md5sum <"$XDG_DATA_HOME/ash-moors/save")

@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # A game played under X and its recording replayed in the window: stepped one command at a time
-# it shows the screen the game showed after each key, at 8x it ends on the game's last screen,
-# and the window's title and the panel say it is a replay, the panel with the replay's keys;
-# --check agrees, and the replay leaves the player's files as they were.
+# it shows the screen the game showed after each key, a step back and End show the screens of
+# there, at 8x it ends on the game's last screen, and the window's title and the panel say it
+# is a replay, the panel with its speed, the turn of the total and the replay's keys; --check
+# agrees, and the replay leaves the player's files as they were.
 # Usage: replay.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
 src=$(realpath "$2")
 . "$src/tests/e2e/x_session.bash"
 
-# The map below the log and the panel, but for the panel's row that names the replay and its
-# key rows (592 to 672).
+# The map below the log and the panel, but for the panel's rows about the replay and its key
+# rows (528 to 672).
 signature() {
     local args=() y
     for y in $(seq 96 16 704); do args+=("0,$y,1024,16"); done
-    for y in $(seq 0 16 576) 688 704; do [ "$y" = 528 ] || args+=("1024,$y,256,16"); done
+    for y in $(seq 0 16 704); do [ "$y" -ge 528 ] && [ "$y" -le 672 ] || args+=("1024,$y,256,16"); done
     shot sig "${args[@]}"
 }
 banner() { read_text 1056 528 13 | sed 's/ *$//'; }
+banner_row() { read_text 1056 $((528 + 16 * $1)) 13 | sed 's/ *$//'; }
 
 start_x
 build_xshot
@@ -57,6 +59,23 @@ for k in "${!steps[@]}"; do
         diff <(echo "${seen[$k]}") <(signature) | head -n 6 >&2
     }
 done
+
+[ "$(banner_row 1)" = "speed 1x" ] && [ "$(banner_row 2)" = "turn 7" ] && [ "$(banner_row 3)" = "of 7" ] &&
+    pass "paused, the panel shows the speed and the turn of the total" ||
+    fail "the panel reads '$(banner_row 1)', '$(banner_row 2)', '$(banner_row 3)'"
+keys comma
+last_step=$((${#steps[@]} - 1))
+[ "$(signature)" = "${seen[$((last_step - 1))]}" ] && [ "$(banner_row 2)" = "turn 6" ] &&
+    pass "a step back shows the screen before the last step" || {
+    fail "a step back (${steps[$last_step]}) shows another screen, at '$(banner_row 2)':"
+    diff <(echo "${seen[$((last_step - 1))]}") <(signature) | head -n 6 >&2
+}
+keys period
+[ "$(signature)" = "${seen[$last_step]}" ] && pass "and . steps on to the last step again" ||
+    fail "after the step back, . shows another screen"
+keys End
+[ "$(signature)" = "$last" ] && [ "$(banner)" = "REPLAY ended" ] &&
+    pass "End shows the game's last screen at once" || fail "End: the panel reads '$(banner)'"
 
 keys Home plus plus plus space
 [ "$(banner)" = "REPLAY 8x" ] && pass "the panel says the replay runs at 8x" ||

@@ -24,7 +24,10 @@ step_key() {
 
 start_x
 build_xshot
-start_game "$game"
+# One dungeon and one walk of random steps, whatever the machine's pace.
+seed=${STAIRS_SEED:-11}
+RANDOM=$seed
+start_game "$game" "$work" --seed "$seed"
 wait_window
 keys s t a i r Return
 
@@ -57,7 +60,7 @@ for move in $(seq 1000); do
     fi
 done
 if [ "$arrived" = 0 ]; then
-    fail "the hero did not reach the down staircase in $move moves"
+    fail "the hero did not reach the down staircase in $move moves (seed $seed)"
     exit 1
 fi
 pass "'>' (Shift+period) went down to the Sand Tunnels after $move moves"

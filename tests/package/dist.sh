@@ -21,9 +21,9 @@ status=$?
 [ "$status" = 0 ] && [ -z "$out" ] && pass "desktop-file-validate: nothing to say" ||
     fail "desktop-file-validate (status $status): $out"
 
-# Errors and warnings fail; the one note it keeps (cid-maybe-not-rdns: the ID's domain has a
-# top-level name it does not know) is shown.
-out=$(appstreamcli validate --no-net "$build/ash-moors.metainfo.xml" 2>&1)
+# Errors and warnings fail, with the network's checks and the pedantic ones; the one note it keeps
+# (cid-maybe-not-rdns: the ID's domain has a top-level name it does not know) is shown.
+out=$(appstreamcli validate --pedantic "$build/ash-moors.metainfo.xml" 2>&1)
 status=$?
 echo "$out" | sed 's/^/  appstreamcli: /'
 [ "$status" = 0 ] && ! echo "$out" | grep -q '^[EW]:' && pass "appstreamcli validate: no error or warning" ||
@@ -35,6 +35,10 @@ meta="$build/ash-moors.metainfo.xml"
 grep -q "<project_license>MIT</project_license>" "$meta" || fail "the metadata's project licence is not MIT"
 grep -q "<metadata_license>CC0-1.0</metadata_license>" "$meta" || fail "the metadata's own licence is not CC0-1.0"
 grep -q "<keyword>" "$meta" || fail "the metadata has no keywords"
+for control in keyboard pointing touch gamepad; do
+    grep -q "<control>$control</control>" "$meta" || fail "the metadata does not list $control"
+done
+grep -q "<url\|<image>" "$meta" && fail "an address in the metadata, where the game has no page yet"
 grep -q '<content_rating type="oars-' "$meta" || fail "the metadata has no OARS content rating"
 [ "$(grep -cE "<screenshot( |>)" "$meta")" = "$(grep -c "<caption>" "$meta")" ] ||
     fail "a screenshot without its caption"
@@ -53,7 +57,16 @@ done < <(dpkg-parsechangelog -l "$src/debian/changelog" --format rfc822 --all |
 copyright="$src/debian/copyright"
 awk '/^Files: \*$/ {f = 1} f && /^License:/ {print; exit}' "$copyright" | grep -qx "License: Expat" ||
     fail "the copyright file does not give the program under Expat"
-grep -qi "all rights reserved" "$src/LICENSE" "$copyright" && fail "all rights reserved, still"
+# The font's notice, quoted as its author wrote it, says "All Rights Reserved"; nothing else may.
+awk '/^License: u-vga16$/ {q = 1; next} /^[A-Z][A-Za-z-]*:/ {q = 0} !q' "$copyright" |
+    cat "$src/LICENSE" - | grep -qi "all rights reserved" && fail "all rights reserved, still"
+# The notice that data/FONT-LICENSE quotes for the atlas is in the copyright file, word for word.
+notice=$(sed -n '/^    Copyright © 2000, 2001 by Dmitry/,/Dmitry Bolkhovityanov\.$/p' "$src/data/FONT-LICENSE" |
+    sed 's/^    //; s/^$/./' | tr -s ' ')
+quoted=$(awk '/^License: u-vga16$/ {q = 1; next} /^[A-Z][A-Za-z-]*:/ {q = 0} q' "$copyright" |
+    sed 's/^ //' | tr -s ' ')
+[ -n "$notice" ] && [ "$notice" = "$quoted" ] ||
+    fail "the copyright file lacks the atlas's notice that data/FONT-LICENSE quotes"
 grep -q "^Copyright (c) [0-9]* Curse of Ash Moors developers$" "$src/LICENSE" ||
     fail "LICENSE has no copyright line of the game's developers"
 

@@ -35,6 +35,11 @@ laid_out=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sor
 [ "$laid_out" = "$expected" ] && pass "the install tree holds exactly the $(echo "$expected" | wc -l) files that ship" ||
     fail "the install tree differs: $(diff <(echo "$expected") <(echo "$laid_out"))"
 [ -x "$work/prefix/games/ash-moors" ] || fail "the installed program is not executable"
+# The window's icon is the desktop's 64x64 one, through a relative link: one file for both.
+window_icon="$work/prefix/share/games/ash-moors/icons/ash-moors-64.png"
+[ -L "$window_icon" ] && [ "$(readlink "$window_icon" | cut -c1)" != / ] &&
+    cmp -s "$window_icon" "$src/data/icons/ash-moors-64.png" ||
+    fail "the window's icon is no relative link to the desktop's 64x64 icon"
 gzip -t "$work/prefix/share/man/man6/ash-moors.6.gz" || fail "the manual page is not gzip"
 # The tree as AppStream's tools read it: metadata, desktop entry and icons together.
 out=$(appstreamcli validate-tree --no-net "$work/prefix" 2>&1) ||

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "game/invariants.h"

@@ -134,4 +134,37 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     ui_mode = UI_PLAY;
 }
 
+// What lies wholly under a box is not drawn, and the picture is the same pixel for pixel as
+// every part drawn whole, in the loop's order: each box over a level seen all over, shaking.
+TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
+    ASSERT_TRUE(harness_start());
+    set_the_scene();
+    if (HasFatalFailure()) return;
+    update_play(T);
+    for (int k = 0; k < 60; k++)
+        restore_message_history("The Sandworm hits you for 4 damage. You hit the Sandworm.", 0);
+    const int32_t modes[] = {UI_INVENTORY,  UI_DROP,         UI_HELP,      UI_HISTORY,
+                             UI_NAME_ENTRY, UI_QUIT_CONFIRM, UI_GAME_OVER, UI_VICTORY,
+                             UI_BOSS_SLAIN, UI_PLAY};
+    for (int32_t mode : modes) {
+        ui_mode = mode;
+        draw_frame_at(T);
+        const std::vector<uint32_t> frame = window_pixels();
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram_(font_program);
+        glBindTexture(GL_TEXTURE_2D, font_texture);
+        draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
+        draw_messages();
+        draw_side_panel();
+        draw_boxes();
+        const std::vector<uint32_t> reference = window_pixels();
+        int differ = 0;
+        for (size_t i = 0; i < frame.size(); i++)
+            differ += frame[i] != reference[i];
+        EXPECT_EQ(differ, 0) << "pixels differ in mode " << mode;
+    }
+    clear_message_history();
+    ui_mode = UI_PLAY;
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
@@ -22,7 +23,7 @@ const uint32_t END_MS = 1200;
 const uint32_t TODAY_FRAME_MS = 1; // today's loop runs unpaced: a frame every 1 ms here
 const uint32_t DISPLAY_MS = 16;
 
-// A key arriving at `at`; `then` stands for a rule the key sets off, run after its frame.
+// A key arriving at `at`; `then` stands for a rule the key sets off, in its frame.
 struct timed_key {
     uint32_t at;
     SDL_Keycode key;
@@ -34,20 +35,20 @@ const timed_key script[] = {
     {480,  SDLK_i,    nullptr                                      }, // the use list, and
     {480,  SDLK_i,    nullptr                                      }, // closed at once
     {560,  SDLK_KP_5, [](uint32_t now) { shake_until = now + 150; }}, // a blow: a shake
-    {800,  SDLK_KP_5, [](uint32_t now) { flash_until = now + 300; }}, // the heart: a flash
+    {800,  SDLK_KP_5, [](uint32_t now) { flash_until = now + 290; }}, // the heart: a flash
     {1120, SDLK_F1,   nullptr                                      }, // the help
 };
 const size_t SCRIPT_KEYS = sizeof script / sizeof script[0];
 
 // Times to compare: at rest, just after each key's effect, every frame of the shake and flash
-// (one every ANIMATION_FRAME_MS from the frame after the key, and one at the end), and after
-// each has ended.
+// (one every ANIMATION_FRAME_MS from the key's own frame, and one at the end), and after each
+// has ended.
 std::vector<uint32_t> chosen_times(void) {
     std::vector<uint32_t> times = {0,   96,  192, 240, 304, 352, 400,  448,
                                    528, 544, 724, 736, 752, 784, 1100, 1104};
-    for (uint32_t t = 576; t < 710; t += ANIMATION_FRAME_MS)
+    for (uint32_t t = 560; t < 710; t += ANIMATION_FRAME_MS)
         times.push_back(t);
-    for (uint32_t t = 816; t < 1100; t += ANIMATION_FRAME_MS)
+    for (uint32_t t = 800; t < 1100; t += ANIMATION_FRAME_MS)
         times.push_back(t);
     times.push_back(1152);
     times.push_back(1200);
@@ -95,8 +96,8 @@ void frame(uint32_t now, size_t *next_key, bool take_key) {
     }
     const timed_key &k = script[(*next_key)++];
     SDL_Event event = key_press(k.key);
-    run_frame_at(now, &event);
     if (k.then) k.then(now);
+    run_frame_at(now, &event);
 }
 
 // Today's loop: a frame every few milliseconds, each taking the next key that has arrived.
@@ -134,7 +135,7 @@ std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frame
         uint32_t next = now + rest;
         if (rest == 0) {
             frame(now, &next_key, have_key);
-            note_frame(&clock, now, have_key);
+            note_frame(&clock, now, false);
             on_screen = picture_hash();
             ++*frames;
             *flash_frames += flash_until > now;
@@ -176,10 +177,10 @@ TEST_F(FrameLoop, TheRestingLoopShowsWhatTodaysLoopShowsAtEveryChosenTime) {
     EXPECT_NE(today.front(), today.back());
     EXPECT_NE(today[1], today[3]) << "the two lines expired by 240 ms";
     // Today's loop drew 1201 frames; the resting one only around the changes: the first, two
-    // expiries, five keys with a frame after each, the shake's 6 and the flash's 10 frames.
-    EXPECT_LT(frames, 60);
+    // expiries, one frame for each of the six keys, the shake's 6 and the flash's 10 frames.
+    EXPECT_LT(frames, 30);
     EXPECT_GT(frames, 20);
-    // The 300 ms flash at the display's pace would take 19 frames; every other one is drawn.
+    // The 290 ms flash at the display's pace would take 19 frames; every other one is drawn.
     EXPECT_LE(flash_frames, 10);
 }
 
@@ -187,8 +188,13 @@ TEST_F(FrameLoop, ARestIsNeverLongerThanTheLimitAndEndsAtTheNextExpiry) {
     set_up_scene();
     struct frame_clock clock = {true, 100, false, DISPLAY_MS};
     EXPECT_EQ(rest_ms(&clock, false, 100), 101u) << "the two lines go at 201";
-    EXPECT_EQ(rest_ms(&clock, true, 100), DISPLAY_MS) << "a key waits for the display's pace";
+    EXPECT_EQ(rest_ms(&clock, true, 100), 0u) << "a key is drawn at once, even just after a frame";
     EXPECT_EQ(rest_ms(&clock, true, 130), 0u);
+    note_frame(&clock, 100, false);
+    EXPECT_EQ(rest_ms(&clock, false, 101), 100u) << "and its frame is the only one";
+    note_frame(&clock, 100, true);
+    EXPECT_EQ(rest_ms(&clock, false, 101), DISPLAY_MS - 1) << "unless the window changed";
+    note_frame(&clock, 100, false);
     clear_message_log();
     EXPECT_EQ(rest_ms(&clock, false, 100), (uint32_t)REST_LIMIT_MS) << "nothing due: the limit";
     EXPECT_EQ(ms_until_frame(&clock, false, 100), INT32_MAX);

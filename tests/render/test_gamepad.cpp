@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "gl_harness.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/items.h"
 #include "game/message_log.h"

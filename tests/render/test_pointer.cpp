@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/items.h"
 #include "game/message_log.h"
@@ -21,6 +22,7 @@
 #include "ui/views/layout.h"
 #include "ui/views/look_view.h"
 #include "ui/views/marks.h"
+#include "ui/views/side_panel.h"
 
 namespace {
 
@@ -235,6 +237,34 @@ TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
     EXPECT_EQ(ui_mode, UI_PICKUP);
 }
 
+TEST_F(Pointer, ARightClickLooksAtTheClickedCellAwayFromTheHero) {
+    // No hover before it: what is drawn is the look's own, at the cell clicked.
+    const struct game *g = game_state();
+    const int gx = g->player_x + 5, gy = g->player_y - 1; // floor, seen
+    const int px = (MAP_VIEW_COLUMNS / 2 + gx - g->player_x) * CELL_SIZE;
+    const int py = (MAP_VIEW_ROWS / 2 + gy - g->player_y) * CELL_SIZE;
+    click_at(px + 4, py + 4, SDL_BUTTON_RIGHT);
+    draw();
+    char line[LOOK_LINE_SIZE];
+    look_line(gx, gy, line, sizeof line);
+    EXPECT_STRNE(line, "You have not seen this place.");
+    EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
+    EXPECT_TRUE(block_is(px - 1, py - 1, CELL_SIZE + 2, 1, BOX_GREY)) << "the frame above it";
+    EXPECT_TRUE(block_is(px - 1, py + CELL_SIZE, CELL_SIZE + 2, 1, BOX_GREY)) << "below it";
+
+    // The pointer's moves (a browser's own after a long press among them) keep the look on its
+    // cell; a click ends it.
+    pointer_at(px + 9, py + 9);
+    pointer_at(px + CELL_SIZE + 4, py + 4);
+    ASSERT_EQ(ui_mode, UI_LOOK);
+    int cx, cy;
+    look_cursor(&cx, &cy);
+    EXPECT_EQ(cx, gx);
+    EXPECT_EQ(cy, gy);
+    click_at(px + 4, py + 4);
+    EXPECT_EQ(ui_mode, UI_PLAY);
+}
+
 TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
     struct {
         int w, h;   // the window
@@ -405,4 +435,96 @@ TEST_F(Pointer, AClickOnTheHeroOnAStaircaseTakesIt) {
     EXPECT_EQ(game_state()->player_x, 2);
     click_at(hero_px, hero_py); // and back up
     EXPECT_EQ(game_state()->current_level, 0);
+}
+
+// Only the key rows mark and take: not the row under "?) help" nor the one over "i) inventory",
+// nor the panel's edge columns.
+TEST_F(Pointer, OnlyThePanelsKeyRowsTakeAClick) {
+    const int first = PANEL_KEYS_FIRST_ROW * CELL_SIZE, last_row = PANEL_KEY_ROWS - 1;
+    const struct {
+        int px, py;
+        int row; // the key row marked, -1 for none
+    } points[] = {
+        {PANEL_X + 5 * CELL_SIZE,      first + last_row * CELL_SIZE + 15,            last_row},
+        {PANEL_X + 5 * CELL_SIZE,      first + PANEL_KEY_ROWS * CELL_SIZE,           -1      },
+        {PANEL_X + 5 * CELL_SIZE,      first + (PANEL_KEY_ROWS + 1) * CELL_SIZE + 8, -1      },
+        {PANEL_X + 5 * CELL_SIZE,      first,                                        0       },
+        {PANEL_X + 5 * CELL_SIZE,      first - 1,                                    -1      },
+        {PANEL_X + CELL_SIZE,          first + 8,                                    0       },
+        {PANEL_X + CELL_SIZE - 1,      first + 8,                                    -1      },
+        {PANEL_X + 15 * CELL_SIZE - 1, first + 8,                                    0       },
+        {PANEL_X + 15 * CELL_SIZE,     first + 8,                                    -1      },
+    };
+    const uint32_t turn = game_state()->turn;
+    for (const auto &p : points) {
+        SCOPED_TRACE(testing::Message() << "at " << p.px << ", " << p.py);
+        pointer_at(p.px, p.py);
+        EXPECT_EQ(pointer_marks.panel_row, p.row);
+        if (p.row >= 0) continue;
+        draw();
+        for (int k = 0; k < PANEL_KEY_ROWS; k++)
+            EXPECT_TRUE(row_shows(PANEL_X + 2 * CELL_SIZE, first + k * CELL_SIZE,
+                                  panel_keys[k].label, PANEL_GREY));
+        SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, p.px, p.py);
+        ASSERT_EQ(pointer_event_use(&e), EVENT_FOR_FRAME);
+        handle_frame_event(&e, message_time());
+        EXPECT_EQ(ui_mode, UI_PLAY);
+        EXPECT_EQ(game_state()->turn, turn);
+    }
+}
+
+// A touch is a left click, and a touch held LONG_PRESS_MS or longer a right click: a tap on a
+// far cell travels there, a long press only looks at it; a touch that moves is neither.
+TEST_F(Pointer, ATapTravelsAndALongPressLooks) {
+    struct game *g = game_state();
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE, hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE;
+    const int gx = 7, gy = 1; // the goal, in sight
+    const float fx = (float)(hero_px + (gx - g->player_x) * CELL_SIZE + 8) / WINDOW_WIDTH;
+    const float fy = (float)(hero_py + (gy - g->player_y) * CELL_SIZE + 8) / WINDOW_HEIGHT;
+    const struct {
+        uint32_t held; // ms from the finger's touch to its lift
+        float moved;   // how far it slid on the way, in the window's widths
+        bool walks, looks;
+    } touches[] = {
+        {100,               0.0f,  true,  false},
+        {LONG_PRESS_MS - 1, 0.0f,  true,  false},
+        {LONG_PRESS_MS,     0.0f,  false, true },
+        {2000,              0.0f,  false, true },
+        {100,               0.05f, false, false},
+        {LONG_PRESS_MS,     0.05f, false, false},
+    };
+    const uint32_t start = 5000;
+    for (const auto &t : touches) {
+        SCOPED_TRACE(testing::Message() << "held " << t.held << " ms, slid " << t.moved);
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 3;
+        e.tfinger.timestamp = start;
+        e.tfinger.x = fx;
+        e.tfinger.y = fy;
+        EXPECT_EQ(pointer_event_use(&e), EVENT_UNUSED);
+        if (t.moved > 0) {
+            e.type = SDL_FINGERMOTION;
+            e.tfinger.x = fx + t.moved;
+            pointer_event_use(&e);
+        }
+        e.type = SDL_FINGERUP;
+        e.tfinger.timestamp = start + t.held;
+        const uint32_t turn = g->turn;
+        const enum event_use use = pointer_event_use(&e);
+        EXPECT_EQ(use, t.walks || t.looks ? EVENT_FOR_FRAME : EVENT_UNUSED);
+        if (use == EVENT_FOR_FRAME) handle_frame_event(&e, message_time());
+        EXPECT_EQ(walk_active(), t.walks);
+        EXPECT_EQ(ui_mode, t.looks ? UI_LOOK : UI_PLAY);
+        if (t.looks) {
+            int cx, cy;
+            look_cursor(&cx, &cy);
+            EXPECT_EQ(cx, gx);
+            EXPECT_EQ(cy, gy);
+            close_look();
+        }
+        if (!t.walks) { EXPECT_EQ(g->turn, turn); }
+        stop_walk();
+    }
 }

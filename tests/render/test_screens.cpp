@@ -3,6 +3,7 @@
 #include <SDL2/SDL_opengl.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/items.h"
 #include "game/message_log.h"
@@ -98,98 +99,108 @@ TEST_F(Screens, TheModeMachine) {
         int want_mode;
         bool (*effect)(void) = nullptr;
     };
+    // clang-format cannot align this table: its alignment of records fails on rows with lambdas.
+    // clang-format off
     const mode_case cases[] = {
-        {"comma opens the pickup list",               UI_PLAY,             SDLK_COMMA,                      KMOD_NONE,                                                    nullptr,UI_PICKUP                       },
-        {"shift and comma is the up staircase",       UI_PLAY,             SDLK_COMMA,                      KMOD_LSHIFT,                                                  nullptr,UI_PLAY                         },
-        {"right shift as well",                       UI_PLAY,             SDLK_COMMA,                      KMOD_RSHIFT,                                                  nullptr,UI_PLAY                         },
-        {"d opens the drop list",                     UI_PLAY,             SDLK_d,                          KMOD_NONE,                                                    nullptr,UI_DROP                         },
-        {"i opens the use list",                      UI_PLAY,             SDLK_i,                          KMOD_NONE,                                                    nullptr,UI_INVENTORY                    },
-        {"q asks before quitting",                    UI_PLAY,             SDLK_q,                          KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM                 },
-        {"escape asks before quitting",               UI_PLAY,             SDLK_ESCAPE,                     KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM                 },
-        {"other keys belong to play",                 UI_PLAY,             SDLK_RIGHT,                      KMOD_NONE,                                                    nullptr,UI_PLAY                         },
-        {"no event, no change",                       UI_PLAY,             NO_KEY,                          KMOD_NONE,                                                    nullptr,UI_PLAY                         },
-        {"y quits",                                   UI_QUIT_CONFIRM,     SDLK_y,                          KMOD_NONE,                                                    nullptr,UI_QUIT_CONFIRM,
+        {"comma opens the pickup list", UI_PLAY, SDLK_COMMA, KMOD_NONE, nullptr, UI_PICKUP},
+        {"shift and comma is the up staircase", UI_PLAY, SDLK_COMMA, KMOD_LSHIFT, nullptr, UI_PLAY},
+        {"right shift as well", UI_PLAY, SDLK_COMMA, KMOD_RSHIFT, nullptr, UI_PLAY},
+        {"d opens the drop list", UI_PLAY, SDLK_d, KMOD_NONE, nullptr, UI_DROP},
+        {"i opens the use list", UI_PLAY, SDLK_i, KMOD_NONE, nullptr, UI_INVENTORY},
+        {"q asks before quitting", UI_PLAY, SDLK_q, KMOD_NONE, nullptr, UI_QUIT_CONFIRM},
+        {"escape asks before quitting", UI_PLAY, SDLK_ESCAPE, KMOD_NONE, nullptr, UI_QUIT_CONFIRM},
+        {"other keys belong to play", UI_PLAY, SDLK_RIGHT, KMOD_NONE, nullptr, UI_PLAY},
+        {"no event, no change", UI_PLAY, NO_KEY, KMOD_NONE, nullptr, UI_PLAY},
+        {"y quits", UI_QUIT_CONFIRM, SDLK_y, KMOD_NONE, nullptr, UI_QUIT_CONFIRM,
          [] { return quit_requested == 1; }},
-        {"n goes back",                                           UI_QUIT_CONFIRM,                                                  SDLK_n,                        KMOD_NONE,                             nullptr,UI_PLAY,
+        {"n goes back", UI_QUIT_CONFIRM, SDLK_n, KMOD_NONE, nullptr, UI_PLAY,
          [] { return quit_requested == 0; }},
-        {"other keys keep the question",          UI_QUIT_CONFIRM,                             SDLK_q,                               KMOD_NONE,                                                                   nullptr,
-         UI_QUIT_CONFIRM,[] { return quit_requested == 0; }},
-        {"escape closes the question",                             UI_QUIT_CONFIRM,              SDLK_ESCAPE,                                             KMOD_NONE,                                                                              nullptr,UI_PLAY                 },
-        {"return starts play",                                    UI_NAME_ENTRY,                                                SDLK_RETURN,                                                                               KMOD_NONE,                                           nullptr,UI_PLAY},
-        {"return accepts an empty name",                                    UI_NAME_ENTRY,                                                SDLK_RETURN,                                                                               KMOD_NONE,
-         [] { game_state()->player_name[0] = '\0'; },UI_PLAY},
-        {"escape starts play with the name so far", UI_NAME_ENTRY,             SDLK_ESCAPE,                                            KMOD_NONE,                                                                nullptr,
-         UI_PLAY,                                                                                                        [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
-        {"a cell without items closes the list",                                    UI_PICKUP,                                                          NO_KEY,                             KMOD_NONE,                                                                                         nullptr,UI_PLAY},
-        {"a digit past the stack does nothing",                                  UI_PICKUP,                                              SDLK_4,                                          KMOD_NONE,
+        {"other keys keep the question", UI_QUIT_CONFIRM, SDLK_q, KMOD_NONE, nullptr,
+         UI_QUIT_CONFIRM, [] { return quit_requested == 0; }},
+        {"escape closes the question", UI_QUIT_CONFIRM, SDLK_ESCAPE, KMOD_NONE, nullptr, UI_PLAY},
+        {"return starts play", UI_NAME_ENTRY, SDLK_RETURN, KMOD_NONE, nullptr, UI_PLAY},
+        {"return accepts an empty name", UI_NAME_ENTRY, SDLK_RETURN, KMOD_NONE,
+         [] { game_state()->player_name[0] = '\0'; }, UI_PLAY},
+        {"escape starts play with the name so far", UI_NAME_ENTRY, SDLK_ESCAPE, KMOD_NONE, nullptr,
+         UI_PLAY, [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"a cell without items closes the list", UI_PICKUP, NO_KEY, KMOD_NONE, nullptr, UI_PLAY},
+        {"a digit past the stack does nothing", UI_PICKUP, SDLK_4, KMOD_NONE,
          [] {
              lay_items({ITEM_MACE, ITEM_SPEAR, ITEM_HAMMER});
-         },UI_PICKUP,
+         },
+         UI_PICKUP,
          [] { return hero_cell()->item_count == 3 && game_state()->inventory[2].kind == 0; }},
-        {"picking item 1 of A, B, C leaves C, B",                                  UI_PICKUP,                                                                SDLK_1,                                                                                      KMOD_NONE,
+        {"picking item 1 of A, B, C leaves C, B", UI_PICKUP, SDLK_1, KMOD_NONE,
          [] {
              lay_items({ITEM_MACE, ITEM_SPEAR, ITEM_HAMMER});
-         },UI_PICKUP,
+         },
+         UI_PICKUP,
          [] {
              const struct cell *c = hero_cell();
              return c->item_count == 2 && c->items[0].kind == ITEM_HAMMER &&
                     c->items[1].kind == ITEM_SPEAR && game_state()->inventory[2].kind == ITEM_MACE;
          }},
-        {"picking the last item keeps the list until the next frame",                                     UI_PICKUP,SDLK_1,                                                                                                 KMOD_NONE,
-         [] { lay_items({ITEM_MACE}); },UI_PICKUP,[] { return hero_cell()->item_count == 0; }},
-        {"escape closes the pickup list",UI_PICKUP,                            SDLK_ESCAPE,KMOD_NONE,
-         [] { lay_items({ITEM_MACE}); },UI_PLAY,[] { return hero_cell()->item_count == 1; }},
-        {"a digit drops that slot and the list stays",             UI_DROP,                          SDLK_1,                   KMOD_NONE,                                                                                                                     nullptr,UI_DROP,
+        {"picking the last item keeps the list until the next frame", UI_PICKUP, SDLK_1, KMOD_NONE,
+         [] { lay_items({ITEM_MACE}); }, UI_PICKUP, [] { return hero_cell()->item_count == 0; }},
+        {"escape closes the pickup list", UI_PICKUP, SDLK_ESCAPE, KMOD_NONE,
+         [] { lay_items({ITEM_MACE}); }, UI_PLAY, [] { return hero_cell()->item_count == 1; }},
+        {"a digit drops that slot and the list stays", UI_DROP, SDLK_1, KMOD_NONE, nullptr, UI_DROP,
          [] {
              return game_state()->inventory[0].kind == ITEM_NONE &&
                     hero_cell()->items[0].kind == ITEM_DAGGER;
          }},
-        {"a refused drop keeps the list",                                           UI_DROP,                   SDLK_2,                               KMOD_NONE,
+        {"a refused drop keeps the list", UI_DROP, SDLK_2, KMOD_NONE,
          [] {
              lay_items({ITEM_MACE, ITEM_MACE, ITEM_MACE, ITEM_MACE, ITEM_MACE});
-         },UI_DROP,
+         },
+         UI_DROP,
          [] {
              return game_state()->inventory[1].kind == ITEM_RAGGED_CLOTHES &&
                     hero_cell()->item_count == 5;
          }},
-        {"a free slot drops nothing",                                           UI_DROP,                                                              SDLK_8,                                                               KMOD_NONE,                                                                          nullptr,UI_DROP,
+        {"a free slot drops nothing", UI_DROP, SDLK_8, KMOD_NONE, nullptr, UI_DROP,
          [] { return hero_cell()->item_count == 0; }},
-        {"d does nothing in the drop list",                                    UI_DROP,                                                                SDLK_d,                                                                                               KMOD_NONE,                                                                                                                                 nullptr,UI_DROP,
+        {"d does nothing in the drop list", UI_DROP, SDLK_d, KMOD_NONE, nullptr, UI_DROP,
          [] { return hero_cell()->item_count == 0; }},
-        {"escape closes the drop list",                                    UI_DROP,                                                SDLK_ESCAPE,                                                       KMOD_NONE,                                                                                                                   nullptr,UI_PLAY},
-        {"a digit uses that slot",                                  UI_INVENTORY,                                              SDLK_1,KMOD_NONE,                                                                                                                     nullptr,UI_INVENTORY,
+        {"escape closes the drop list", UI_DROP, SDLK_ESCAPE, KMOD_NONE, nullptr, UI_PLAY},
+        {"a digit uses that slot", UI_INVENTORY, SDLK_1, KMOD_NONE, nullptr, UI_INVENTORY,
          [] { return game_state()->equipped[SLOT_WEAPON] == -1; }},
-        {"i closes the use list",                                UI_INVENTORY,SDLK_i,KMOD_NONE,nullptr,UI_PLAY},
-        {"return does nothing in the use list",                                     UI_INVENTORY,  SDLK_RETURN,                                                   KMOD_NONE,nullptr,
-         UI_INVENTORY,[] { return game_state()->equipped[SLOT_WEAPON] == 0; }},
-        {"escape closes the use list",UI_INVENTORY,                   SDLK_ESCAPE,                                                                             KMOD_NONE,                                                                                                                                                                                                                                   nullptr,                                                                                                                                                                                    UI_PLAY                                                                                                                                                                                                                                          },
-        {"return closes the boss notice",UI_BOSS_SLAIN,  SDLK_RETURN,KMOD_NONE,                                             nullptr,UI_PLAY},
-        {"escape closes the boss notice",                UI_BOSS_SLAIN,                        SDLK_ESCAPE,                          KMOD_NONE, nullptr,UI_PLAY},
-        {"other keys keep the boss notice",             UI_BOSS_SLAIN,                         SDLK_y,                                            KMOD_NONE,                                                                                                                          nullptr,
+        {"i closes the use list", UI_INVENTORY, SDLK_i, KMOD_NONE, nullptr, UI_PLAY},
+        {"return does nothing in the use list", UI_INVENTORY, SDLK_RETURN, KMOD_NONE, nullptr,
+         UI_INVENTORY, [] { return game_state()->equipped[SLOT_WEAPON] == 0; }},
+        {"escape closes the use list", UI_INVENTORY, SDLK_ESCAPE, KMOD_NONE, nullptr, UI_PLAY},
+        {"return closes the boss notice", UI_BOSS_SLAIN, SDLK_RETURN, KMOD_NONE, nullptr, UI_PLAY},
+        {"escape closes the boss notice", UI_BOSS_SLAIN, SDLK_ESCAPE, KMOD_NONE, nullptr, UI_PLAY},
+        {"other keys keep the boss notice", UI_BOSS_SLAIN, SDLK_y, KMOD_NONE, nullptr,
          UI_BOSS_SLAIN},
-        {"escape leaves the hero in the won game",             UI_VICTORY,    SDLK_ESCAPE, KMOD_NONE,                           nullptr,
-         UI_PLAY,                                                                                                                                                                                                                                                                                      [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
-        {"escape does nothing on the game-over notice",           UI_GAME_OVER,     SDLK_ESCAPE,      KMOD_NONE,
-         nullptr,UI_GAME_OVER,[] { return strcmp(game_state()->player_name, "Bob") == 0; }},
-        {"other keys keep the game-over notice",    UI_GAME_OVER, SDLK_SPACE,                  KMOD_NONE,                                                                     nullptr,
+        {"escape leaves the hero in the won game", UI_VICTORY, SDLK_ESCAPE, KMOD_NONE, nullptr,
+         UI_PLAY, [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"escape does nothing on the game-over notice", UI_GAME_OVER, SDLK_ESCAPE, KMOD_NONE,
+         nullptr, UI_GAME_OVER, [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"other keys keep the game-over notice", UI_GAME_OVER, SDLK_SPACE, KMOD_NONE, nullptr,
          UI_GAME_OVER},
-        {"shift and slash, the ? of a US keyboard, opens the help", UI_PLAY, SDLK_SLASH, KMOD_LSHIFT, nullptr, UI_HELP},
-        {"the ? key of other layouts opens the help", UI_PLAY, SDLK_QUESTION, KMOD_NONE, nullptr, UI_HELP},
+        {"shift and slash, the ? of a US keyboard, opens the help", UI_PLAY, SDLK_SLASH,
+         KMOD_LSHIFT, nullptr, UI_HELP},
+        {"the ? key of other layouts opens the help", UI_PLAY, SDLK_QUESTION, KMOD_NONE, nullptr,
+         UI_HELP},
         {"F1 opens the help", UI_PLAY, SDLK_F1, KMOD_NONE, nullptr, UI_HELP},
         {"slash alone is no help", UI_PLAY, SDLK_SLASH, KMOD_NONE, nullptr, UI_PLAY},
-        {"F1 opens the help over the name entry", UI_NAME_ENTRY, SDLK_F1, KMOD_NONE, nullptr, UI_HELP,
-         [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
+        {"F1 opens the help over the name entry", UI_NAME_ENTRY, SDLK_F1, KMOD_NONE, nullptr,
+         UI_HELP, [] { return strcmp(game_state()->player_name, "Bob") == 0; }},
         {"escape closes the help", UI_HELP, SDLK_ESCAPE, KMOD_NONE, open_help_from_play, UI_PLAY},
         {"return closes the help", UI_HELP, SDLK_RETURN, KMOD_NONE, open_help_from_play, UI_PLAY},
         {"? closes the help", UI_HELP, SDLK_SLASH, KMOD_RSHIFT, open_help_from_play, UI_PLAY},
         {"F1 closes the help", UI_HELP, SDLK_F1, KMOD_NONE, open_help_from_play, UI_PLAY},
-        {"escape goes back to the name entry", UI_HELP, SDLK_ESCAPE, KMOD_NONE, open_help_from_name_entry, UI_NAME_ENTRY},
-        {"return goes back to the name entry without starting play", UI_HELP, SDLK_RETURN, KMOD_NONE, open_help_from_name_entry, UI_NAME_ENTRY},
+        {"escape goes back to the name entry", UI_HELP, SDLK_ESCAPE, KMOD_NONE,
+         open_help_from_name_entry, UI_NAME_ENTRY},
+        {"return goes back to the name entry without starting play", UI_HELP, SDLK_RETURN,
+         KMOD_NONE, open_help_from_name_entry, UI_NAME_ENTRY},
         {"other keys keep the help", UI_HELP, SDLK_q, KMOD_NONE, open_help_from_play, UI_HELP,
          [] { return quit_requested == 0; }},
         {"digits keep the help", UI_HELP, SDLK_1, KMOD_NONE, open_help_from_play, UI_HELP,
          [] { return game_state()->equipped[SLOT_WEAPON] == 0; }},
     };
+    // clang-format on
     for (const auto &c : cases) {
         start_in(c.mode);
         if (c.setup) c.setup();
@@ -481,8 +492,8 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
          "|  @  you           <  >  stairs up, down     \x0f  altar of Sol  |",
          "|  /  weapons       \xcf  armour              \x0a  healing orb      |",
          "|  \x03  the heart     \xbd  treasury chest                          |",
-         "|  letters  creatures: b boar, d deer, c corpse, w sandworm,  |",
-         "|           s scarab warrior, k black knight, B Baphomet      |",
+         "|  letters  creatures: b boar, d deer, c corpse, w sandworm,   |",
+         "|           s scarab warrior, k black knight, B Baphomet       |",
          "|                                                              |",
          "| The goal                                                     |",
          "| Slay Baphomet deep in the Defiled Tomb, then carry his heart |",

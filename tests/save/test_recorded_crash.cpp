@@ -84,7 +84,7 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
     const std::string save = folder + "save", recording = folder + "recordings/current.rec";
 
     const int killed = in_child(home, [] {
-        const struct start_options seeded = {true, GAME_SEED, false};
+        const struct start_options seeded = {true, GAME_SEED, false, false};
         if (prepare_session(&seeded) >= 0) _exit(2);
         start_session(&seeded);
         if (play_until(KILL_TURN)) _exit(3); // saved every 100 turns and on the stairs
@@ -100,7 +100,7 @@ TEST(RecordedCrash, AKilledGameReplaysThroughItsSaveAndGoesOnRecording) {
 
     // The next run resumes the save and goes on with the same recording.
     const int resumed = in_child(home, [] {
-        const struct start_options plain = {false, 0, false};
+        const struct start_options plain = {false, 0, false, false};
         if (prepare_session(&plain) >= 0) _exit(2);
         start_session(&plain);
         if (ui_mode != UI_PLAY || game_state()->turn < 200) _exit(4);

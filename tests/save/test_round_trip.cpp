@@ -10,6 +10,7 @@
 
 #include "../quest/play_driver.h"
 #include "../quest/summary_line.h"
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "game/save.h"

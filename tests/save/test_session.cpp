@@ -22,11 +22,12 @@
 #include "../quest/play_driver.h"
 #include "core/atomic_file.h"
 #include "fixtures.h"
+#include "game/daily.h"
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/save.h"
-#include "records_table.h"
 #include "session/recorder.h"
+#include "session/records_table.h"
 #include "session/save_writer.h"
 #include "session/session.h"
 #include "ui/shell.h"
@@ -34,9 +35,9 @@
 
 namespace {
 
-const struct start_options PLAIN = {false, 0, false};
+const struct start_options PLAIN = {false, 0, false, false};
 // A new game from a fixed seed, so that every run plays the same levels.
-const struct start_options SEEDED = {true, 11, false};
+const struct start_options SEEDED = {true, 11, false, false};
 
 struct child_run {
     int status;      // the child's exit status, or -1 when it did not exit
@@ -296,6 +297,46 @@ TEST(Session, ADeathEndsTheSaveAndAVictoryIsRecordedOnce) {
     remove_home(home);
 }
 
+// The daily game of a date, finished, then begun again in the next run: the records mark both
+// with the date, the second as its next try; the story names the seed; a game that follows in
+// the same run has no seed of its own.
+TEST(Session, ADailyGameFinishedIsPlayedAgainAsItsNextTry) {
+    const std::string home = new_home();
+    for (int32_t try_number = 1; try_number <= 2; try_number++) {
+        static int32_t want;
+        want = try_number;
+        child_run run = in_child(home, [] {
+            const struct start_options daily = {true, 20270102, false, true};
+            begin_named("Dee", &daily);
+            char date[DAILY_DATE_SIZE];
+            int32_t got_try;
+            uint32_t seed = 0;
+            CHECK(session_daily_game(date, &got_try) && strcmp(date, "2027-01-02") == 0 &&
+                  got_try == want);
+            CHECK(session_game_seed(&seed) && seed == 20270102u);
+            game_state()->hp = 0;
+            ui_mode = UI_GAME_OVER;
+            post_game_event(GAME_EVENT_HERO_DIED);
+            after_event();
+            const std::string folder = std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/";
+            std::vector<struct finished_game> rows = records_in(folder + "records");
+            CHECK(rows.size() == (size_t)want);
+            CHECK(!rows.empty() && strcmp(rows.back().daily, "2027-01-02") == 0 &&
+                  rows.back().daily_try == want);
+            const std::string story =
+                rows.empty() ? "" : read_file(folder + "morgue/" + rows.back().files + ".txt");
+            CHECK(story.find("Seed:    20270102, the daily game of 2027-01-02\n") !=
+                  std::string::npos);
+            new_game(); // Return on the notice: the next game follows from the numbers before
+            after_event();
+            CHECK(!session_game_seed(&seed) && !session_daily_game(date, &got_try));
+            return failures;
+        });
+        EXPECT_EQ(run.status, 0) << "try " << try_number << ": " << run.out << run.err;
+    }
+    remove_home(home);
+}
+
 TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
     const std::string home = new_home();
     auto save_one = [] {
@@ -306,7 +347,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
     };
     ASSERT_EQ(in_child(home, save_one).status, 0);
     child_run seeded = in_child(home, [] {
-        const struct start_options seed = {true, 7, false};
+        const struct start_options seed = {true, 7, false, false};
         return prepare_session(&seed);
     });
     EXPECT_EQ(seeded.status, 2);
@@ -319,7 +360,7 @@ TEST(Session, SeedRefusesWhileAGameIsSavedAndNewSetsItAside) {
         SCOPED_TRACE(name);
         const std::string kept = read_file(save_of(home));
         child_run fresh = in_child(home, [] {
-            const struct start_options fresh = {true, 7, true};
+            const struct start_options fresh = {true, 7, true, false};
             CHECK(prepare_session(&fresh) == -1);
             start_session(&fresh);
             CHECK(ui_mode == UI_NAME_ENTRY);
@@ -341,7 +382,7 @@ TEST(Session, TheSameSeedGivesTheSameGame) {
     const std::string home = new_home();
     for (int run = 0; run < 2; run++) {
         child_run r = in_child(home, [] {
-            const struct start_options seed = {true, 7, false};
+            const struct start_options seed = {true, 7, false, false};
             CHECK(prepare_session(&seed) == -1);
             start_session(&seed);
             FILE *f = fopen((std::string(getenv("XDG_DATA_HOME")) + "/game").c_str(), "ab");
@@ -534,7 +575,7 @@ TEST(Session, ASecondCopyOnTheSameFolderStopsAndTouchesNothing) {
     ASSERT_NE(before.find("save "), std::string::npos) << before;
 
     for (const struct start_options &options : {
-             PLAIN, SEEDED, (struct start_options){false, 0, true}
+             PLAIN, SEEDED, (struct start_options){false, 0, true, false}
     }) {
         child_run second = in_child(home, [&] {
             without_display();
@@ -800,7 +841,7 @@ TEST(Session, ADeathSaysNothingOfTheSaveItRemoves) {
 TEST(Session, NewWithoutASaveStartsAfresh) {
     const std::string home = new_home();
     child_run run = in_child(home, [] {
-        const struct start_options fresh = {false, 0, true};
+        const struct start_options fresh = {false, 0, true, false};
         CHECK(prepare_session(&fresh) == -1);
         start_session(&fresh);
         CHECK(ui_mode == UI_NAME_ENTRY);

@@ -164,18 +164,38 @@ TEST(DamagedRecordings, ChangedBytesAreRefusedAndForgedOnesPlayOrAreRefused) {
     EXPECT_GT(forged_played, 0) << "a forged command is a game like any other";
 }
 
-TEST(DamagedRecordings, AnotherRandomSourceIsRefusedAsSuch) {
-    std::vector<unsigned char> bytes = recorded_game();
-    ASSERT_GT(bytes.size(), (size_t)RECORDING_HEADER_SIZE);
-    bytes[32] ^= 1; // the first draw, as another C library would have made it
-    memcpy(&bytes[16], "emscripten libc", 16);
-    forge_checks(bytes);
-    static struct replay r;
-    unsigned char *copy = (unsigned char *)malloc(bytes.size());
-    if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
-    ASSERT_FALSE(take_replay(copy, bytes.size(), &r));
-    EXPECT_NE(strstr(r.why, "random numbers differ"), nullptr) << r.why;
-    EXPECT_NE(strstr(r.why, "emscripten libc"), nullptr) << r.why;
+// Numbers of another C library are refused as such; a seed changed under this one's numbers
+// (and resealed) as a header that does not match its seed.
+TEST(DamagedRecordings, AnotherRandomSourceOrAChangedSeedIsRefusedAsSuch) {
+    const std::vector<unsigned char> whole = recorded_game();
+    ASSERT_GT(whole.size(), (size_t)RECORDING_HEADER_SIZE);
+    const struct {
+        const char *what;
+        void (*change)(std::vector<unsigned char> &bytes);
+        const char *said[2];
+    } cases[] = {
+        {"another C library",
+         [](std::vector<unsigned char> &bytes) {
+             bytes[32] ^= 1; // the first draw, as another C library would have made it
+             memcpy(&bytes[16], "emscripten libc", 16);
+         },                                                         {"random numbers differ", "emscripten libc"}},
+        {"a changed seed",
+         [](std::vector<unsigned char> &bytes) { bytes[12] ^= 6; },
+         {"its header does not match its seed", "GNU libc"}                                                     },
+    };
+    for (const auto &c : cases) {
+        std::vector<unsigned char> bytes = whole;
+        c.change(bytes);
+        forge_checks(bytes);
+        static struct replay r;
+        unsigned char *copy = (unsigned char *)malloc(bytes.size());
+        memcpy(copy, bytes.data(), bytes.size());
+        ASSERT_FALSE(take_replay(copy, bytes.size(), &r)) << c.what;
+        for (const char *said : c.said)
+            EXPECT_NE(strstr(r.why, said), nullptr) << c.what << ": " << r.why;
+        EXPECT_EQ(strstr(r.why, "random numbers differ") != nullptr, c.said[0][0] == 'r')
+            << c.what << ": " << r.why;
+    }
 }
 
 } // namespace

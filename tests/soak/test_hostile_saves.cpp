@@ -19,6 +19,7 @@
 
 #include "../quest/play_driver.h"
 #include "../quest/summary_line.h"
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "game/save.h"
@@ -356,7 +357,7 @@ TEST(HostileSaves, ARefusedSaveIsSetAsideAndANewGameBegins) {
         memcpy(&base, game_state(), sizeof base);
         const std::vector<unsigned char> sound = save_bytes(UI_INVENTORY, &base);
         struct driver_random r = {77};
-        const struct start_options plain = {false, 0, false};
+        const struct start_options plain = {false, 0, false, false};
         int failures = 0;
         for (int n = 0; n < files && failures == 0; n++) {
             std::vector<unsigned char> bytes = sound;

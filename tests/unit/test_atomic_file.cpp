@@ -125,7 +125,8 @@ TEST(AtomicFile, ReadingTellsMissingLargeAndStrangeFilesApart) {
         {"missing",     5, -1, ENOENT,  "missing"                     },
         {"plain/below", 5, -1, ENOTDIR, "plain/below"                 },
         {"fifo",        5, -1, EINVAL,  "fifo is not a regular file"  },
-        {"zero",        5, -1, EINVAL,  "zero is not a regular file"  },
+        {"zero",        5, -1, ELOOP,   "zero: it is a symbolic link" },
+        {"/dev/zero",   5, -1, EINVAL,  "zero is not a regular file"  },
         {"folder",      5, -1, EINVAL,  "folder is not a regular file"},
     };
     for (const auto &c : cases) {
@@ -134,7 +135,8 @@ TEST(AtomicFile, ReadingTellsMissingLargeAndStrangeFilesApart) {
         long size;
         {
             hang_guard guard;
-            size = read_whole_file(dir.file(c.name).c_str(), data, c.capacity, why);
+            const std::string path = c.name[0] == '/' ? c.name : dir.file(c.name);
+            size = read_whole_file(path.c_str(), data, c.capacity, why);
         }
         const int error = errno;
         EXPECT_EQ(size, c.size) << c.name;

@@ -1,4 +1,3 @@
-#include <SDL2/SDL_timer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
 #include "ui/input/keys.h"

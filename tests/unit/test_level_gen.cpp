@@ -474,6 +474,39 @@ const bad_template bad_templates[] = {
          return spoiled_template(d, "colours.png",
              [](std::vector<unsigned char> &image, int w, int *) { set_header(image, w, 4, 200); });
      }},
+    {"tiles of size 0", "its header gives tiles of size 0", true,
+     [](const scratch_dir &d) {
+         return spoiled_template(d, "size0.png",
+             [](std::vector<unsigned char> &image, int w, int *) { set_header(image, w, 8, 0); });
+     }},
+    // Eight colours an edge, four a corner, are the most the library draws: taken, and then the
+    // image is too small for them; one more is refused as such.
+    {"eight colours of an edge", "smaller than its header says", true,
+     [](const scratch_dir &d) {
+         return spoiled_template(d, "colours8.png",
+             [](std::vector<unsigned char> &image, int w, int *) { set_header(image, w, 4, 8); });
+     }},
+    {"nine colours of an edge", "too many edge colours", true,
+     [](const scratch_dir &d) {
+         return spoiled_template(d, "colours9.png",
+             [](std::vector<unsigned char> &image, int w, int *) { set_header(image, w, 0, 9); });
+     }},
+    {"four colours of a corner", "smaller than its header says", true,
+     [](const scratch_dir &d) {
+         return spoiled_template(d, "corner4.png",
+             [](std::vector<unsigned char> &image, int w, int *) {
+                 const int header[9] = {1, 4, 1, 1, 1, 1, 10, 0xc0, 0};
+                 for (int i = 0; i < 9; i++) set_header(image, w, i, header[i]);
+             });
+     }},
+    {"five colours of a corner", "too many edge colours", true,
+     [](const scratch_dir &d) {
+         return spoiled_template(d, "corner5.png",
+             [](std::vector<unsigned char> &image, int w, int *) {
+                 const int header[9] = {1, 1, 1, 5, 1, 1, 10, 0xc0, 0};
+                 for (int i = 0; i < 9; i++) set_header(image, w, i, header[i]);
+             });
+     }},
     {"cut short", "smaller than its header says", true,
      [](const scratch_dir &d) {
          return spoiled_template(d, "short.png",
@@ -608,6 +641,100 @@ TEST(LevelGen, AGoodOneTileTemplateStillBuilds) {
     EXPECT_TRUE(level->entity_count == 29 || level->entity_count == 30) << level->entity_count;
     EXPECT_TRUE(cell_at(level, level->down_x, level->down_y)->flags & CELL_STAIRS_DOWN);
     EXPECT_EQ(level->entities[0].kind, ENTITY_ALTAR);
+}
+
+// Exactly as many free floor cells as the first level's placements need (the hero's among
+// them): it builds; one fewer ends the program. A template whose every tile pixel has a colour
+// of its own tells how many cells of the map each pixel becomes.
+TEST(LevelGenDeathTest, ExactlyEnoughFreeCellsBuildAndOneFewerDoesNot) {
+    const int needed = 32, side = 10, tile_pixels = 2 * side * side; // each tile's pixels
+    auto pixel_index = [=](bool horizontal, int x, int y) {
+        return horizontal ? y * 2 * side + x : tile_pixels + y * side + x;
+    };
+    scratch_dir dir;
+    const std::string labels = one_tile_png(dir, "labels.png", [&](bool horizontal, int x, int y) {
+        return 0x400000u | (uint32_t)pixel_index(horizontal, x, y);
+    });
+    uint32_t palette[3];
+    const std::vector<uint8_t> map = generated_map(labels, 1, palette);
+    std::vector<int> cells(2 * tile_pixels, 0); // map cells inside the edge, by tile pixel
+    for (int y = 1; y < MAP_HEIGHT - 1; y++)
+        for (int x = 1; x < MAP_WIDTH - 1; x++) {
+            const uint8_t *p = &map[(y * MAP_WIDTH + x) * 3];
+            ASSERT_EQ(p[0], 0x40);
+            cells[p[1] << 8 | p[2]]++;
+        }
+    // The pixels whose cells add up to a total, found by subset sums.
+    auto pixels_for = [&](int total) {
+        std::vector<int> from(total + 1, -2); // the pixel that last reached each sum
+        from[0] = -1;
+        for (int k = 0; k < (int)cells.size(); k++)
+            for (int sum = total; sum >= cells[k] && cells[k] > 0; sum--)
+                if (from[sum] == -2 && from[sum - cells[k]] != -2 && from[sum - cells[k]] != k)
+                    from[sum] = k;
+        std::vector<bool> floor(cells.size(), false);
+        EXPECT_NE(from[total], -2) << "no pixels make " << total << " cells";
+        for (int sum = total; sum > 0 && from[sum] >= 0; sum -= cells[from[sum]])
+            floor[from[sum]] = true;
+        return floor;
+    };
+    auto template_of = [&](const char *name, int total) {
+        const std::vector<bool> floor = pixels_for(total);
+        return one_tile_png(dir, name, [&](bool horizontal, int x, int y) {
+            return floor[pixel_index(horizontal, x, y)] ? 0x40A040u : 0xFFFFFFu;
+        });
+    };
+    const std::string enough = template_of("enough.png", needed);
+    const std::string fewer = template_of("fewer.png", needed - 1);
+    EXPECT_EXIT(
+        {
+            srand(1);
+            generate_level(0, enough.c_str());
+            int free_floor = 0;
+            for (const struct cell &c : game_state()->levels[0].cells)
+                free_floor += c.flags == CELL_WALKABLE && c.entity == -1;
+            exit(free_floor == (game_state()->levels[0].entity_count == 30 ? 1 : 2) ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            srand(1);
+            generate_level(0, fewer.c_str());
+            exit(0);
+        },
+        testing::ExitedWithCode(1), "has 31 free floor cells, but 32 are needed");
+}
+
+// A template's path is shown whole up to 603 characters; a longer one loses its middle, keeping
+// its first 160 and last 440 characters, so that the reason after it still fits.
+TEST(LevelGenDeathTest, ALongPathIsShownWholeUpTo603Characters) {
+    scratch_dir dir;
+    const std::string err = dir.file("stderr.txt");
+    const std::string base = std::string(dir.path) + "/missing/";
+    for (size_t length : {599u, 600u, 601u, 602u, 603u, 604u, 605u, 900u}) {
+        std::string path = base;
+        while (path.size() < length)
+            path += path.size() % 100 == 99 ? '/' : (char)('a' + path.size() % 26);
+        path.back() = 'z';
+        ASSERT_EQ(path.size(), length);
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                if (!freopen(err.c_str(), "w", stderr)) _exit(2);
+                generate_level(0, path.c_str());
+                exit(0);
+            },
+            testing::ExitedWithCode(1), "");
+        const std::string shown =
+            length <= 603 ? path : path.substr(0, 160) + "..." + path.substr(length - 440);
+        EXPECT_EQ(read_file(err), shown + ": can't fopen (No such file or directory)\n")
+            << length << " characters";
+    }
 }
 
 // Every level of many games: one walkable region, and the placements the rules promise.

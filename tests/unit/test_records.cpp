@@ -10,27 +10,22 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/combat.h"
+#include "game/daily.h"
+#include "game/entities.h"
 #include "game/message_log.h"
 #include "game/records.h"
 #include "game/story.h"
-#include "ui/input/keys.h"
+#include "play/dispatch.h"
 
 namespace {
 
 struct finished_game row(const char *name, int won, int deepest, uint32_t turns) {
-    struct finished_game f;
-    memset(&f, 0, sizeof f);
-    snprintf(f.date, sizeof f.date, "2026-12-22 06:00");
-    snprintf(f.name, sizeof f.name, "%s", name);
-    f.won = won;
-    f.deepest = deepest;
-    f.turns = turns;
-    f.slain = 3;
-    return f;
+    return finished_row(name, won, deepest, turns);
 }
 
 } // namespace
@@ -111,6 +106,18 @@ TEST(Records, EachFieldIsReadExactly) {
         {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tB0ar",                         0},
         {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar\t",                  0}, // a field more
         {"2026-12-22 06:00\tBob\tvictory\t3\t12\t57\t\tWild Boar",                  0}, // a victory's killer
+  // The daily mark, last: a date of the calendar, and its try from 2.
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22",               1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\t\tWild Boar\tdaily 2026-12-22",  1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2024-02-29 try 2",         1},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try 1",
+         0                                                                           }, // the first try is unmarked
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try 02",        0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 try",           0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2023-02-29",               0}, // no such day
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-1-22",                0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22 ",              0},
+        {"2026-12-22 06:00\tBob\tdeath\t2\t12\t57\tdaily 2026-12-22\tWild Boar",    0}, // not last
     };
     for (const auto &c : cases) {
         struct finished_game f;
@@ -170,6 +177,73 @@ TEST(Records, TheCauseReadsBackBesideTheFilesOrWithoutThem) {
     EXPECT_STREQ(back.cause, f.cause);
 }
 
+// Every player's daily game of a date has the seed yyyymmdd of its UTC date; a seed of that
+// form is the daily game of its date, and no other seed is.
+TEST(Daily, TheSeedOfADateIsItsNumber) {
+    const struct {
+        int year, month, day;
+        uint32_t seed;
+    } dates[] = {
+        {2027, 1,  2,  20270102},
+        {2024, 2,  29, 20240229},
+        {2000, 2,  29, 20000229},
+        {9999, 12, 31, 99991231},
+        {1970, 1,  1,  19700101},
+        {2023, 2,  29, 0       },
+        {1900, 2,  29, 0       },
+        {2027, 13, 1,  0       },
+        {2027, 4,  31, 0       },
+        {1969, 12, 31, 0       },
+        {2027, 0,  1,  0       },
+    };
+    for (const auto &d : dates) {
+        EXPECT_EQ(daily_seed(d.year, d.month, d.day), d.seed)
+            << d.year << "-" << d.month << "-" << d.day;
+        char date[DAILY_DATE_SIZE];
+        if (!d.seed) continue;
+        ASSERT_TRUE(daily_date(d.seed, date));
+        char want[32];
+        snprintf(want, sizeof want, "%04d-%02d-%02d", d.year, d.month, d.day);
+        EXPECT_STREQ(date, want);
+    }
+    // The date is UTC's, in any time zone: the last second of 1 January and the first of 2.
+    EXPECT_EQ(daily_seed_at(1798847999), 20270101u);
+    EXPECT_EQ(daily_seed_at(1798848000), 20270102u);
+    EXPECT_EQ(daily_seed_at(1709208000), 20240229u);
+    char date[DAILY_DATE_SIZE];
+    for (uint32_t other : {0u, 7u, 1798848000u, 20230229u, 20271301u, 4294967295u, 199912310u})
+        EXPECT_FALSE(daily_date(other, date)) << other;
+}
+
+TEST(Records, ADailyGameReadsBackWithItsTry) {
+    struct finished_game f = row("Bob", 0, 2, 300), back;
+    snprintf(f.cause, sizeof f.cause, "Sandworm");
+    snprintf(f.files, sizeof f.files, "20270102-060000-Bob");
+    snprintf(f.daily, sizeof f.daily, "2027-01-02");
+    char line[RECORD_LINE_SIZE];
+    for (int try_number : {1, 2, 31}) {
+        f.daily_try = try_number;
+        format_record_line(&f, line, sizeof line);
+        ASSERT_TRUE(parse_record_line(line, &back)) << line;
+        EXPECT_EQ(memcmp(&back, &f, sizeof f), 0) << line;
+    }
+    EXPECT_STREQ(line,
+                 "2026-12-22 06:00\tBob\tdeath\t2\t300\t3\t20270102-060000-Bob\tSandworm\tdaily "
+                 "2027-01-02 try 31");
+    // The longest line of all: every field at its widest, still within a line.
+    memset(&f, 'A', sizeof f);
+    f.date[sizeof f.date - 1] = f.name[PLAYER_NAME_LENGTH] = f.cause[sizeof f.cause - 1] = '\0';
+    snprintf(f.files, sizeof f.files, "20270102-060000-%s", f.name);
+    snprintf(f.daily, sizeof f.daily, "2027-01-02");
+    f.won = 0;
+    f.deepest = 3;
+    f.turns = UINT32_MAX;
+    f.slain = INT32_MAX;
+    f.daily_try = INT32_MAX;
+    format_record_line(&f, line, sizeof line);
+    EXPECT_LT(strlen(line), sizeof line - 1);
+}
+
 TEST(Records, TheBestComeFirst) {
     struct finished_game rows[] = {
         row("Ann", 0, 2, 900), row("Bo", 1, 3, 2100), row("Cy", 1, 3, 1500),
@@ -179,35 +253,6 @@ TEST(Records, TheBestComeFirst) {
     const char *order[] = {"Cy", "Bo", "Di", "Ed", "Ann", "Fi"}; // equal games keep their order
     for (int i = 0; i < 6; i++)
         EXPECT_STREQ(rows[i].name, order[i]) << i;
-
-    char buffer[2048];
-    FILE *out = fmemopen(buffer, sizeof buffer, "w");
-    print_records(out, rows, 2);
-    fclose(out);
-    EXPECT_STREQ(
-        buffer,
-        " Rank  Date              Name          Outcome  Level       Turns   Slain  Killed by\n"
-        "    1  2026-12-22 06:00  Cy            victory      3        1500       3  -\n"
-        "    2  2026-12-22 06:00  Bo            victory      3        2100       3  -\n");
-}
-
-// The killer in its column, "unknown" for a death whose line does not tell; the column keeps
-// its width where the files follow it.
-TEST(Records, TheTableNamesTheKiller) {
-    struct finished_game rows[] = {row("Di", 0, 3, 300), row("Ed", 0, 2, 1200), row("Fi", 0, 1, 9)};
-    snprintf(rows[0].cause, sizeof rows[0].cause, "Black Knight");
-    snprintf(rows[0].files, sizeof rows[0].files, "20261222-060000-Di");
-    char buffer[2048];
-    FILE *out = fmemopen(buffer, sizeof buffer, "w");
-    print_records(out, rows, 2);
-    fclose(out);
-    EXPECT_STREQ(buffer,
-                 " Rank  Date              Name          Outcome  Level       Turns   Slain  "
-                 "Killed by        Recording and story\n"
-                 "    1  2026-12-22 06:00  Di            death        3         300       3  "
-                 "Black Knight     20261222-060000-Di\n"
-                 "    2  2026-12-22 06:00  Ed            death        2        1200       3  "
-                 "unknown\n");
 }
 
 // Many equal games, shuffled among others, as a long hall of records has them: each kind of
@@ -312,14 +357,17 @@ static void on_hang(int) {
     _exit(3);
 }
 
-// A FIFO, a device or a folder in the records' place is refused at once, with its name.
+// A FIFO, a device, a folder or a link in the records' place is refused at once, with its name.
 TEST(Records, OnlyARegularFileIsRead) {
     scratch_dir dir;
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("zero").c_str()), 0);
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
-    for (const char *name : {"fifo", "zero", "folder"}) {
-        const std::string path = dir.file(name);
+    for (const char *name : {"fifo", "/dev/zero", "folder", "zero"}) {
+        const std::string path = name[0] == '/' ? name : dir.file(name);
+        const std::string said = strcmp(name, "zero") == 0
+                                     ? ": it is a symbolic link, not a regular file"
+                                     : " is not a regular file";
         struct finished_game rows[2];
         int skipped, dropped;
         char why[FILE_PROBLEM_SIZE] = "";
@@ -327,7 +375,7 @@ TEST(Records, OnlyARegularFileIsRead) {
         alarm(20);
         EXPECT_EQ(read_records(path.c_str(), rows, 2, &skipped, &dropped, why), -1) << name;
         alarm(0);
-        EXPECT_NE(strstr(why, (path + " is not a regular file").c_str()), nullptr) << why;
+        EXPECT_NE(strstr(why, (path + said).c_str()), nullptr) << why;
     }
 }
 
@@ -432,6 +480,19 @@ TEST(Records, TheCauseIsTheLastTurnsFirstDeadlyBlow) {
         {"a name too long for a creature",
          {{9, "Abcdefghijklmnopq hits you for 1 points of damage."}},
          "",                                                                               "killed by an unknown foe"  },
+ // A forged save's history names no kind of the catalogue: the killer stays unknown.
+        {"a digit in the name",
+         {{9, "Bo4r hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a dash in the name",
+         {{9, "Wild-Boar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a tab in the name",
+         {{9, "Wild\tBoar hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
+        {"a kind's name cut",
+         {{9, "Wild Boa hits you for 1 points of damage."}},
+         "",                                                                               "killed by an unknown foe"  },
     };
     for (const auto &c : cases) {
         load_fixture({"###", "#@#", "###"});
@@ -449,5 +510,44 @@ TEST(Records, TheCauseIsTheLastTurnsFirstDeadlyBlow) {
         EXPECT_STREQ(f.cause, c.cause) << c.what;
         describe_finished_game(game_state(), 1, 0, &f);
         EXPECT_STREQ(f.cause, "") << c.what << ": a victory has no killer";
+    }
+}
+
+// The writer writes only what the reader takes: a death by each kind of the catalogue and by
+// forged names, appended to a file that a hand left without its last newline, all read back.
+TEST(Records, EveryLineWrittenReadsBack) {
+    scratch_dir dir;
+    const std::string path = dir.file("records");
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("2024-01-31 23:59\tAda\tvictory\t3\t2890\t41", f); // no newline at its end
+    fclose(f);
+    std::vector<std::string> killers;
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
+        killers.push_back(entity_kind_row(kind)->name);
+    for (const char *forged : {"Bo4r", "Wild-Boar", "Wild\tBoar", "Wild  Boar", " Deer", "X"})
+        killers.push_back(forged);
+    for (const std::string &killer : killers) {
+        load_fixture({"###", "#@#", "###"});
+        clear_message_history();
+        restore_message_history((killer + " hits you for 1 points of damage.").c_str(), 9);
+        game_state()->turn = 9;
+        struct finished_game game;
+        describe_finished_game(game_state(), 0, 0, &game);
+        char why[FILE_PROBLEM_SIZE];
+        EXPECT_TRUE(append_record(path.c_str(), &game, why)) << killer << ": " << why;
+    }
+    static struct finished_game rows[64];
+    int skipped, dropped;
+    char why[FILE_PROBLEM_SIZE];
+    ASSERT_EQ(read_records(path.c_str(), rows, 64, &skipped, &dropped, why),
+              (int)killers.size() + 1)
+        << why;
+    EXPECT_EQ(skipped, 0);
+    EXPECT_STREQ(rows[0].name, "Ada");
+    EXPECT_EQ(rows[0].slain, 41) << "the hand-made line ends where it did";
+    for (size_t k = 0; k < killers.size(); k++) {
+        const bool known = (int)k < ENTITY_KIND_COUNT;
+        EXPECT_STREQ(rows[k + 1].cause, known ? killers[k].c_str() : "") << killers[k];
     }
 }

@@ -332,7 +332,7 @@ TEST(SaveFile, ASaveThatCannotBeOpenedIsUnreadable) {
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     const std::string kept = read_file(path); // root reads it still
     const struct passwd *nobody = getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
+    if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user (nobody) here";
     fflush(nullptr);
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -353,9 +353,12 @@ TEST(SaveFile, ASaveThatCannotBeOpenedIsUnreadable) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Root of a user namespace (unshare -r, some build chroots) cannot become another user.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 10)
+        GTEST_SKIP() << "root here cannot become the unprivileged user nobody";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << " (10: no unprivileged user, 11: not unreadable, 12: no "
-        << "reason, 13: the game changed, 14: a hero's name was read)";
+        << "status " << status << " (11: not unreadable, 12: no reason, 13: the game changed, "
+        << "14: a hero's name was read)";
     EXPECT_EQ(read_file(path), kept);
 }
 

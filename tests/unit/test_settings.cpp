@@ -44,6 +44,9 @@ TEST(Settings, OnlyTheLookChangesInTheFile) {
         {std::string(SETTINGS_CAPACITY - 17, '#') + "\nhigh_contrast=1\n", 1,
          std::string(SETTINGS_CAPACITY - 17, '#') + "\nhigh_contrast=0\n"},
         {"high_contrast=yes\nkeep=me\n", 0, "high_contrast=1\nkeep=me\n"},
+        {"high_contrast=10\n", 0, "high_contrast=1\n"},
+        {"high_contrast=01\n", 0, "high_contrast=1\n"},
+        {"high_contrast=\n", 0, "high_contrast=1\n"},
         {std::string("a\0b\n", 4) + "high_contrast=1\n", 1,
          std::string("a\0b\n", 4) + "high_contrast=0\n"},
   // clang-format on
@@ -59,6 +62,40 @@ TEST(Settings, OnlyTheLookChangesInTheFile) {
         current_look = current_look == LOOK_HIGH_CONTRAST ? LOOK_DEFAULT : LOOK_HIGH_CONTRAST;
         EXPECT_TRUE(save_settings_to(path.c_str())) << shown;
         EXPECT_TRUE(read_file(path) == c.after) << shown << "\nbecame\n" << read_file(path);
+    }
+    current_look = LOOK_DEFAULT;
+}
+
+// The colour-blind looks have a line of their own beside the high-contrast one, which an older
+// game reads and writes as before: each file, the look read from it, and the file after F2.
+TEST(Settings, TheColourBlindLooksHaveALineOfTheirOwn) {
+    const struct {
+        std::string before;
+        enum look read;
+        std::string after;
+    } cases[] = {
+  // clang-format off
+        {"high_contrast=1\n", LOOK_HIGH_CONTRAST, "high_contrast=0\ncolour_blind=red_green\n"},
+        {"high_contrast=0\ncolour_blind=red_green\n", LOOK_RED_GREEN,
+         "high_contrast=0\ncolour_blind=blue_yellow\n"},
+        {"colour_blind=blue_yellow\nzoom=2\n", LOOK_BLUE_YELLOW, "colour_blind=0\nzoom=2\nhigh_contrast=0\n"},
+        // high contrast chosen by an older game that kept the colour-blind line
+        {"high_contrast=1\ncolour_blind=red_green\n", LOOK_HIGH_CONTRAST,
+         "high_contrast=0\ncolour_blind=red_green\n"},
+        {"colour_blind=purple\n", LOOK_DEFAULT, "colour_blind=0\nhigh_contrast=1\n"},
+        {"colour_blind=0\nhigh_contrast=0\n", LOOK_DEFAULT, "colour_blind=0\nhigh_contrast=1\n"},
+  // clang-format on
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        const std::string path = dir.file("settings");
+        put(path, c.before);
+        current_look = LOOK_DEFAULT;
+        load_settings_from(path.c_str());
+        EXPECT_EQ(current_look, c.read) << c.before;
+        current_look = (enum look)((current_look + 1) % LOOK_COUNT); // F2's next look
+        EXPECT_TRUE(save_settings_to(path.c_str())) << c.before;
+        EXPECT_EQ(read_file(path), c.after) << c.before;
     }
     current_look = LOOK_DEFAULT;
 }
@@ -125,8 +162,8 @@ TEST(Settings, WithoutAPlayerFolderF2WritesNothing) {
         setenv("XDG_DATA_HOME", plain.c_str(), 1);
         setenv("HOME", plain.c_str(), 1);
         if (player_folder()) _exit(3); // looked up before the fork: this test proves nothing
-        toggle_high_contrast();
-        toggle_high_contrast();
+        for (int look = 0; look < LOOK_COUNT; look++)
+            next_look();
         _exit(current_look == LOOK_DEFAULT && !save_settings() ? 0 : 4);
     }
     int status;

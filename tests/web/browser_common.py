@@ -3,6 +3,7 @@ waits, the frame grab and the static server."""
 import ctypes
 import os
 import signal
+import socket
 import sys
 import threading
 import time
@@ -113,6 +114,8 @@ class Server:
 
     def __init__(self, site):
         self.httpd = serve.start(site, 0)
+        # A tab closed while it downloads breaks its connection: no trace of it.
+        self.httpd.handle_error = lambda request, address: None
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         self.url = 'http://127.0.0.1:%d/' % self.httpd.server_address[1]
 
@@ -122,3 +125,32 @@ class Server:
             self.httpd.shutdown()
             self.httpd.server_close()
             self.httpd = None
+
+
+class Silent:
+    """A server on 127.0.0.1:port that accepts every connection and never answers, until stop():
+    a network that hangs."""
+
+    def __init__(self, port):
+        self.socket = socket.socket()
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.socket.bind(('127.0.0.1', port))
+        self.socket.listen(64)
+        self.held = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                self.held.append(self.socket.accept()[0])
+            except OSError:
+                return
+
+    def stop(self):
+        try:
+            self.socket.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread
+        except OSError:
+            pass
+        self.socket.close()
+        for connection in self.held:
+            connection.close()

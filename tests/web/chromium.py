@@ -26,7 +26,7 @@ from browser_common import (GRAB, HEIGHT, TOOLCHAIN_NOTICE, WIDTH, Failure, Pict
 CHROMIUM = '/usr/bin/chromium'
 
 # Keys as Chromium's input domain takes them: key, code, Windows key code, text.
-KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''),
+KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''), 'F11': ('F11', 122, ''),
         '.': ('Period', 190, '.'), ',': ('Comma', 188, ',')}
 
 
@@ -91,24 +91,56 @@ class Page(Waits):
         data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h), await_promise=True)
         return Picture(w, h, bytearray(base64.b64decode(data)))
 
-    def press(self, key, settle=True):
-        """Key down and up, as a keyboard sends them; then, with `settle`, the game's frames
-        until it rests again."""
+    def press(self, key, settle=True, alt=False):
+        """Key down and up, as a keyboard sends them (with Alt held, with `alt`); then, with
+        `settle`, the game's frames until it rests again."""
         since = self.evaluate('Module.frames') if settle else None
+        modifiers = 1 if alt else 0
+        if alt:
+            self.call('Input.dispatchKeyEvent', type='rawKeyDown', key='Alt', code='AltLeft',
+                      windowsVirtualKeyCode=18, modifiers=1)
         if len(key) == 1 and key.isalpha():
             code, vk, text = 'Key' + key.upper(), ord(key.upper()), key
         else:
             code, vk, text = KEYS[key]
         down = {'type': 'keyDown', 'key': key, 'code': code, 'windowsVirtualKeyCode': vk,
-                'nativeVirtualKeyCode': vk}
-        if text:
+                'nativeVirtualKeyCode': vk, 'modifiers': modifiers}
+        if text and not alt:
             down['text'] = text
             down['unmodifiedText'] = text
         self.call('Input.dispatchKeyEvent', **down)
         self.call('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
-                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
+                  windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk, modifiers=modifiers)
+        if alt:
+            self.call('Input.dispatchKeyEvent', type='keyUp', key='Alt', code='AltLeft',
+                      windowsVirtualKeyCode=18)
         if settle:
             self.settle(since)
+
+    def mouse(self, x, y, button=None):
+        """The mouse moved to the page's point (x, y); with `button` ('left' or 'right') that
+        button pressed and released there."""
+        self.call('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y)
+        if button:
+            for kind in ('mousePressed', 'mouseReleased'):
+                self.call('Input.dispatchMouseEvent', type=kind, x=x, y=y, button=button,
+                          clickCount=1)
+
+    def type_as_phone(self, steps):
+        """Text as a phone's keyboard sends it into the focused field: each step a key code 229
+        and the word composed so far, then the last one committed."""
+        for word in steps:
+            self.call('Input.dispatchKeyEvent', type='rawKeyDown', key='Unidentified',
+                      windowsVirtualKeyCode=229)
+            self.call('Input.imeSetComposition', text=word, selectionStart=len(word),
+                      selectionEnd=len(word))
+            self.call('Input.dispatchKeyEvent', type='keyUp', key='Unidentified',
+                      windowsVirtualKeyCode=229)
+        self.call('Input.insertText', text=steps[-1])
+
+    def add_preload(self, source):
+        """`source` run in every document the tab opens from now, before the page's own."""
+        self.call('Page.addScriptToEvaluateOnNewDocument', source=source)
 
     def navigate(self, url):
         """Opens `url`; the waits that follow see the new document (see NEW_PAGE), not the old."""
@@ -120,9 +152,13 @@ class Page(Waits):
         self.call('Storage.clearDataForOrigin', origin=origin.rstrip('/'),
                   storageTypes='indexeddb,local_storage')
 
-    def set_viewport(self, width, height):
+    def set_viewport(self, width, height, density=1):
         self.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
-                  deviceScaleFactor=1, mobile=False)
+                  deviceScaleFactor=density, mobile=False)
+
+    def free_viewport(self):
+        """The page's size the window's again (which fullscreen changes)."""
+        self.call('Emulation.clearDeviceMetricsOverride')
 
 
 class Browser:

@@ -37,7 +37,8 @@ PREFERENCES = {
 }
 
 # WebDriver's key values.
-KEYS = {'Enter': '\ue007', 'Escape': '\ue00c'}
+KEYS = {'Enter': '\ue007', 'Escape': '\ue00c', 'F11': '\ue03b'}
+ALT = '\ue00a'
 
 
 class Session:
@@ -101,14 +102,33 @@ class Page(Waits):
         data = self.evaluate(GRAB % (x, HEIGHT - y - h, w, h))
         return Picture(w, h, bytearray(base64.b64decode(data)))
 
-    def press(self, key, settle=True):
+    def press(self, key, settle=True, alt=False):
         since = self.evaluate('Module.frames') if settle else None
         value = KEYS.get(key, key)
+        keys = [{'type': 'keyDown', 'value': value}, {'type': 'keyUp', 'value': value}]
+        if alt:
+            keys = [{'type': 'keyDown', 'value': ALT}] + keys + [{'type': 'keyUp', 'value': ALT}]
         self.call('input.performActions', context=self.context, actions=[{
-            'type': 'key', 'id': 'keyboard',
-            'actions': [{'type': 'keyDown', 'value': value}, {'type': 'keyUp', 'value': value}]}])
+            'type': 'key', 'id': 'keyboard', 'actions': keys}])
         if settle:
             self.settle(since)
+
+    def mouse(self, x, y, button=None):
+        """The mouse moved to the page's point (x, y); with `button` ('left' or 'right') that
+        button pressed and released there."""
+        actions = [{'type': 'pointerMove', 'x': int(x), 'y': int(y), 'origin': 'viewport'}]
+        if button:
+            number = {'left': 0, 'right': 2}[button]
+            actions += [{'type': 'pointerDown', 'button': number},
+                        {'type': 'pointerUp', 'button': number}]
+        self.call('input.performActions', context=self.context, actions=[{
+            'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+            'actions': actions}])
+
+    def add_preload(self, source):
+        """`source` run in every document the tab opens from now, before the page's own."""
+        self.call('script.addPreloadScript', functionDeclaration='() => { %s }' % source,
+                  contexts=[self.context])
 
     def navigate(self, url, wait='none'):
         self.evaluate('window.leftPage = true')
@@ -120,9 +140,14 @@ class Page(Waits):
         self.navigate(origin, wait='complete')
         self.evaluate(CLEAR_STORAGE)
 
-    def set_viewport(self, width, height):
+    def set_viewport(self, width, height, density=1):
         self.call('browsingContext.setViewport', context=self.context,
-                  viewport={'width': width, 'height': height}, devicePixelRatio=1)
+                  viewport={'width': width, 'height': height}, devicePixelRatio=density)
+
+    def free_viewport(self):
+        """The page's size the window's again (which fullscreen changes)."""
+        self.call('browsingContext.setViewport', context=self.context, viewport=None,
+                  devicePixelRatio=None)
 
 
 class Browser:

@@ -13,6 +13,8 @@
 
 #include "game/game_state.h"
 #include "game/message_log.h"
+#include "play/look.h"
+#include "ui/input/pointer.h"
 #include "ui/platform/gl_api.h"
 #include "ui/shell.h"
 #include "ui/views/layout.h"
@@ -182,6 +184,31 @@ int main(int argc, char **argv) {
            MAP_VIEW_Y + CELL_SIZE * (MAP_VIEW_ROWS / 2), CELL_SIZE, CELL_SIZE);
     panel_regions("play");
     mask_rolled_values("play");
+
+    // A look at a cell not yet seen, in the view's upper half: its line reads the same in any
+    // level, at the map view's foot.
+    int unseen_x = -1, unseen_y = -1;
+    const struct game *g = game_state();
+    for (int y = g->player_y - MAP_VIEW_ROWS / 2; y < g->player_y - 4 && unseen_x < 0; y++)
+        for (int x = g->player_x - MAP_VIEW_COLUMNS / 2 + 1; x < g->player_x + 30; x++)
+            if (on_map(current_level(), x, y) &&
+                !(cell_at(current_level(), x, y)->flags & CELL_SEEN)) {
+                unseen_x = x;
+                unseen_y = y;
+                break;
+            }
+    char look[LOOK_LINE_SIZE] = "";
+    if (unseen_x >= 0) look_line(unseen_x, unseen_y, look, sizeof look);
+    if (strcmp(look, "You have not seen this place.") != 0) {
+        fprintf(stderr, "reference_frames: no cell of the view reads as unseen (\"%s\")\n", look);
+        return 1;
+    }
+    open_look_at(unseen_x, unseen_y);
+    frame(SDLK_UNKNOWN, pixels);
+    save("look_unseen");
+    region("look_unseen", "look_line", MAP_VIEW_X, MAP_VIEW_Y + (MAP_VIEW_ROWS - 2) * CELL_SIZE,
+           MAP_VIEW_COLUMNS * CELL_SIZE, 2 * CELL_SIZE);
+    close_look();
 
     frame(SDLK_UNKNOWN, plain);
     frame(SDLK_i, pixels);

@@ -107,6 +107,7 @@ void drawable_size(SDL_Window *window, int *w, int *h) {
 }
 
 void toggle_fullscreen(SDL_Window *window) {
+    if (platform_toggles_fullscreen()) return;
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         fprintf(stderr, "Fullscreen could not be %s: %s\n", full ? "left" : "entered",

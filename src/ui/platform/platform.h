@@ -28,6 +28,13 @@ void current_color_for_platform(GLfloat rgba[4]);
 // has the browser poll them sixty times a second, also while the game rests.
 bool platform_reads_gamepads(void);
 
+// `text` to the clipboard: SDL's on the desktop, the page's on the web. False when it failed.
+bool copy_text_for_platform(const char *text);
+
 // The window's size in pixels as the window system has it, where it tells it apart from SDL's
 // belief (a fullscreen request SDL takes for done); false when it does not.
 bool window_size_from_system(SDL_Window *window, int *w, int *h);
+
+// F11 and Alt+Enter where the platform has a fullscreen of its own (the page's, on the web):
+// true when it took the request.
+bool platform_toggles_fullscreen(void);

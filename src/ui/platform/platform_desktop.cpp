@@ -1,7 +1,12 @@
 #include "ui/platform/platform.h"
 
+#include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_messagebox.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
 #include "core/errors.h"
 
@@ -10,8 +15,33 @@
 #define ASK_THE_X_SERVER 1
 #endif
 
-// SDL's box is as wide as its longest row: the text in rows a 1280-wide screen holds.
+// The box ends the program with status 1 once answered; SIGTERM, SIGINT or SIGHUP while it
+// waits (its own loop waits through every signal) end it so at once. SDL shows the box from a
+// child process, which is ended too: only calls safe in a signal handler.
 static void show_error_box(const char *title, const char *text) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = [](int) {
+        char children[256];
+        ssize_t n = -1;
+        const int fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) n = read(fd, children, sizeof children - 1);
+        if (fd >= 0) close(fd);
+        for (ssize_t k = 0, pid = 0; k < n; k++) { // "12 34 " and so on
+            if (children[k] >= '0' && children[k] <= '9') {
+                pid = pid * 10 + (children[k] - '0');
+            } else {
+                if (pid > 0) kill((pid_t)pid, SIGKILL);
+                pid = 0;
+            }
+        }
+        _exit(1);
+    };
+    sigemptyset(&action.sa_mask);
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int s : signals)
+        sigaction(s, &action, nullptr);
+    // SDL's box is as wide as its longest row: the text in rows a 1280-wide screen holds.
     char rows[2 * ERROR_TEXT_SIZE + 2 * ERROR_TEXT_SIZE / ERROR_BOX_COLUMNS + 1];
     wrap_error_text(text, rows, sizeof rows);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, rows, nullptr);
@@ -79,4 +109,12 @@ bool window_size_from_system(SDL_Window *window, int *w, int *h) {
     (void)window, (void)w, (void)h;
     return false;
 #endif
+}
+
+bool platform_toggles_fullscreen(void) {
+    return false;
+}
+
+bool copy_text_for_platform(const char *text) {
+    return SDL_SetClipboardText(text) == 0;
 }

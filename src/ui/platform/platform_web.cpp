@@ -50,3 +50,23 @@ void current_color_for_platform(GLfloat rgba[4]) {
 bool window_size_from_system(SDL_Window *, int *, int *) {
     return false;
 }
+
+// The page takes F11 and Alt+Enter itself, in the key press's own handler (browsers refuse a
+// fullscreen asked for in a later frame), and refits the picture: SDL's fullscreen would resize
+// the canvas under it.
+bool platform_toggles_fullscreen(void) {
+    return true;
+}
+
+// The page's clipboard, which a key's own handler may write (the promise is not waited for).
+bool copy_text_for_platform(const char *text) {
+    return EM_ASM_INT(
+               {
+                   if (!navigator.clipboard) return 0;
+                   navigator.clipboard.writeText(UTF8ToString($0)).catch(function(error) {
+                       console.warn('The seed could not be copied: ' + error);
+                   });
+                   return 1;
+               },
+               text) != 0;
+}

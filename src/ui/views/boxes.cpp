@@ -113,13 +113,13 @@ static const char help_box_format[] =
     "|  @  you           <  >  stairs up, down     \x0f  altar of Sol  |\n"
     "|  /  weapons       \xcf  armour                 healing orb      |\n"
     "|  \x03  the heart     \xbd  treasury chest                          |\n"
-    "|  letters  creatures: %-39s|\n"
-    "|           %-50s|\n"
+    "|  letters  creatures: %-39s |\n"
+    "|           %-50s |\n"
     "|                                                              |\n"
     "| The goal                                                     |\n"
     "| Slay Baphomet deep in the Defiled Tomb, then carry his heart |\n"
     "| back to the surface and destroy it on the altar of Sol.      |\n"
-    "|                                                              |\n"
+    "|  %-60s|\n"
     "|          Escape, Return, ? or F1 closes this help.           |\n"
     "+--------------------------------------------------------------+\n";
 // The help while a pad is in use: its buttons in place of the keys.
@@ -215,6 +215,23 @@ enum {
 
 static void draw_box_text(int x, int y, const char *text);
 
+// What this frame's box drew, as speech reads it.
+enum { DRAWN_BOX_SIZE = 8192, DRAWN_MARK_SIZE = HELP_COLUMNS + 1 };
+static char drawn_box[DRAWN_BOX_SIZE], drawn_marked[DRAWN_MARK_SIZE];
+
+static void note_drawn(const char *text) {
+    const size_t used = strlen(drawn_box);
+    snprintf(drawn_box + used, sizeof drawn_box - used, "%s%s", used ? "\n" : "", text);
+}
+
+const char *drawn_box_text(void) {
+    return drawn_box;
+}
+
+const char *drawn_marked_row(void) {
+    return drawn_marked;
+}
+
 // The quit question as it stands: its text with the answer rows under it, its top-left corner,
 // its rows and columns, and the row and column of the "y" of its "[y/n]" (-1 for none).
 struct quit_layout {
@@ -298,6 +315,7 @@ static void draw_death_story(const struct game *g) {
     const size_t used = strlen(text);
     snprintf(text + used, sizeof text - used, "%s%s", death_blank_row, death_bottom);
     draw_text(NOTICE_X, NOTICE_Y + CELL_SIZE * NOTICE_ROWS, CELL_SIZE, text);
+    note_drawn(text);
 }
 
 static void draw_name_box(const struct game *g) {
@@ -372,6 +390,14 @@ static void creature_letters(char *first, char *second) {
     }
 }
 
+char help_seed_text[HELP_SEED_COLUMNS + 1];
+
+void help_box_text(char *text, size_t size) {
+    char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
+    creature_letters(first, second);
+    snprintf(text, size, help_box_format, first, second, help_seed_text);
+}
+
 // The help's text as it stands (the pad's, or the keys' with the mouse's rows once it was
 // used), and where it stands: its top row rises until its foot is the picture's last row.
 // Returns its rows; *orb_row is the row of the healing orb's sign, -1 for none.
@@ -380,9 +406,7 @@ static int compose_help(char *text, size_t size, int *top, int *orb_row) {
     if (pad_in_use) {
         snprintf(text, size, "%s", pad_help_box);
     } else {
-        char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
-        creature_letters(first, second);
-        snprintf(text, size, help_box_format, first, second);
+        help_box_text(text, size);
         *orb_row = HELP_ORB_ROW;
         char *map_rows = strstr(text, "| On the map");
         const size_t extra = strlen(pointer_help_rows);
@@ -563,6 +587,7 @@ int32_t key_of_click_outside(int px, int py) {
 // The box's text at (x, y), and over it the marked choice's part of it in the marked colour.
 static void draw_box_text(int x, int y, const char *text) {
     draw_text(x, y, CELL_SIZE, text);
+    note_drawn(text);
     if (marked_box_choice < 0 || marked_box_mode != ui_mode) return;
     struct box_choice choices[BOX_CHOICE_LIMIT];
     const int count = box_choices(choices);
@@ -579,11 +604,18 @@ static void draw_box_text(int x, int y, const char *text) {
     snprintf(part, sizeof part, "%.*s", columns, line + column);
     set_role_color(ROLE_MARKED_ROW);
     draw_text(c->x, c->y, CELL_SIZE, part);
+    snprintf(drawn_marked, sizeof drawn_marked, "%s", part);
     set_role_color(ROLE_BOX_TEXT);
+}
+
+static void draw_notice(const char *text) {
+    draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, text);
+    note_drawn(text);
 }
 
 void draw_boxes(void) {
     const struct game *g = game_state();
+    drawn_box[0] = drawn_marked[0] = '\0';
     set_role_color(ROLE_BOX_TEXT);
     flush_quads(); // what came before in its own program and texture
     glUseProgram_(font_program);
@@ -607,13 +639,13 @@ void draw_boxes(void) {
         draw_inventory_box(use_top);
         break;
     case UI_BOSS_SLAIN:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, boss_notice);
+        draw_notice(boss_notice);
         break;
     case UI_VICTORY:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, victory_notice);
+        draw_notice(victory_notice);
         break;
     case UI_GAME_OVER:
-        draw_text(NOTICE_X, NOTICE_Y, CELL_SIZE, game_over_notice);
+        draw_notice(game_over_notice);
         draw_death_story(g);
         break;
     case UI_HELP:

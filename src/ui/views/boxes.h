@@ -2,11 +2,19 @@
 // drop and use lists, the notices and the help.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // The box of the current mode, if one is up, in the boxes' colour; leaves the font program and
 // the atlas bound.
 void draw_boxes(void);
+// The keyboard's help box as it reads (its rows with their newlines, the creatures' letters
+// filled in, before the mouse's rows that a pointer's use adds), in `size` bytes.
+void help_box_text(char *text, size_t size);
+// The help box's row naming the game's seed (the shell's; at most HELP_SEED_COLUMNS letters),
+// empty when the game in progress has no seed of its own.
+enum { HELP_SEED_COLUMNS = 60 };
+extern char help_seed_text[HELP_SEED_COLUMNS + 1];
 
 // A place in the box that is up that a pointer or a pad can take: its rectangle in the picture's
 // pixels and the key it stands for (0 for none: the name entry's field).
@@ -22,3 +30,8 @@ int box_choices(struct box_choice *out);
 // Escape outside the box that is up, Return anywhere over a notice; 0 for none (inside a box,
 // at the name entry, in play).
 int32_t key_of_click_outside(int px, int py);
+
+// What the last draw_boxes drew, for speech: the box's text as drawn ("" when none is up), and
+// the part of it drawn marked ("" when none).
+const char *drawn_box_text(void);
+const char *drawn_marked_row(void);

@@ -16,13 +16,14 @@ static const float PI = 3.14159265358979f;
 static const unsigned char HERO_GLYPH = 64;
 
 // What a seen square shows: its occupant, else its first item, else its terrain; `kind` is
-// the occupant's kind, -1 for the rest. Beyond the sight radius only terrain is remembered,
-// and the occupants of kinds that are remembered.
+// the occupant's kind, -1 for the rest, and `item_kind` the item's, -1 for the rest. Beyond the
+// sight radius only terrain is remembered, and the occupants of kinds that are remembered.
 static void square_look(const struct level *level, const struct cell *c, bool in_light,
-                        unsigned char *glyph, uint32_t *color, int *kind) {
+                        unsigned char *glyph, uint32_t *color, int *kind, int *item_kind) {
     *glyph = c->glyph;
     *color = c->color;
     *kind = -1;
+    *item_kind = -1;
     if (c->entity >= 0 && c->entity < level->entity_count) {
         const struct entity *e = &level->entities[c->entity];
         const struct entity_row *row = entity_kind_row(e->kind);
@@ -34,6 +35,7 @@ static void square_look(const struct level *level, const struct cell *c, bool in
     } else if (c->item_count > 0 && in_light) {
         *glyph = c->items[0].glyph;
         *color = c->items[0].color;
+        *item_kind = c->items[0].kind;
     }
 }
 
@@ -71,11 +73,11 @@ void draw_map_at(int x0, int y0, int cell_size, int columns, int rows, uint32_t 
             float d2 = dx * dx + dy * dy;
             unsigned char glyph;
             uint32_t color;
-            int kind;
-            square_look(level, c, d2 <= r2, &glyph, &color, &kind);
+            int kind, item_kind;
+            square_look(level, c, d2 <= r2, &glyph, &color, &kind, &item_kind);
 
             struct rgb lit, remembered;
-            glyph_colors(color, kind, &lit, &remembered);
+            glyph_colors(color, kind, item_kind, &lit, &remembered);
             struct rgb own = d2 <= r2 ? lit : remembered;
             float ch[3] = {own.r, own.g, own.b};
             if (f > 0.0f)

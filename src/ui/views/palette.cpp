@@ -4,30 +4,71 @@
 #include <math.h>
 
 #include "game/entities.h"
+#include "game/game_state.h"
 #include "ui/views/creature_looks.h"
 
 enum look current_look = LOOK_DEFAULT;
 
-// role              default                  high contrast
+// role              default                  high contrast          red-green blue-yellow
+// clang-format off
 static const struct rgb palette[ROLE_COUNT][LOOK_COUNT] = {
-  /* log text    */ {{0.3f, 0.3f, 0.3f},    {0.8f, 0.8f, 0.8f} },
- /* panel text  */
-    {{0.35f, 0.35f, 0.35f}, {0.8f, 0.8f, 0.8f} },
- /* box text    */
-    {{0.9f, 0.9f, 0.9f},    {1.0f, 1.0f, 1.0f} },
- /* hero marker */
-    {{1.0f, 0.3f, 0.3f},    {0.25f, 1.0f, 1.0f}}, // cyan: no creature's
-  /* marked row  */
-    {{1.0f, 0.85f, 0.3f},   {1.0f, 1.0f, 0.0f} },
+  /* log text    */ {{0.3f, 0.3f, 0.3f},    {0.8f, 0.8f, 0.8f},    {0.55f, 0.55f, 0.55f}, {0.55f, 0.55f, 0.55f}},
+  /* panel text  */ {{0.35f, 0.35f, 0.35f}, {0.8f, 0.8f, 0.8f},    {0.6f, 0.6f, 0.6f},    {0.6f, 0.6f, 0.6f}   },
+  /* box text    */ {{0.9f, 0.9f, 0.9f},    {1.0f, 1.0f, 1.0f},    {0.9f, 0.9f, 0.9f},    {0.9f, 0.9f, 0.9f}   },
+  // cyan in the high-contrast look: no creature's; the colour-blind looks' from their tables
+  /* hero marker */ {{1.0f, 0.3f, 0.3f},    {0.25f, 1.0f, 1.0f},   {0.99f, 0.94f, 0.78f}, {1.0f, 0.52f, 0.45f} },
+  /* marked row  */ {{1.0f, 0.85f, 0.3f},   {1.0f, 1.0f, 0.0f},    {1.0f, 0.85f, 0.3f},   {1.0f, 0.55f, 0.45f} },
 };
+// clang-format on
 static_assert(sizeof palette / sizeof palette[0] == ROLE_COUNT, "one row per role");
 
 // look                darkening  desaturation  lit contrast  remembered contrast
+// clang-format off
 static const struct lighting lightings[LOOK_COUNT] = {
-  /* default       */ {0.5f, 0.75f, 0.0f, 0.0f},
- /* high contrast */
-    {0.0f, 0.0f,  7.0f, 3.0f},
+    /* default       */ {0.5f, 0.75f, 0.0f, 0.0f},
+    /* high contrast */ {0.0f, 0.0f,  7.0f, 3.0f},
+    /* red-green     */ {0.5f, 0.75f, 0.0f, 0.0f},
+    /* blue-yellow   */ {0.5f, 0.75f, 0.0f, 0.0f},
 };
+// clang-format on
+
+// The settings file's names of the looks.
+static const char *const look_names[LOOK_COUNT] = {"default", "high_contrast", "red_green",
+                                                   "blue_yellow"};
+
+// Items in the colour-blind looks: one colour a class, as the catalogue has it (weapons, armour,
+// the orb, the heart and the six unique items).
+// kind                     red-green  blue-yellow
+// clang-format off
+static const uint32_t item_colours[ITEM_KIND_COUNT][2] = {
+    /* none               */ {0       , 0       },
+    /* Dagger             */ {0xFFFB7F, 0x2B899C},
+    /* Mace               */ {0xFFFB7F, 0x2B899C},
+    /* Ragged Clothes     */ {0x945944, 0x845E3E},
+    /* Spear              */ {0xFFFB7F, 0x2B899C},
+    /* Cutlass            */ {0xFFFB7F, 0x2B899C},
+    /* Hammer             */ {0xFFFB7F, 0x2B899C},
+    /* Padded Jack        */ {0x945944, 0x845E3E},
+    /* Leather Armor      */ {0x945944, 0x845E3E},
+    /* Cuirass            */ {0x945944, 0x845E3E},
+    /* Steel Armor        */ {0x945944, 0x845E3E},
+    /* Black Blade        */ {0xFFFB7F, 0x2B899C},
+    /* Healing Orb        */ {0xD79016, 0xAF373A},
+    /* Heart Of Baphomet  */ {0xE98A8F, 0xA6349B},
+    /* Fortune            */ {0x773ED3, 0x862FD4},
+    /* Crimson            */ {0x773ED3, 0x862FD4},
+    /* Neutralizer        */ {0x773ED3, 0x862FD4},
+    /* Impaler            */ {0x773ED3, 0x862FD4},
+    /* Scarab's Shell     */ {0x773ED3, 0x862FD4},
+    /* Onyx               */ {0x773ED3, 0x862FD4},
+};
+// clang-format on
+static_assert(sizeof item_colours / sizeof item_colours[0] == ITEM_KIND_COUNT,
+              "one row per item kind");
+
+const char *look_name(enum look look) {
+    return look >= 0 && look < LOOK_COUNT ? look_names[look] : "default";
+}
 
 static struct rgb from_rgb(uint32_t c) {
     return {(float)((c >> 16) & 0xFF) / 255.0f, (float)((c >> 8) & 0xFF) / 255.0f,
@@ -108,9 +149,24 @@ static struct {
     struct rgb lit, remembered;
 } color_cache[COLOR_CACHE_SIZE];
 
-void glyph_colors(uint32_t rgb, int creature_kind, struct rgb *lit, struct rgb *remembered) {
+// A creature's or an item's own colour in a colour-blind look; `rgb` for the rest.
+static uint32_t colour_blind_colour(uint32_t rgb, int creature_kind, int item_kind) {
+    const bool red_green = current_look == LOOK_RED_GREEN;
+    const struct creature_look *look = creature_look_of(creature_kind);
+    if (look) return red_green ? look->red_green : look->blue_yellow;
+    if (item_kind > ITEM_NONE && item_kind < ITEM_KIND_COUNT)
+        return item_colours[item_kind][red_green ? 0 : 1];
+    return rgb;
+}
+
+void glyph_colors(uint32_t rgb, int creature_kind, int item_kind, struct rgb *lit,
+                  struct rgb *remembered) {
     if (current_look == LOOK_DEFAULT) {
         *lit = *remembered = from_rgb(rgb);
+        return;
+    }
+    if (current_look == LOOK_RED_GREEN || current_look == LOOK_BLUE_YELLOW) {
+        *lit = *remembered = from_rgb(colour_blind_colour(rgb, creature_kind, item_kind));
         return;
     }
     unsigned slot = (rgb * 2654435761u + (unsigned)(creature_kind + 1) * 40503u) >> 24;

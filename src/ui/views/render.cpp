@@ -134,8 +134,70 @@ void end_quad_batch(void) {
     batching = false;
 }
 
+// The covers: rectangles of quads a box draws, runs on a row joined, rows of the same span
+// stacked.
+struct cover {
+    int x, y, w, h;
+};
+enum { COVER_LIMIT = 256 };
+static struct cover covers[COVER_LIMIT];
+static int cover_count;
+static bool taking_covers, leaving_covered;
+
+void begin_covers(void) {
+    cover_count = 0;
+    taking_covers = true;
+    leaving_covered = false;
+}
+
+// The last cover, a row done, joined to the one above when it has the same span.
+static void stack_last_cover(void) {
+    if (cover_count < 2) return;
+    struct cover *above = &covers[cover_count - 2], *last = &covers[cover_count - 1];
+    if (above->x != last->x || above->w != last->w || above->y + above->h != last->y) return;
+    above->h += last->h;
+    cover_count--;
+}
+
+void end_covers(void) {
+    stack_last_cover();
+    taking_covers = false;
+    leaving_covered = cover_count > 0;
+}
+
+void drop_covers(void) {
+    leaving_covered = false;
+    cover_count = 0;
+}
+
+static void take_cover(int x, int y, int w, int h) {
+    if (cover_count > 0) {
+        struct cover *last = &covers[cover_count - 1];
+        if (last->y == y && last->h == h && last->x + last->w == x) { // on along the row
+            last->w += w;
+            return;
+        }
+        stack_last_cover();
+    }
+    if (cover_count == COVER_LIMIT) return; // left drawn: only the saving is lost
+    covers[cover_count++] = {x, y, w, h};
+}
+
+static bool covered(int x, int y, int w, int h) {
+    for (int k = 0; k < cover_count; k++) {
+        const struct cover &c = covers[k];
+        if (x >= c.x && y >= c.y && x + w <= c.x + c.w && y + h <= c.y + c.h) return true;
+    }
+    return false;
+}
+
 static void add_quad(const GLfloat color[4], int x, int y, int w, int h, float s0, float t0,
                      float s1, float t1) {
+    if (taking_covers) {
+        take_cover(x, y, w, h);
+        return;
+    }
+    if (leaving_covered && covered(x, y, w, h)) return;
     if (batch_quads == BATCH_QUADS) flush_quads();
     // The corners as a strip would take them (bottom-left, top-left, bottom-right, top-right),
     // split into the same two triangles the strip draws.
@@ -162,11 +224,14 @@ void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t
     add_quad(color, x, y, w, h, s0, t0, s1, t1);
 }
 
-// The atlas is 16 x 16 cells in code order, each 1/16 of the texture.
-static void add_glyph(const GLfloat color[4], int x, int y, int size, unsigned char code) {
+// The atlas is 16 x 16 cells in code order, each 1/16 of the texture; `run` glyphs of the code
+// side by side, as one quad when it is the blank (no coverage: every sample the background).
+static void add_glyph(const GLfloat color[4], int x, int y, int size, unsigned char code,
+                      int run = 1) {
     const float cell = 1.0f / 16.0f;
     const float col = (float)(code % 16), row = (float)(code / 16);
-    add_quad(color, x, y, size, size, col * cell, row * cell, (col + 1) * cell, (row + 1) * cell);
+    add_quad(color, x, y, size * run, size, col * cell, row * cell, (col + 1) * cell,
+             (row + 1) * cell);
 }
 
 void draw_glyph(int x, int y, int size, unsigned char code) {
@@ -183,6 +248,15 @@ void draw_text(int x, int y, int size, const char *text) {
         if (*p == '\n') {
             x = x0;
             y += size;
+            continue;
+        }
+        if (*p == ' ') {
+            int run = 1;
+            while (p[run] == ' ')
+                run++;
+            add_glyph(color, x, y, size, ' ', run);
+            x += size * run;
+            p += run - 1;
             continue;
         }
         add_glyph(color, x, y, size, *p);

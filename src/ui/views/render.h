@@ -20,6 +20,7 @@ GLuint load_texture(const char *path, GLint internal_format, GLint filter);
 void draw_quad(int x, int y, int w, int h, float s0, float t0, float s1, float t1);
 // One glyph: the atlas cell of `code` on a size x size square.
 void draw_glyph(int x, int y, int size, unsigned char code);
+// Text in rows at '\n'; a run of blanks is one quad (a blank is the background alone).
 void draw_text(int x, int y, int size, const char *text);
 // Between these the quads wait and are drawn together, each in the colour current when it was
 // given: whoever changes the program, the texture, blending or the matrices in between calls
@@ -27,6 +28,14 @@ void draw_text(int x, int y, int size, const char *text);
 void begin_quad_batch(void);
 void flush_quads(void);
 void end_quad_batch(void);
+// What a box covers, drawn over the rest: glyph quads are opaque, so a quad given later that lies
+// wholly under a box's quads would be drawn over and need not be drawn. Between begin_covers and
+// end_covers the quads given are kept as covers instead of drawn (nothing reaches GL); after
+// end_covers every quad given that lies wholly inside one cover is left out, until
+// drop_covers, before the box itself is drawn.
+void begin_covers(void);
+void end_covers(void);
+void drop_covers(void);
 // Pixel coordinates from the window's top-left corner, y downwards; expects the new
 // context's identity matrices.
 void set_pixel_projection(void);

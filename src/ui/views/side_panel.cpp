@@ -45,7 +45,7 @@ bool panel_shows_replay_keys;
 
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
-char panel_banner[16];
+char panel_banner[PANEL_BANNER_SIZE];
 
 enum { BANNER_ROW = 33 }; // the panel's rows from 0: the first blank row after DAM and one more
 

@@ -27,6 +27,7 @@ extern bool panel_shows_replay_keys;
 
 void draw_side_panel(void);
 
-// A line of at most 14 letters shown in the panel's blank rows below the numbers, as a replay
-// says it is one; empty for none.
-extern char panel_banner[16];
+// Up to four lines of at most 14 letters, parted by line breaks, shown in the panel's blank rows
+// below the numbers, as a replay says it is one; empty for none.
+enum { PANEL_BANNER_SIZE = 64 };
+extern char panel_banner[PANEL_BANNER_SIZE];
