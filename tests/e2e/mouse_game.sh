@@ -33,24 +33,19 @@ rest() {
     xdotool mousemove --window "$wid" $((1272 * scale)) $((360 * scale))
     sleep 0.3
 }
-# eventually CHECK...: the check passes within ten seconds (the game draws at its own pace).
-eventually() {
-    local i
-    for i in $(seq 100); do
+# within TENTHS CHECK...: the check passes within TENTHS tenths of a second (the game draws at
+# its own pace).
+within() {
+    local tenths=$1 i
+    shift
+    for i in $(seq "$tenths"); do
         "$@" && return 0
         sleep 0.1
     done
     return 1
 }
-# eventually_briefly CHECK...: within a second and a half (a click that may rightly do nothing).
-eventually_briefly() {
-    local i
-    for i in $(seq 15); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+eventually() { within 100 "$@"; }         # within ten seconds
+eventually_briefly() { within 15 "$@"; } # a click that may rightly do nothing
 shows() { [ "$(read_at "$1" "$2" "$3")" = "$4" ]; }     # shows X Y N TEXT
 shows_not() { [ "$(read_at "$1" "$2" "$3")" != "$4" ]; } # shows_not X Y N TEXT
 box_title_has() { [[ "$(read_at 64 280 57)" == *"$1"* ]]; }
