@@ -4,6 +4,9 @@
 # check the page's recording. Skipped (77) when the web build is missing.
 add_executable(reference_frames ${CMAKE_SOURCE_DIR}/tests/web/reference_frames.cpp)
 target_link_libraries(reference_frames PRIVATE ashmoors)
+# A real game one wait from the hero's death, its save and recording, for the finished games.
+add_executable(brink_game ${CMAKE_SOURCE_DIR}/tests/web/brink_game.cpp)
+target_link_libraries(brink_game PRIVATE ash_session)
 add_test(NAME web_browser
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
     --site ${CMAKE_SOURCE_DIR}/build-web/site --reference $<TARGET_FILE:reference_frames>
@@ -17,3 +20,13 @@ add_test(NAME web_firefox
     --desktop $<TARGET_FILE:ash-moors>)
 set_tests_properties(web_firefox PROPERTIES LABELS web TIMEOUT 180 SKIP_RETURN_CODE 77
   PROCESSORS 2)
+# The finished games of the page: a real game one wait from the hero's death, resumed in each
+# browser and ended there; the downloads of its recording and story, and the list that keeps them.
+foreach(browser chromium firefox)
+  add_test(NAME web_finished_${browser}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/finished_test.py --browser ${browser}
+      --site ${CMAKE_SOURCE_DIR}/build-web/site --brink $<TARGET_FILE:brink_game>
+      --desktop $<TARGET_FILE:ash-moors>)
+  set_tests_properties(web_finished_${browser} PROPERTIES LABELS web TIMEOUT 120
+    SKIP_RETURN_CODE 77 PROCESSORS 2)
+endforeach()

@@ -5,8 +5,6 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 
-enum { REGENERATION_PERIOD = 20 };
-
 // A turn was spent by the command being applied; at TURN_LIMIT the counter stands still, and
 // the turn is spent all the same.
 static bool turn_spent;
