@@ -4,9 +4,11 @@
 # check the page's recording. Skipped (77) when the web build is missing.
 add_executable(reference_frames ${CMAKE_SOURCE_DIR}/tests/web/reference_frames.cpp)
 target_link_libraries(reference_frames PRIVATE ashmoors)
-# A real game one wait from the hero's death, its save and recording, for the finished games.
+# A real game one step from the hero's death or victory, its save and recording, for the
+# finished games; the victory is the quest driver's.
 add_executable(brink_game ${CMAKE_SOURCE_DIR}/tests/web/brink_game.cpp)
-target_link_libraries(brink_game PRIVATE ash_session)
+target_include_directories(brink_game PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(brink_game PRIVATE test_fixtures GTest::gtest)
 add_test(NAME web_browser
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
     --site ${CMAKE_SOURCE_DIR}/build-web/site --reference $<TARGET_FILE:reference_frames>
