@@ -32,3 +32,9 @@ foreach(browser chromium firefox)
   set_tests_properties(web_finished_${browser} PROPERTIES LABELS web TIMEOUT 120
     SKIP_RETURN_CODE 77 PROCESSORS 2)
 endforeach()
+# Fullscreen in Firefox under a window manager, read back from the X server's screen.
+add_test(NAME web_fullscreen_firefox
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/fullscreen_test.py
+    --site ${CMAKE_SOURCE_DIR}/build-web/site --xshot $<TARGET_FILE:xshot>)
+set_tests_properties(web_fullscreen_firefox PROPERTIES LABELS web TIMEOUT 120
+  SKIP_RETURN_CODE 77 PROCESSORS 2)
