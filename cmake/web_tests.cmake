@@ -38,3 +38,8 @@ add_test(NAME web_fullscreen_firefox
     --site ${CMAKE_SOURCE_DIR}/build-web/site --xshot $<TARGET_FILE:xshot>)
 set_tests_properties(web_fullscreen_firefox PROPERTIES LABELS web TIMEOUT 120
   SKIP_RETURN_CODE 77 PROCESSORS 2)
+# What a player downloads before the first frame, as the project's server sends it: under 300 KB.
+add_test(NAME web_download_size
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/download_size.py
+    --site ${CMAKE_SOURCE_DIR}/build-web/site)
+set_tests_properties(web_download_size PROPERTIES LABELS web TIMEOUT 60 SKIP_RETURN_CODE 77)
