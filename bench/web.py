@@ -23,7 +23,7 @@ IDLE_SECONDS = 5.0  # the CPU at rest is taken over this long
 
 def download_size(folder):
     total = 0
-    for name in ('index.wasm', 'index.js', 'index.data'):
+    for name in ('index.html', 'index.wasm', 'index.js', 'index.data'):
         path = os.path.join(folder, name)
         if os.path.exists(path):
             with open(path, 'rb') as f:

@@ -6,8 +6,6 @@
 #include "game/message_log.h"
 #include "game/story.h"
 
-enum { REGENERATION_PERIOD = 20 };
-
 // A turn was spent by the command being applied; at TURN_LIMIT the counter stands still, and
 // the turn is spent all the same.
 static bool turn_spent;

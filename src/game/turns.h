@@ -3,6 +3,9 @@
 
 struct command;
 
+// Every this many turns a hurt hero regains a health point.
+enum { REGENERATION_PERIOD = 20 };
+
 // Steps, attacks, waits and stairs; any other command is not play's and changes nothing.
 void apply_command(const struct command *command);
 void advance_turn(void);

@@ -72,9 +72,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_name_field_at(int x, int y) {
            y < field[0].y + field[0].h;
 }
 
-// Which screen the game shows, for the page: 1 the name entry, 2 the end of a game, else 0.
+// Which screen the game shows, for the page: 1 the name entry, 2 the end of a game (the
+// victory's notice or the death's), else 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_screen(void) {
-    return ui_mode == UI_NAME_ENTRY ? 1 : ui_mode == UI_GAME_OVER ? 2 : 0;
+    if (ui_mode == UI_NAME_ENTRY) return 1;
+    return ui_mode == UI_GAME_OVER || ui_mode == UI_VICTORY ? 2 : 0;
 }
 
 // A letter of the name typed with a phone's keyboard, which gives text, not key presses (or 8:

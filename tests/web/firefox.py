@@ -2,9 +2,11 @@
 chromium.py's, for the web build's test.
 
 Headless Firefox gets no WebGL here; under Xvfb, with a profile whose user.js forces WebGL on,
-it draws the game on Mesa. Needs firefox-esr, xvfb and python3-websocket.
+it draws the game on Mesa. A click of the X server's pointer gives its window the focus, which a
+request for fullscreen needs. Needs firefox-esr, xvfb, xdotool and python3-websocket.
 """
 import base64
+import functools
 import json
 import os
 import shutil
@@ -19,6 +21,8 @@ from browser_common import (CLEAR_STORAGE, GRAB, HEIGHT, TOOLCHAIN_NOTICE, WIDTH
 
 FIREFOX = '/usr/bin/firefox-esr'
 XVFB = '/usr/bin/Xvfb'
+XDOTOOL = '/usr/bin/xdotool'
+EVILWM = '/usr/bin/evilwm'
 
 PREFERENCES = {
     'webgl.force-enabled': True,  # Mesa's software GL is on Firefox's block list
@@ -34,6 +38,10 @@ PREFERENCES = {
     'browser.safebrowsing.update.enabled': False,
     'extensions.update.enabled': False,
     'media.autoplay.default': 0,
+    # Fullscreen at once, without the notice over the page's top (which tests read back).
+    'full-screen-api.warning.timeout': 0,
+    'full-screen-api.transition-duration.enter': '0 0',
+    'full-screen-api.transition-duration.leave': '0 0',
 }
 
 # WebDriver's key values.
@@ -154,11 +162,15 @@ class Browser:
     """Serves `site` on a free port of 127.0.0.1 and opens Firefox on a fresh profile in a
     private X server."""
 
-    def __init__(self, site):
-        self.site = site
+    def __init__(self, site, screen=(WIDTH, HEIGHT + 200), window_manager=False):
+        self.site, self.screen = site, screen  # the X server's screen, (width, height)
+        # With a window manager (evilwm) a fullscreen page's window grows to a larger screen.
+        self.window_manager = window_manager
 
     def __enter__(self):
-        for program, package in ((FIREFOX, 'firefox-esr'), (XVFB, 'xvfb')):
+        for program, package in ((FIREFOX, 'firefox-esr'), (XVFB, 'xvfb'),
+                                 (XDOTOOL, 'xdotool')) + ((EVILWM, 'evilwm'),) * \
+                self.window_manager:
             if not os.access(program, os.X_OK):
                 raise Failure('%s is missing (Debian package %s)' % (program, package))
         self.folder = tempfile.mkdtemp(prefix='ash-firefox-')
@@ -167,7 +179,7 @@ class Browser:
         self.processes, self.ws = [], None
         self.log = open(os.path.join(self.folder, 'firefox.log'), 'w+b')
         try:
-            display = self._start_x()
+            self.display = display = self._start_x()
             profile = os.path.join(self.folder, 'profile')
             os.mkdir(profile)
             with open(os.path.join(profile, 'user.js'), 'w') as f:
@@ -192,6 +204,7 @@ class Browser:
             self.session.call('session.subscribe', {'events': [
                 'log.entryAdded', 'browsingContext.userPromptOpened']})
             self.page = Page(self.session, self._contexts()[0])
+            self._take_focus(display)
             self.page.set_viewport(WIDTH, HEIGHT)
             self.tabs = [self.page]
         except BaseException:
@@ -225,10 +238,28 @@ class Browser:
         """The server gone: the site's address refuses connections, as offline."""
         self.server.stop()
 
+    def _take_focus(self, display):
+        """The system's focus for Firefox's window, which nothing gives it here: a click of the
+        X server's pointer on its blank page (and, under the window manager, the window raised
+        and focused as by a click on its frame). A page asks for fullscreen only in a window
+        that has the focus."""
+        xdotool = functools.partial(subprocess.run, env=dict(os.environ, DISPLAY=display),
+                                    stdout=subprocess.PIPE, stderr=self.log, timeout=30,
+                                    text=True, check=False)
+        found = xdotool([XDOTOOL, 'search', '--sync', '--onlyvisible', '--class', 'firefox'])
+        window = (found.stdout.split() or ['none'])[0]
+        xdotool([XDOTOOL, 'mousemove', '--window', window, str(WIDTH // 2), str(HEIGHT // 2),
+                 'click', '1'])
+        if self.window_manager:
+            xdotool([XDOTOOL, 'windowactivate', '--sync', window])
+        self.page.wait_for('document.hasFocus()', 10, 'Firefox\'s window to have the focus')
+
     def _start_x(self):
+        """Xvfb on a display of its own, and with `window_manager` evilwm on it; the display's
+        name."""
         read, write = os.pipe()
         self.processes.append(subprocess.Popen(
-            [XVFB, '-displayfd', str(write), '-screen', '0', '%dx%dx24' % (WIDTH, HEIGHT + 200),
+            [XVFB, '-displayfd', str(write), '-screen', '0', '%dx%dx24' % self.screen,
              '-nolisten', 'tcp'], pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
             preexec_fn=die_with_parent))
         os.close(write)
@@ -236,6 +267,14 @@ class Browser:
             number = f.readline().strip()
         if not number:
             raise Failure('Xvfb started no display:\n' + self.firefox_log())
+        if self.window_manager:
+            self.processes.append(subprocess.Popen(
+                [EVILWM, '-fn', 'fixed'], env=dict(os.environ, DISPLAY=':' + number),
+                stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent))
+            # It claims the screen within a few hundred milliseconds; no property tells when.
+            time.sleep(1)
+            if self.processes[-1].poll() is not None:
+                raise Failure('evilwm did not start:\n' + self.firefox_log())
         return ':' + number
 
     def _bidi_address(self):
