@@ -381,9 +381,14 @@ def step_somewhere(run):
     raise Failure('no step in any of the four directions changed the view')
 
 
+# The seed of the dungeons the tests play: one whose first level has seen cells around the hero
+# for the looks and room for a step (a seed of the clock's could wall the hero in).
+PLAYED_SEED = 7
+
+
 def play(run, url):
     page = run.page
-    start_page(page, url)
+    start_page(page, url + '?seed=%d' % PLAYED_SEED)
     run.expect_match('name_entry', 'name_box')
     run.expect_panel('name_entry')
     for field in ('document.title', 'document.documentElement.lang',
@@ -719,8 +724,9 @@ def main():
                 failures_to_start(run, browser)
                 # Touch emulation is Chromium's own protocol.
                 if args.browser == 'chromium':
-                    touch.plays_by_touch(run, browser, game, start_page)
-                    touch.plays_on_a_phone(run, browser, game, start_page, canvas_fits,
+                    seeded = game + '?seed=%d' % PLAYED_SEED
+                    touch.plays_by_touch(run, browser, seeded, start_page)
+                    touch.plays_on_a_phone(run, browser, seeded, start_page, canvas_fits,
                                            seen_look, line_becomes)
                 else:
                     names_by_text_input(run, browser, game)
