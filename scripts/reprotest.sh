@@ -33,7 +33,7 @@ git ls-files -z --cached --others --exclude-standard |
 
 cd "$work/source/ash-moors-$version" || exit 1
 # shellcheck disable=SC2086 # REPROTEST_ARGS holds several arguments
-reprotest --min-cpus "$(nproc)" --store-dir "$work/out" ${REPROTEST_ARGS:-} . -- null \
+reprotest --verbosity 1 --min-cpus "$(nproc)" --store-dir "$work/out" ${REPROTEST_ARGS:-} . -- null \
     >"$work/reprotest.log" 2>&1
 status=$?
 grep -E "^(INFO|WARNING):reprotest[.a-z]*:(build \"|.*variation|No differences|IGNORING)" \
