@@ -64,9 +64,15 @@ for package in ash-moors ash-moors-dbgsym; do
         status=1
     fi
 done
-deb="$work/here/ash-moors_${version}_$arch.deb"
-echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/ash-moors >"$work/ash-moors"
-echo "the program links: $(readelf -d "$work/ash-moors" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')"
+# needed DEB: the shared libraries that the program in DEB links.
+needed() {
+    dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/games/ash-moors >"$work/program"
+    readelf -d "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '
+}
+for where in here chroot/out; do
+    deb="$work/$where/ash-moors_${version}_$arch.deb"
+    echo "${where%/out}: Depends: $(dpkg-deb -f "$deb" Depends)"
+    echo "${where%/out}: the program links $(needed "$deb")"
+done
 [ $# -ge 1 ] || rm -rf "$work"
 exit $status

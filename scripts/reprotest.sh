@@ -6,8 +6,9 @@
 # installs reprotest, diffoscope, disorderfs and faketime when they are missing. Two builds of
 # about a minute each on this machine, so it runs by hand, not in ./run-tests.
 # Usage: scripts/reprotest.sh [FOLDER]   (FOLDER keeps the .deb files and diffoscope's report)
-#   Extra variations through REPROTEST_ARGS, as
-#   REPROTEST_ARGS="--vary=user_group.available+=builder:builder" for another build user.
+#   REPROTEST_ARGS adds reprotest's own options. Its variation of the build's user (left out by
+#   default) needs a user to build as and sudo: Debian 12's sudo refuses reprotest's
+#   "sudo -h localhost", so it cannot run there.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 [ "$(id -u)" = 0 ] || { echo "reprotest.sh: the variations of host name and user need root" >&2; exit 1; }
