@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 #include "play/replay.h"
 
-// Where the page writes the recording to check (shell.html's CHECKED_RECORDING).
+// Where the page's caller writes the recording to check (CHECKED in tests/web/recordings.py).
 static const char checked_recording[] = "/tmp/checked.rec";
 
 // The outcome line, "victory: Bob, level 1, ...", or "refused: " and the reason.
