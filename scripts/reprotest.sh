@@ -3,8 +3,9 @@
 # by dpkg-buildpackage once as it is and once under reprotest's default variations (another
 # build path, time, time zone, locale, umask, home, kernel name, CPU count, host and domain
 # name, ASLR, environment, directory order), the two .deb files compared by diffoscope. It
-# installs reprotest, diffoscope, disorderfs and faketime when they are missing. Two builds of
-# about a minute each on this machine, so it runs by hand, not in ./run-tests.
+# installs reprotest, diffoscope, disorderfs and faketime when they are missing. The first build
+# runs on one CPU, as reprotest has it, the second on several: two minutes or so on this machine,
+# so it runs by hand, not in ./run-tests.
 # Usage: scripts/reprotest.sh [FOLDER]   (FOLDER keeps the .deb files and diffoscope's report)
 #   REPROTEST_ARGS adds reprotest's own options. Its variation of the build's user (left out by
 #   default) needs a user to build as and sudo: Debian 12's sudo refuses reprotest's
@@ -34,7 +35,7 @@ git ls-files -z --cached --others --exclude-standard |
 
 cd "$work/source/ash-moors-$version" || exit 1
 # shellcheck disable=SC2086 # REPROTEST_ARGS holds several arguments
-reprotest --verbosity 1 --min-cpus "$(nproc)" --store-dir "$work/out" ${REPROTEST_ARGS:-} . -- null \
+reprotest --verbosity 1 --store-dir "$work/out" ${REPROTEST_ARGS:-} . -- null \
     >"$work/reprotest.log" 2>&1
 status=$?
 grep -E "^(INFO|WARNING):reprotest[.a-z]*:(build \"|.*variation|No differences|IGNORING)" \
