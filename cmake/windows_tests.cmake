@@ -9,3 +9,9 @@ add_test(NAME windows_wine
     ${CMAKE_SOURCE_DIR}
     ${CMAKE_SOURCE_DIR}/build-windows/ash-moors-${PROJECT_VERSION}-windows-x86_64)
 set_tests_properties(windows_wine PROPERTIES LABELS windows TIMEOUT 300 SKIP_RETURN_CODE 77)
+# Its fullscreen under Wine, by the desktop build's own fullscreen test.
+add_test(NAME windows_fullscreen
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/wine_fullscreen.sh $<TARGET_FILE:ash-moors>
+    ${CMAKE_SOURCE_DIR}
+    ${CMAKE_SOURCE_DIR}/build-windows/ash-moors-${PROJECT_VERSION}-windows-x86_64)
+set_tests_properties(windows_fullscreen PROPERTIES LABELS windows TIMEOUT 120 SKIP_RETURN_CODE 77)

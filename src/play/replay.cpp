@@ -328,26 +328,36 @@ size_t replay_snapshot_bytes(const struct replay *r) {
     return bytes;
 }
 
-int check_replay(const char *path) {
+int replay_outcome(const char *path, char *line, size_t size) {
     static struct replay r;
     if (!load_replay(path, &r)) {
-        fprintf(stderr, "ash-moors: the recording %s is refused: %s\n", path, r.why);
-        return 1;
+        snprintf(line, size, "the recording %s is refused: %s", path, r.why);
+        return 0;
     }
     restart_replay(&r);
     uint32_t events;
     int step;
     while ((step = step_replay(&r, &events)) > 0) {}
     if (step < 0) {
-        fprintf(stderr, "ash-moors: the recording %s is refused: %s\n", path, r.why);
+        snprintf(line, size, "the recording %s is refused: %s", path, r.why);
         free_replay(&r);
-        return 1;
+        return 0;
     }
     const struct game *g = game_state();
     const char *outcome = r.ended ? (r.won ? "victory" : "death") : "unfinished";
-    printf("%s: %s, level %d, turn %u, %d slain, %zu entries; record %08x\n", outcome,
-           g->player_name[0] ? g->player_name : "a nameless hero", g->current_level + 1, g->turn,
-           g->creatures_slain, r.entries, game_digest(g));
+    snprintf(line, size, "%s: %s, level %d, turn %u, %d slain, %zu entries; record %08x", outcome,
+             g->player_name[0] ? g->player_name : "a nameless hero", g->current_level + 1, g->turn,
+             g->creatures_slain, r.entries, game_digest(g));
     free_replay(&r);
+    return 1;
+}
+
+int check_replay(const char *path) {
+    char line[REPLAY_OUTCOME_SIZE];
+    if (!replay_outcome(path, line, sizeof line)) {
+        fprintf(stderr, "ash-moors: %s\n", line);
+        return 1;
+    }
+    printf("%s\n", line);
     return 0;
 }

@@ -85,6 +85,11 @@ uint32_t replay_total_turns(const struct replay *r);
 // The memory the snapshots hold.
 size_t replay_snapshot_bytes(const struct replay *r);
 
+// Plays the whole recording at `path` once from the start: 1 with its outcome and the final
+// record's digest in `line` ("victory: Bob, level 1, turn 812, 40 slain, 2210 entries; record
+// 0123abcd"), or 0 with why it is refused. The game record is the replay's afterwards.
+enum { REPLAY_OUTCOME_SIZE = RECORDING_PROBLEM_SIZE + 4096 };
+int replay_outcome(const char *path, char *line, size_t size);
 // --replay FILE --check: plays the whole recording at once and prints its outcome and the
 // final record's digest. 0 for a whole, sound recording; 1 with the reason on standard error.
 int check_replay(const char *path);

@@ -11,7 +11,8 @@ page's title, language and canvas label; the picture's place and scaling in wind
 name and Return start play with the hero marker at the view's centre; a step moves the view; the
 inventory box matches and Escape closes it; a wait writes its log line, also into the live
 region; at rest no frame is drawn; q y shows the ended state, and the page's recording of that
-game plays to the same games on the desktop build (--replay --check accepts it), whose
+game plays to the same games on the desktop build (--replay --check accepts it) and the page to
+the same outcome and record as the desktop for that recording and the desktop's quests, whose
 --import and --export give back the page's save byte for byte; the page's "Open a save"
 refuses a broken save and takes the desktop's, setting its own aside; the button resumes the game kept in the browser's storage at the same place; a tab closed after steps no autosave kept
 resumes at the last one; a second tab is refused and touches nothing; ?seed=N over a kept game
@@ -32,6 +33,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
+import recordings  # noqa: E402
 import touch  # noqa: E402
 from browser_common import Failure, Silent, read_ppm  # noqa: E402
 
@@ -436,6 +438,7 @@ def play(run, url):
     if page.evaluate('Module.frames') != frames:
         raise Failure('the game still draws frames after quitting')
     crosses_to_desktop(run)
+    recordings.replays_alike(run, desktop, os.path.join(run.artifacts, 'web.rec'))
 
     # The button reloads the page: wait for a new document, not for the old one's frames.
     page.evaluate('(window.leftPage = true, document.getElementById("notice-button").click())')
