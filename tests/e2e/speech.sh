@@ -48,10 +48,11 @@ grep -qx "speech=1" "$XDG_DATA_HOME/ash-moors/settings" && pass "and it is remem
 
 said_before=$(grep -c . "$work/said")
 
-# log_row_holds TEXT: one of the log's five rows begins with TEXT within five seconds.
+# log_row_holds TEXT: one of the log's five rows begins with TEXT within twenty seconds (the
+# client library may first try to start a service of its own, which a loaded machine is slow at).
 log_row_holds() {
     local i row
-    for i in $(seq 50); do
+    for i in $(seq 200); do
         for row in 0 1 2 3 4; do
             [ "$(read_text 0 $((row * 16)) ${#1})" = "$1" ] && return 0
         done
