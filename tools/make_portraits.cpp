@@ -82,6 +82,13 @@ static uint32_t lit(uint32_t c, float light, int x, int y) {
     return scale(c, q);
 }
 
+// The share t (0 to 1) of a gradient quantised to `steps` with the ordered dither: a few colours
+// that pack small.
+static float dithered(float t, int steps, int x, int y) {
+    float d = (BAYER[y & 3][x & 3] + 0.5f) / 16.0f - 0.5f;
+    return floorf(t * steps + 0.5f + d) / steps;
+}
+
 // Light from the upper left on a rounded surface; nx, ny are the offsets from the centre
 // in units of the radius (-1 to 1).
 static float dome_light(float nx, float ny, float strength) {
@@ -237,8 +244,8 @@ static void paint_sand_tunnels(void) {
         for (int x = 0; x < W; x++) {
             const float nx = (x - W / 2.0f) / (W / 2.0f), ny = (y - 52.0f) / 60.0f;
             const float r = sqrtf(nx * nx * 0.9f + ny * ny);
-            uint32_t c = r < 0.45f ? mix(0x100C08, 0x3A2A18, r / 0.45f)
-                                   : mix(SAND, 0x5A4028, (r - 0.45f) / 0.8f);
+            uint32_t c = r < 0.45f ? mix(0x100C08, 0x3A2A18, dithered(r / 0.45f, 4, x, y))
+                                   : mix(SAND, 0x5A4028, dithered((r - 0.45f) / 0.8f, 6, x, y));
             put(x, y, lit(c, 1.0f + 0.3f * (1 - r), x, y));
         }
     // The arch ahead, and the rock courses of the walls.
@@ -252,7 +259,7 @@ static void paint_sand_tunnels(void) {
     for (int x = 0; x < W; x++) {
         const float drift = 98 + 6 * sinf(x * 0.11f) + 4 * sinf(x * 0.29f + 1);
         for (int y = (int)drift; y < H; y++)
-            put(x, y, lit(mix(SAND, 0xE0C080, (y - drift) / 30.0f), 1.1f, x, y));
+            put(x, y, lit(mix(SAND, 0xE0C080, dithered((y - drift) / 30.0f, 4, x, y)), 1.1f, x, y));
     }
     pixel_dots(90, 0xE8D0A0, 0, 0, W, H, 120); // dust in the air
 }

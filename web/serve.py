@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Serves a folder of static files on 127.0.0.1 and prints its address, as a static host does:
-gzip where the browser takes it, and caching that asks the server again before using a copy
-(Last-Modified; a file unchanged since is answered with 304).
+gzip where the browser takes it (a file's FILE.gz beside it, made by the build with zopfli and
+no older than the file, is sent as it is; else the file is compressed on the way), and caching
+that asks the server again before using a copy (Last-Modified; a file unchanged since is
+answered with 304).
 
 Usage: serve.py FOLDER [PORT]   (PORT 0, or taken, picks a free one)
 """
@@ -48,8 +50,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                     return None
             except (TypeError, ValueError):
                 pass
-        with open(path, 'rb') as f:
-            body = gzip.compress(f.read(), 6)
+        packed = path + '.gz'
+        if os.path.isfile(packed) and os.stat(packed).st_mtime >= os.stat(path).st_mtime:
+            with open(packed, 'rb') as f:
+                body = f.read()
+        else:
+            with open(path, 'rb') as f:
+                body = gzip.compress(f.read(), 6)
         self.send_response(200)
         self.send_header('Content-Type', self.guess_type(path))
         self.send_header('Content-Encoding', 'gzip')
