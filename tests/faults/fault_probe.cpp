@@ -55,6 +55,7 @@ static int play_to(unsigned seed, uint32_t turn) {
     while (game_state()->turn < turn && ui_mode == UI_PLAY)
         give(COMMAND_WAIT);
     if (ui_mode != UI_PLAY) return fail("the hero did not live to that turn");
+    wait_for_save_write(); // the autosave of turn 100 on the files before the step watched
     return 0;
 }
 
