@@ -341,8 +341,8 @@ void pack_save(void) {
 
 // A game the next start would refuse is not prepared: the save it would replace is kept.
 int prepare_save(char *why) {
-    if (!refuse_unsound(game_state(), saved_mode(ui_mode), message_history_count(),
-                        message_history, why))
+    if (!refuse_unsound(game_state(), saved_mode(ui_mode), message_history_count(), message_history,
+                        why))
         return 0;
     pack_save();
     return 1;

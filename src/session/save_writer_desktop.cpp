@@ -98,7 +98,8 @@ static bool have_writer(void) {
         atexit(wait_at_exit);
         pthread_atfork(nullptr, nullptr, forget_writer);
     }
-    if (!writer_started) writer_started = pthread_create(&writer, nullptr, write_saves, nullptr) == 0;
+    if (!writer_started)
+        writer_started = pthread_create(&writer, nullptr, write_saves, nullptr) == 0;
     return writer_started;
 }
 
