@@ -35,7 +35,6 @@ static char folder_path[PATH_MAX]; // the player's folder, with its trailing sla
 
 // While a save is on its way, its writer owns the file and the fields above: the commands given
 // meanwhile wait here, in order, and are written after the save's own entry once it is done.
-enum { HELD_ENTRY_LIMIT = 4096 };
 static struct recording_entry held[HELD_ENTRY_LIMIT];
 static int held_count;
 static bool holding;
@@ -276,7 +275,7 @@ void release_recording(void) {
 }
 
 void record_command(int32_t target, const struct command *command) {
-    // As many commands as a writer held up for minutes would see; then the command waits.
+    // As many as a writer held up for minutes would see; then the command waits for it.
     if (holding && held_count == HELD_ENTRY_LIMIT) wait_for_save_write();
     if (!holding && record_fd < 0) return;
     const uint32_t now = SDL_GetTicks();

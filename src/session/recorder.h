@@ -9,7 +9,11 @@
 
 struct command;
 
-enum { KEPT_RECORDINGS = 100, RECORDING_STEM_SIZE = 48 };
+enum {
+    KEPT_RECORDINGS = 100,
+    RECORDING_STEM_SIZE = 48,
+    HELD_ENTRY_LIMIT = 4096, // commands held while a save is on its way; the next one waits
+};
 
 // A new recording of a new game from `seed`, in `folder` (the player's, with its trailing
 // slash). A recording left there of a game that was set aside (`set_aside`) is kept as
