@@ -41,9 +41,11 @@ install_packages() {
     fi
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq || return 1
+    # A fresh machine's own upgrades may hold apt's lock for a while: wait for it.
+    local wait=(-o DPkg::Lock::Timeout=900)
+    apt-get "${wait[@]}" update -qq || return 1
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >/dev/null || return 1
+    apt-get "${wait[@]}" install -y -qq --no-install-recommends $missing >/dev/null || return 1
 }
 
 setup_build() {

@@ -25,7 +25,7 @@ static struct canvas pic;
 static const uint32_t BOAR = 0x53331E, DEER = 0xC06528, CORPSE = 0xD9A5A2, BURNT = 0x705E5E,
                       SANDWORM = 0xD0D0D0, SCARAB = 0xFF4F6F, KNIGHT = 0x3F3F3F,
                       BAPHOMET = 0xFF3F3F, ALTAR = 0xFCF34A, STEEL = 0x5F5F5F, CLOTH = 0x723D26,
-                      HEART = 0x4C357C, UNIQUE = 0x66069A, MOOR = 0x406040;
+                      HEART = 0x4C357C, UNIQUE = 0x66069A, MOOR = 0x406040, SAND = 0xB08850;
 
 static const float BAYER[4][4] = {
     {0,  8,  2,  10},
@@ -228,6 +228,59 @@ static void paint_ash_moor(void) {
     stroke(80, 71, 82, 62, 1.5f, 1, 0x2A2020);
     pixel_dots(70, 0xB0A8A8, 0, 0, W, 90, 200); // ash flakes
     pixel_dots(30, 0x807878, 0, 0, W, 110, 160);
+}
+
+// The Sand Tunnels: a passage of sandstone running into the dark, its arch lit from behind,
+// drifts of sand on the floor and dust in the air.
+static void paint_sand_tunnels(void) {
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const float nx = (x - W / 2.0f) / (W / 2.0f), ny = (y - 52.0f) / 60.0f;
+            const float r = sqrtf(nx * nx * 0.9f + ny * ny);
+            uint32_t c = r < 0.45f ? mix(0x100C08, 0x3A2A18, r / 0.45f)
+                                   : mix(SAND, 0x5A4028, (r - 0.45f) / 0.8f);
+            put(x, y, lit(c, 1.0f + 0.3f * (1 - r), x, y));
+        }
+    // The arch ahead, and the rock courses of the walls.
+    ellipse(48, 48, 15, 20, 0x1A120A, 0.2f);
+    for (int k = 0; k < 7; k++) {
+        const float y = 18.0f + 13.0f * k;
+        stroke(0, y, 22, y + 6, 1, 1, scale(SAND, 0.6f));
+        stroke(W, y, 74, y + 6, 1, 1, scale(SAND, 0.6f));
+    }
+    // The floor: sand drifting in from both walls.
+    for (int x = 0; x < W; x++) {
+        const float drift = 98 + 6 * sinf(x * 0.11f) + 4 * sinf(x * 0.29f + 1);
+        for (int y = (int)drift; y < H; y++)
+            put(x, y, lit(mix(SAND, 0xE0C080, (y - drift) / 30.0f), 1.1f, x, y));
+    }
+    pixel_dots(90, 0xE8D0A0, 0, 0, W, H, 120); // dust in the air
+}
+
+// The Defiled Tomb: a vault of dark stone between two pillars, a sarcophagus under a red glow.
+static void paint_tomb(void) {
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const float nx = (x - W / 2.0f) / W, ny = (y - 70.0f) / H;
+            const float glow = 1.0f - sqrtf(nx * nx + ny * ny) * 2.2f;
+            uint32_t c = mix(0x141018, 0x4A1A1A, glow > 0 ? glow : 0);
+            put(x, y, lit(c, 1.0f, x, y));
+        }
+    // Flagstones.
+    for (int y = 88; y < H; y += 8)
+        stroke(0, (float)y, W, (float)y + 1, 1, 1, 0x2A2228);
+    for (int x = 4; x < W; x += 14)
+        stroke((float)x, 88, (float)x - 6, H, 1, 1, 0x2A2228);
+    // Two pillars and the arch between them.
+    rect(8, 10, 22, 110, 0x4A4450, 0.5f);
+    rect(74, 10, 88, 110, 0x4A4450, 0.5f);
+    curve(15, 14, 48, -14, 81, 14, 5, 5, 0x3A3440);
+    // The sarcophagus, its lid ajar.
+    rect(28, 80, 68, 100, 0x5A5058, 0.45f);
+    float lid[8] = {26, 80, 66, 72, 72, 76, 32, 84};
+    polygon(lid, 4, 0x6A6068, 0.4f);
+    ellipse(48, 64, 6, 4, BAPHOMET, 0.2f); // the glow above it
+    pixel_dots(40, 0xFF6040, 20, 40, 76, 80, 90);
 }
 
 // A wild boar in profile, facing left: a bristled hump, tusks and a snout.
@@ -483,8 +536,10 @@ static const struct portrait portraits[] = {
     {"p_scarab.png",       paint_scarab,       16},
     {"p_black_knight.png", paint_black_knight, 17},
     {"p_baphomet.png",     paint_baphomet,     18},
+    {"p_sand_tunnels.png", paint_sand_tunnels, 19},
+    {"p_tomb.png",         paint_tomb,         20},
 };
-static_assert(sizeof portraits / sizeof portraits[0] == 8, "eight portraits");
+static_assert(sizeof portraits / sizeof portraits[0] == 10, "three levels, seven creatures");
 
 int main(int argc, char **argv) {
     if (argc != 2) {

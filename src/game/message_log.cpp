@@ -87,3 +87,9 @@ void log_message(const char *fmt, ...) {
 void expire_messages(uint32_t now) {
     if (message_log[0].expires_at < now) drop_oldest();
 }
+
+void renew_message(const char *text, uint32_t now) {
+    for (struct message_entry &entry : message_log)
+        if (entry.text && strcmp(entry.text, text) == 0)
+            entry.expires_at = now + MESSAGE_LIFETIME_MS;
+}

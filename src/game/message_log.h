@@ -24,6 +24,8 @@ void set_log_observer(log_observer observer);
 void log_push(const char *text);
 // Removes the oldest line if it expired before tick `now`: at most one line per call.
 void expire_messages(uint32_t now);
+// Keeps the line of `text`, while the log shows it, for MESSAGE_LIFETIME_MS from `now` on.
+void renew_message(const char *text, uint32_t now);
 // Lines in the history now, at most MESSAGE_HISTORY.
 int message_history_count(void);
 // The `k`th of the lines kept, 0 the oldest; null past those kept. *turn, when asked, is the

@@ -63,8 +63,8 @@ struct recording_header {
     uint32_t check; // read back: the header's CRC, where the entries' chain begins
 };
 
-// The name of this build's rand (glibc's, built in where the C library is another), and the header of a recording made here from
-// `seed` (draws rand: seed it again afterwards).
+// The name of this build's rand (glibc's, built in where the C library is another), and the header
+// of a recording made here from `seed` (draws rand: seed it again afterwards).
 const char *random_source(void);
 void describe_recording_start(uint32_t seed, struct recording_header *out);
 

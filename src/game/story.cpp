@@ -41,25 +41,35 @@ static void say_item_name(struct story *s, const struct item *it) {
     say(s, "%.*s%s", (int)(sun ? n - 2 : n), it->name, sun ? " (unique)" : "");
 }
 
+// The blow that first brought the hero to 0 or below: the "hits you for" line just before the
+// first "You were killed." of the last turn (a creature acting after it may log another).
 void find_death_cause(const struct game *g, char *cause) {
     static const char hit_words[] = " hits you for ";
+    static const char killed[] = "You were killed.";
     cause[0] = '\0';
-    for (int k = message_history_count() - 1; k >= 0; k--) {
+    int first = message_history_count();
+    while (first > 0) {
         uint32_t turn = 0;
-        const char *line = message_history(k, &turn);
-        if (!line || turn != g->turn) return; // the blow that killed came in the last turn
+        const char *line = message_history(first - 1, &turn);
+        if (!line || turn != g->turn) break;
+        first--;
+    }
+    const char *blow = nullptr; // the newest blow so far
+    for (int k = first; k < message_history_count(); k++) {
+        const char *line = message_history(k);
         const char *hit = strstr(line, hit_words);
-        if (!hit || hit == line) continue;
-        // Only a kind of the catalogue is named: a line of a forged save's history tells none.
-        const size_t n = (size_t)(hit - line);
-        for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
-            const char *name = entity_kind_row(kind)->name;
-            if (strlen(name) == n && memcmp(name, line, n) == 0) {
-                snprintf(cause, DEATH_CAUSE_SIZE, "%s", name);
-                return;
-            }
+        if (hit && hit != line) blow = line;
+        if (strcmp(line, killed) == 0 && blow) break;
+    }
+    if (!blow) return;
+    // Only a kind of the catalogue is named: a line of a forged save's history tells none.
+    const size_t n = (size_t)(strstr(blow, hit_words) - blow);
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const struct entity_row *row = entity_kind_row(kind);
+        if (row && strlen(row->name) == n && memcmp(row->name, blow, n) == 0) {
+            snprintf(cause, DEATH_CAUSE_SIZE, "%s", row->name);
+            return;
         }
-        return;
     }
 }
 

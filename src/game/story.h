@@ -10,7 +10,7 @@ struct game;
 enum { DEATH_CAUSE_SIZE = 16 }; // a creature's name, as the entity record holds it
 
 // The creature whose blow killed the hero of `g`, into `cause` (DEATH_CAUSE_SIZE bytes): the
-// one named by the newest "hits you for" line of the history logged at the game's last turn,
+// one whose "hits you for" line of the game's last turn first brought the hero to 0 or below,
 // when it names a kind of the catalogue. Empty when the history tells no such blow (a history
 // lost, or no death) or names no kind: the cause unknown.
 void find_death_cause(const struct game *g, char *cause);

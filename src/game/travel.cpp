@@ -114,16 +114,51 @@ void take_travel_snapshot(struct travel_snapshot *out) {
     }
 }
 
-bool creature_next_to_hero(void) {
+const struct entity *creature_next(void) {
     const struct game *g = game_state();
     const struct level *level = current_level();
     for (int d = 0; d < 8; d++) {
         const struct cell *c = cell_at(level, g->player_x + step_dx[d], g->player_y + step_dy[d]);
         if (c->entity >= 0 && c->entity < level->entity_count &&
             is_creature(&level->entities[c->entity]))
-            return true;
+            return &level->entities[c->entity];
+    }
+    return nullptr;
+}
+
+bool creature_next_to_hero(void) {
+    return creature_next() != nullptr;
+}
+
+bool creature_can_strike_hero(void) {
+    const struct game *g = game_state();
+    const struct level *level = current_level();
+    for (int d = 0; d < 4; d++) { // the four straight steps come first
+        const struct cell *c = cell_at(level, g->player_x + step_dx[d], g->player_y + step_dy[d]);
+        if (c->entity < 0 || c->entity >= level->entity_count) continue;
+        const struct entity *e = &level->entities[c->entity];
+        if (is_creature(e) && e->damage > 0) return true;
     }
     return false;
+}
+
+const struct entity *newly_seen_creature(const struct travel_snapshot *before) {
+    const struct game *g = game_state();
+    const struct level *level = current_level();
+    const bool same_level = g->current_level == before->level; // else every one is new
+    const struct entity *nearest = nullptr;
+    int nearest_d2 = 0;
+    for (int i = 0; i < level->entity_count && i < ENTITY_CAPACITY; i++) {
+        const struct entity *e = &level->entities[i];
+        if (!is_creature(e) || !in_light(e->x, e->y) || (same_level && before->in_view[i]))
+            continue;
+        const int dx = e->x - g->player_x, dy = e->y - g->player_y, d2 = dx * dx + dy * dy;
+        if (!nearest || d2 < nearest_d2) {
+            nearest = e;
+            nearest_d2 = d2;
+        }
+    }
+    return nearest;
 }
 
 static bool not_playing(const struct travel_snapshot *before) {
@@ -134,17 +169,12 @@ static bool hurt(const struct travel_snapshot *before) {
     return game_state()->hp < before->hp;
 }
 
-static bool creature_next(const struct travel_snapshot *) {
+static bool creature_beside(const struct travel_snapshot *) {
     return creature_next_to_hero();
 }
 
 static bool creature_came_into_view(const struct travel_snapshot *before) {
-    const struct level *level = current_level();
-    for (int i = 0; i < level->entity_count && i < ENTITY_CAPACITY; i++) {
-        const struct entity *e = &level->entities[i];
-        if (is_creature(e) && in_light(e->x, e->y) && !before->in_view[i]) return true;
-    }
-    return false;
+    return newly_seen_creature(before) != nullptr;
 }
 
 static bool items_here(const struct travel_snapshot *) {
@@ -179,7 +209,7 @@ static const struct {
     {TRAVEL_STOP_NOT_PLAYING,      not_playing            },
     {TRAVEL_STOP_HURT,             hurt                   },
     {TRAVEL_STOP_LOG,              log_spoke              },
-    {TRAVEL_STOP_CREATURE_NEXT,    creature_next          },
+    {TRAVEL_STOP_CREATURE_NEXT,    creature_beside        },
     {TRAVEL_STOP_CREATURE_IN_VIEW, creature_came_into_view},
     {TRAVEL_STOP_ITEMS,            items_here             },
 };

@@ -16,8 +16,8 @@ struct travel_path {
 
 // The shortest way on the current level from the hero to (x, y), over cells with CELL_SEEN
 // that can be walked, with a step to any of the eight neighbours (the step rule has no corner
-// rule). A creature or object bars its cell, but for the goal's own. False when the goal is the hero's cell, unseen, not walkable or
-// cut off; `path` is then empty.
+// rule). A creature or object bars its cell, but for the goal's own. False when the goal is the
+// hero's cell, unseen, not walkable or cut off; `path` is then empty.
 bool find_travel_path(int x, int y, struct travel_path *path);
 
 // The way to the nearest cell not yet seen that borders the seen, walkable cells the hero can
@@ -50,7 +50,15 @@ void take_travel_snapshot(struct travel_snapshot *out);
 // After a step: the first of the table's reasons that holds (TRAVEL_GOES_ON for none). The
 // way's own ends, blocked and arrived, are the walker's to tell.
 int travel_stop_after_step(const struct travel_snapshot *before);
-// True when a creature stands next to the hero now: a walk does not begin then.
+// True when a creature stands on one of the eight cells around the hero now.
 bool creature_next_to_hero(void);
+// True when a creature that hurts stands on one of the four sides, where creatures strike: a
+// walk does not begin then (one diagonal to the hero, or one that hurts not, lets it go).
+bool creature_can_strike_hero(void);
+// The nearest creature in the light now that was not in it at `before` (after a change of
+// level, any in the light); nullptr for none.
+const struct entity *newly_seen_creature(const struct travel_snapshot *before);
+// The creature next to the hero, or nullptr.
+const struct entity *creature_next(void);
 // The first step of `path` as (dx, dy), when its first cell is a free neighbour of the hero.
 bool travel_first_step(const struct travel_path *path, int *dx, int *dy);

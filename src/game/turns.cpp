@@ -4,6 +4,7 @@
 #include "game/command.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
+#include "game/story.h"
 
 enum { REGENERATION_PERIOD = 20 };
 
@@ -59,6 +60,7 @@ static void take_stairs(bool down) {
     g->player_y = down ? arrival->up_y : arrival->down_y;
     g->target = -1;
     reveal_around_player();
+    log_message("You enter %s.", level_title(g->current_level));
     post_game_event(GAME_EVENT_LEVEL_CHANGED);
 }
 

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/recording.h"
+#include "game/travel.h"
 #include "game/turns.h"
 #include "play/history.h"
 #include "play/look.h"
@@ -30,11 +31,30 @@ void update_play(uint32_t now) {
     settle_boxes();
 }
 
+static struct {
+    bool met;
+    uint32_t at;
+} danger;
+
+bool last_danger(uint32_t *at) {
+    *at = danger.at;
+    return danger.met;
+}
+
 void handle_play_input(const struct play_input *in, uint32_t now) {
     if (ui_mode != UI_PLAY || !play_command(in->command.kind)) return;
     set_message_time(now);
     record(TO_PLAY, &in->command);
+    const struct game *g = game_state();
+    static struct travel_snapshot before; // a few bytes per entity, taken at every turn
+    take_travel_snapshot(&before);
+    const int x = g->player_x, y = g->player_y;
     apply_command(&in->command);
+    const bool moved = g->player_x != x || g->player_y != y || g->current_level != before.level;
+    if (newly_seen_creature(&before) || (moved && g->hp < before.hp) || ui_mode == UI_GAME_OVER) {
+        danger.met = true;
+        danger.at = now;
+    }
 }
 
 int give_command(const struct command *command, uint32_t now) {
@@ -62,7 +82,7 @@ void apply_recorded_command(int32_t target, const struct command *command, uint3
     }
 }
 
-// The look takes every input while it is up.
+// The look takes every input while it is up; a right click moves it to another cell.
 static void look_input(const struct play_input *in) {
     switch (in->view) {
     case VIEW_CLOSE_LOOK:
@@ -73,6 +93,9 @@ static void look_input(const struct play_input *in) {
         break;
     case VIEW_LOOK_JUMP:
         move_look_cursor(in->dx, in->dy, LOOK_JUMP);
+        break;
+    case VIEW_LOOK_AT:
+        open_look_at(in->x, in->y);
         break;
     case VIEW_LOOK_TRAVEL: {
         int x, y;
@@ -131,6 +154,9 @@ bool handle_walk_input(const struct play_input *in, uint32_t now) {
     case VIEW_LOOK:
         open_look();
         return true;
+    case VIEW_LOOK_AT:
+        open_look_at(in->x, in->y);
+        return true;
     case VIEW_TRAVEL:
         await_travel_key();
         return true;
@@ -168,8 +194,7 @@ int handle_modal_input(const struct play_input *in, uint32_t now) {
 bool is_shell_input(const struct play_input *in) {
     if (in->modifier || walk_active()) return false; // a walk ends first
     return in->view == VIEW_HIGH_CONTRAST || in->view == VIEW_FULLSCREEN ||
-           in->view == VIEW_LOOK_AT || in->view == VIEW_SPEECH || in->view == VIEW_SPEECH_STATUS ||
-           in->view == VIEW_COPY_SEED;
+           in->view == VIEW_SPEECH || in->view == VIEW_SPEECH_STATUS || in->view == VIEW_COPY_SEED;
 }
 
 bool give_input(const struct play_input *in, uint32_t now) {

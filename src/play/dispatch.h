@@ -28,10 +28,10 @@ enum view_action {
     VIEW_HISTORY_END,    // to its oldest or newest line
     VIEW_HISTORY_SCROLL, // dy rows (the wheel), opening it over play or the game-over notice
     VIEW_TRAVEL_TO,      // travel to the level's cell (x, y) (a click far off)
-    VIEW_LOOK_AT,       // the look's line of the level's cell (x, y) (a right click; the pointer's)
-    VIEW_SPEECH,        // speech on or off (the shell's)
-    VIEW_SPEECH_STATUS, // the hero's status said (the shell's)
-    VIEW_COPY_SEED,     // the seed of the game in progress to the clipboard (the shell's)
+    VIEW_LOOK_AT,        // the look on the level's cell (x, y) (a right click)
+    VIEW_SPEECH,         // speech on or off (the shell's)
+    VIEW_SPEECH_STATUS,  // the hero's status said (the shell's)
+    VIEW_COPY_SEED,      // the seed of the game in progress to the clipboard (the shell's)
     // The replay viewer's own (the replay window's).
     VIEW_REPLAY_PAUSE,   // pause or go on
     VIEW_REPLAY_FASTER,  // double the speed
@@ -74,7 +74,7 @@ bool give_input(const struct play_input *input, uint32_t now);
 
 // The three steps of an input's way, for the callers that take them one by one (the frame
 // reads a key again as play reads it, in the frame in which a box closes).
-// The look of the window and the pointer's look: the shell's own, unless a walk ends first.
+// The look of the window: the shell's own, unless a walk ends first.
 bool is_shell_input(const struct play_input *input);
 // Walks and the look: a walk under way ends at any input but a modifier; the look takes every
 // input while it is up; in play the look, travel and explore keys and a click's travel begin
@@ -87,5 +87,9 @@ int handle_modal_input(const struct play_input *input, uint32_t now);
 // Play's half: in play a step, a wait or a staircase, recorded and applied by the rules (the
 // creatures act after a spent turn); anything else changes nothing.
 void handle_play_input(const struct play_input *input, uint32_t now);
+// The tick of the latest command of play that met danger: a creature came into view, the hero
+// was hurt on the move (not where it stands and fights), or died. False before any. The devices
+// drop what was pressed before it and not yet handled, so that no key carries the hero on.
+bool last_danger(uint32_t *at);
 // A recorded command to its recorded target at `now`, as the game applied it; recorded nowhere.
 void apply_recorded_command(int32_t target, const struct command *command, uint32_t now);

@@ -9,14 +9,14 @@
 
 enum {
     HISTORY_SHOWN = 36,        // rows of lines the box shows at once: a page
-    HISTORY_TEXT_COLUMNS = 64, // a line's text, wrapped at blanks beyond
+    HISTORY_TEXT_COLUMNS = 52, // a line's text, wrapped at blanks beyond
     // Two rows of a wrapped line hold more than HISTORY_TEXT_COLUMNS bytes (else the second's
-    // first word would have fitted the first), so a line of MESSAGE_LENGTH takes 3 at most.
-    HISTORY_ROW_LIMIT = MESSAGE_HISTORY * 3,
+    // first word would have fitted the first), so a line of MESSAGE_LENGTH takes 6 at most.
+    HISTORY_ROW_LIMIT = MESSAGE_HISTORY * 6,
     // More rows than any history wraps into: a scroll by it reaches either end.
-    HISTORY_ALL_ROWS = 4 * MESSAGE_HISTORY,
+    HISTORY_ALL_ROWS = 8 * MESSAGE_HISTORY,
 };
-static_assert((int)MESSAGE_LENGTH - 1 <= 2 * (int)HISTORY_TEXT_COLUMNS, "three rows hold any line");
+static_assert((int)MESSAGE_LENGTH - 1 <= 3 * (int)HISTORY_TEXT_COLUMNS, "six rows hold any line");
 static_assert((int)HISTORY_ALL_ROWS >= (int)HISTORY_ROW_LIMIT,
               "a scroll by HISTORY_ALL_ROWS reaches an end");
 

@@ -108,3 +108,8 @@ void move_look_cursor(int dx, int dy, int cells) {
     cursor.x = x;
     cursor.y = y;
 }
+
+void open_look_at(int x, int y) {
+    open_look();
+    move_look_cursor(x - cursor.x, y - cursor.y, 1);
+}

@@ -17,6 +17,8 @@ const char *terrain_name(int level_index, const struct cell *c);
 
 // UI_LOOK with the cursor on the hero.
 void open_look(void);
+// The look with the cursor on cell (x, y) instead (a right click), kept inside the map view.
+void open_look_at(int x, int y);
 // Back to play; nothing else changes.
 void close_look(void);
 // The cursor `cells` cells by (dx, dy), kept on the level and inside the map view the hero

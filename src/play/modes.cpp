@@ -48,10 +48,15 @@ static void edit_name(struct game *g, const struct command *c) {
     }
 }
 
+// The pickup box over a square with nothing opens only to close at the next frame; the log says
+// why no list came.
 static void open_box(int32_t kind) {
-    if (kind == COMMAND_OPEN_PICKUP)
+    if (kind == COMMAND_OPEN_PICKUP) {
+        const struct game *g = game_state();
+        if (cell_at(current_level(), g->player_x, g->player_y)->item_count <= 0)
+            log_message("There is nothing here to pick up.");
         ui_mode = UI_PICKUP;
-    else if (kind == COMMAND_OPEN_DROP)
+    } else if (kind == COMMAND_OPEN_DROP)
         ui_mode = UI_DROP;
     else if (kind == COMMAND_OPEN_INVENTORY)
         ui_mode = UI_INVENTORY;

@@ -1,6 +1,10 @@
 #include "play/walks.h"
 
+#include <stdio.h>
+#include <string.h>
+
 #include "game/command.h"
+#include "game/entities.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "game/travel.h"
@@ -19,11 +23,59 @@ static struct {
 
 static struct travel_path way;
 
+// A refusal or a stop, said once: a line the log's newest already is (the same click again) is
+// not repeated.
+static void say_once(const char *line) {
+    const int count = message_history_count();
+    const char *newest = count > 0 ? message_history(count - 1) : nullptr;
+    if (newest && strcmp(newest, line) == 0) return;
+    log_message("%s", line);
+}
+
 static bool may_begin(void) {
     if (ui_mode != UI_PLAY) return false;
-    if (!creature_next_to_hero()) return true;
-    log_message("Not with a creature next to you.");
+    if (!creature_can_strike_hero()) return true;
+    say_once("Not with a creature next to you.");
     return false;
+}
+
+enum { NAMED_SIZE = 24 }; // an entity's name with its article
+
+// "a Wild Boar", "an Eel", or a boss by its own name.
+static void name_with_article(const struct entity *e, char *out, size_t size) {
+    const struct entity_row *row = entity_kind_row(e->kind);
+    const char *article = row && row->boss ? "" : strchr("AEIOU", e->name[0]) ? "an " : "a ";
+    snprintf(out, size, "%s%.*s", article, (int)sizeof e->name, e->name);
+}
+
+// The one line that tells why a walk stopped, where the step's own lines do not.
+static void tell_stop(int reason, const struct travel_snapshot *before) {
+    char name[NAMED_SIZE], line[MESSAGE_LENGTH];
+    const struct entity *seen = newly_seen_creature(before);
+    if (seen && (reason == TRAVEL_STOP_CREATURE_IN_VIEW || reason == TRAVEL_STOP_CREATURE_NEXT)) {
+        name_with_article(seen, name, sizeof name);
+        snprintf(line, sizeof line, "You see %s.", name);
+        say_once(line);
+        return;
+    }
+    switch (reason) {
+    case TRAVEL_STOP_CREATURE_NEXT:
+        if (const struct entity *next = creature_next()) {
+            name_with_article(next, name, sizeof name);
+            name[0] = (char)(name[0] == 'a' ? 'A' : name[0]);
+            snprintf(line, sizeof line, "%s stands next to you.", name);
+            say_once(line);
+        }
+        break;
+    case TRAVEL_STOP_HURT:
+        say_once("You are hurt, and stop.");
+        break;
+    case TRAVEL_STOP_ITEMS:
+        say_once("Something lies here.");
+        break;
+    default: // the log said why, or a box, a notice or another level tells it
+        break;
+    }
 }
 
 static void begin(int32_t kind, int x, int y) {
@@ -39,7 +91,7 @@ bool start_travel_to(int x, int y) {
     if (x == g->player_x && y == g->player_y) return false;
     if (!may_begin()) return false;
     if (!find_travel_path(x, y, &way)) {
-        log_message("You know no way there.");
+        say_once("You know no way there.");
         return false;
     }
     begin(WALK_TRAVEL, x, y);
@@ -52,12 +104,12 @@ bool start_travel_to_stairs(bool down) {
     const uint32_t flag = down ? CELL_STAIRS_DOWN : CELL_STAIRS_UP;
     const struct cell *c = cell_at(level, x, y);
     if (!(c->flags & flag) || !(c->flags & CELL_SEEN)) {
-        log_message(down ? "You know no staircase down here." : "You know no staircase up here.");
+        say_once(down ? "You know no staircase down here." : "You know no staircase up here.");
         return false;
     }
     const struct game *g = game_state();
     if (x == g->player_x && y == g->player_y) {
-        log_message(down ? "You stand on the staircase down." : "You stand on the staircase up.");
+        say_once(down ? "You stand on the staircase down." : "You stand on the staircase up.");
         return false;
     }
     return start_travel_to(x, y);
@@ -66,7 +118,7 @@ bool start_travel_to_stairs(bool down) {
 bool start_explore(void) {
     if (!may_begin()) return false;
     if (!find_explore_path(&way)) {
-        log_message("Nothing left to explore here.");
+        say_once("Nothing left to explore here.");
         return false;
     }
     begin(WALK_EXPLORE, -1, -1);
@@ -122,17 +174,15 @@ void take_walk_step(uint32_t now) {
         return;
     }
     if (!way_now()) {
-        if (walk.kind == WALK_EXPLORE)
-            log_message("Nothing left to explore here.");
-        else
-            log_message("The way is blocked.");
+        say_once(walk.kind == WALK_EXPLORE ? "Nothing left to explore here."
+                                           : "The way is blocked.");
         stop_walk();
         return;
     }
     struct command step = {};
     step.kind = COMMAND_STEP;
     if (!travel_first_step(&way, &step.dx, &step.dy)) {
-        log_message("The way is blocked.");
+        say_once("The way is blocked.");
         stop_walk();
         return;
     }
@@ -144,5 +194,11 @@ void take_walk_step(uint32_t now) {
     const bool moved = g->player_x != from_x || g->player_y != from_y;
     const bool arrived =
         walk.kind == WALK_TRAVEL && g->player_x == walk.goal_x && g->player_y == walk.goal_y;
-    if (!moved || arrived || travel_stop_after_step(&before) != TRAVEL_GOES_ON) stop_walk();
+    const int reason = travel_stop_after_step(&before);
+    if (moved && !arrived && reason == TRAVEL_GOES_ON) return;
+    stop_walk();
+    if (!moved && reason == TRAVEL_GOES_ON)
+        say_once("The way is blocked.");
+    else if (!arrived || reason != TRAVEL_STOP_ITEMS)
+        tell_stop(reason, &before);
 }

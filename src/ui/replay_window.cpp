@@ -133,6 +133,8 @@ int show_replay(const char *path) {
     }
     start_video();
     SDL_Window *window = open_game_window();
+    SDL_SetWindowTitle(window, replay_window_title);
+    panel_shows_replay_keys = true;
     load_settings();                                // the player's look, read and never written
     start_speech(speech_asked == 1 ? 1 : 0, false); // silent unless asked for on the command line
     v.speed = NORMAL_SPEED;

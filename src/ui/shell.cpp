@@ -18,6 +18,7 @@
 #include "play/walks.h"
 #include "session/session.h"
 #include "ui/frame_clock.h"
+#include "ui/input/events.h"
 #include "ui/input/gamepad.h"
 #include "ui/input/keys.h"
 #include "ui/input/pointer.h"
@@ -57,6 +58,8 @@ SDL_Window *open_game_window(void) {
     return window;
 }
 
+// The first start's hint stays on screen until the player's first key or click in play.
+static bool hint_held;
 static void name_game_seed(void);
 static void copy_game_seed(void);
 
@@ -72,6 +75,7 @@ static SDL_Window *start_up(const struct start_options *options) {
     name_game_seed();
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);
+        hint_held = true;
         save_settings();
     }
     printf("sizeof(struct game) == %.2fMB\n", sizeof(struct game) / (1024.0 * 1024.0));
@@ -149,9 +153,7 @@ void give_frame_input(const struct play_input *in, uint32_t now) {
     else if (in->view == VIEW_FULLSCREEN && shell_window) {
         toggle_fullscreen(shell_window);
         window_changed = true;
-    } else if (in->view == VIEW_LOOK_AT)
-        look_at_pointer_cell(in->x, in->y);
-    else if (in->view == VIEW_COPY_SEED)
+    } else if (in->view == VIEW_COPY_SEED)
         copy_game_seed();
 }
 
@@ -174,7 +176,7 @@ static void name_game_seed(void) {
                  "Seed %u, the daily game of %s: c copies it.", seed, date);
     else
         snprintf(help_seed_text, sizeof help_seed_text,
-                 "Seed %u: c copies it, for another to play this game.", seed);
+                 "Seed %u: c copies it for another to play this game.", seed);
 }
 
 // The seed to the clipboard; the help box's row says whether it went there. A game without a
@@ -199,6 +201,12 @@ void take_frame_events(uint32_t now) {
 
 // The frame's work with its event or, for a held pad direction's step, its input.
 static void run_frame_with(uint32_t now, const SDL_Event *event, const struct play_input *in) {
+    if (hint_held) {
+        const bool pressed =
+            event && (event->type == SDL_KEYDOWN || event->type == SDL_MOUSEBUTTONDOWN);
+        if (pressed && ui_mode == UI_PLAY) hint_held = false;
+        renew_message(first_start_hint, now);
+    }
     update_play(now);
     if (event || in) {
         set_message_time(now);
@@ -242,8 +250,10 @@ static enum event_use stronger_use(enum event_use a, enum event_use b) {
 
 // Keeps an event a frame uses for the next frame; notes on the clock one that only asks for a
 // new picture; drops the rest. The pads and the pointer see every event first (a touch may
-// become a click there). True when the event was kept.
+// become a click there). What was pressed before a danger is dropped. True when the event was
+// kept.
 static bool note_event(struct frame_loop *loop, const SDL_Event *queued) {
+    if (stale_after_danger(queued)) return false;
     SDL_Event event = *queued;
     enum event_use use = gamepad_event_use(&event, SDL_GetTicks());
     use = stronger_use(use, pointer_event_use(&event));

@@ -9,6 +9,7 @@
 #include "ui/frame_clock.h"
 
 inline constexpr const char *window_title = "Curse of Ash Moors";
+inline constexpr const char *replay_window_title = "Curse of Ash Moors: a replay";
 // The glyph atlas, in the data folder beside the program.
 inline constexpr const char *atlas_path = "data/terminal8x8_gs_ro.png";
 
@@ -28,7 +29,7 @@ void set_up_gl_state(void);
 void draw_frame_at(uint32_t now);
 // A frame's event at `now`, read once by the device it came from (a pad's button, a click, a
 // key) into its input and given to play (play/dispatch.h); F2, F11 and Alt+Enter change the
-// look or the window, a right click looks. Draws nothing.
+// look or the window. Draws nothing.
 void handle_frame_event(const SDL_Event *event, uint32_t now);
 // An input already read, the same way.
 void give_frame_input(const struct play_input *in, uint32_t now);

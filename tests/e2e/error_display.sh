@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program shows what ends it in its error box, not only on standard error: a missing
-# level template and a second copy on a locked player's folder. SDL's box is replaced by
+# level template and a second copy on a locked player's folder, under the game's name, in rows
+# that a 1280-wide screen holds. SDL's box is replaced by
 # box_probe_library.so (built beside the program), which writes what it was given into a file;
 # SDL's offscreen video driver stands in for a display.
 # Usage: error_display.sh <path-to-ash-moors> <source-dir>
@@ -18,7 +19,7 @@ export SDL_VIDEODRIVER=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
 # run_case NAME PROGRAM TEXT: PROGRAM must end with status 1, TEXT on standard error and in a
-# box titled "Error".
+# box titled with the game's name, whose rows are at most 72 characters.
 run_case() {
     local name="$1" program="$2" text="$3" status
     rm -f "$work/box"
@@ -28,11 +29,16 @@ run_case() {
     [ "$status" = 1 ] && pass "$name: status 1" || fail "$name: exit status $status"
     grep -qF "$text" "$work/err" && pass "$name: the reason on standard error" ||
         fail "$name: no \"$text\" on standard error: $(cat "$work/err")"
-    if [ "$(grep -c '' "$work/box" 2>/dev/null)" = 1 ] && grep -q "^Error|.*$text" "$work/box"; then
+    local rows
+    rows=$(sed 's/^[^|]*|//; s/\\n/\n/g' "$work/box" 2>/dev/null)
+    if [ "$(grep -c '' "$work/box" 2>/dev/null)" = 1 ] && grep -q "^Curse of Ash Moors|" "$work/box" &&
+        echo "$rows" | tr '\n' ' ' | grep -qF "$text"; then
         pass "$name: the reason in one error box: $(cut -c 1-60 "$work/box")"
     else
         fail "$name: the error box was not shown once with the reason: $(cat "$work/box" 2>&1)"
     fi
+    [ "$(echo "$rows" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')" -le 72 ] &&
+        pass "$name: no row wider than 72 characters" || fail "$name: a row is too wide: $rows"
 }
 
 # A copy of the program beside its data, less one template.

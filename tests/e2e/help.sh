@@ -8,8 +8,8 @@ game=$(realpath "$1")
 src=$(realpath "$2")
 . "$src/tests/e2e/x_session.bash"
 
-title() { read_text 80 80 69; }
-help_title="+------------------------------- Help ------------------------------+"
+title() { read_text 0 80 64; }
+help_title="+---------------------------- Help ----------------------------+"
 
 start_x
 build_xshot

@@ -17,13 +17,13 @@ log_lines() {
         sed -n 's/^text:[^|]*|\(.*\)|$/\1/p' | sed 's/ *$//'
 }
 
-# The history box's page rows (36 of them, 76 cells from x 32, from y 64), trailing blanks cut.
+# The history box's page rows (36 of them, 64 cells from x 0, from y 64), trailing blanks cut.
 history_rows() {
     local args=() r
-    for r in $(seq 0 35); do args+=("text:32,$((64 + 16 * r)),76"); done
+    for r in $(seq 0 35); do args+=("text:0,$((64 + 16 * r)),64"); done
     shot history "${args[@]}" | sed -n 's/^text:[^|]*|\(.*\)|$/\1/p' | sed 's/ *$//'
 }
-history_title() { read_text 32 32 76; }
+history_title() { read_text 0 32 64; }
 notice_row() { read_text 256 $((280 + 16 * $1)) 33; } # row N of the game-over notice
 
 start_x

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # A game played under X and its recording replayed in the window: stepped one command at a time
 # it shows the screen the game showed after each key, a step back and End show the screens of
-# there, at 8x it ends on the game's last screen, and the panel says it is a replay, its speed
-# and the turn of the total; --check agrees, and the replay leaves the player's files
-# as they were.
+# there, at 8x it ends on the game's last screen, and the window's title and the panel say it
+# is a replay, the panel with its speed, the turn of the total and the replay's keys; --check
+# agrees, and the replay leaves the player's files as they were.
 # Usage: replay.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
 src=$(realpath "$2")
 . "$src/tests/e2e/x_session.bash"
 
-# The map below the log and the panel, but for the panel's four rows about the replay.
+# The map below the log and the panel, but for the panel's rows about the replay and its key
+# rows (528 to 672).
 signature() {
     local args=() y
     for y in $(seq 96 16 704); do args+=("0,$y,1024,16"); done
-    for y in $(seq 0 16 704); do [ "$y" -ge 528 ] && [ "$y" -le 576 ] || args+=("1024,$y,256,16"); done
+    for y in $(seq 0 16 704); do [ "$y" -ge 528 ] && [ "$y" -le 672 ] || args+=("1024,$y,256,16"); done
     shot sig "${args[@]}"
 }
 banner() { read_text 1056 528 13 | sed 's/ *$//'; }
@@ -41,7 +42,12 @@ recording="$XDG_DATA_HOME/ash-moors/recordings/current.rec"
 before=$(cd "$XDG_DATA_HOME" && find . -type f -exec md5sum {} + | sort)
 
 start_game "$game" "$work" --replay "$recording"
-wait_window
+wait_window "Curse of Ash Moors: a replay"
+pass "the window's title says it is a replay"
+[ "$(read_text 1056 592 12 | sed 's/ *$//')" = "Spc) pause" ] &&
+    [ "$(read_text 1056 672 12 | sed 's/ *$//')" = "Esc) end" ] &&
+    pass "the panel shows the replay's keys" ||
+    fail "the panel's key rows read '$(read_text 1056 592 12)' ... '$(read_text 1056 672 12)'"
 keys space Home
 [ "$(banner)" = "REPLAY paused" ] && pass "the panel says the replay is paused" ||
     fail "the panel reads '$(banner)', not 'REPLAY paused'"

@@ -48,7 +48,7 @@ grep -q "^unfinished: a nameless hero, level 1, turn 0, 0 slain, $ENTRIES entrie
 start_x
 "$forge" "$work/window.rec" saves 200000 || fail "the window's recording could not be forged"
 start_game "$game" "$work" --replay "$work/window.rec"
-wait_window
+wait_window "Curse of Ash Moors: a replay"
 xdotool key Escape
 wait_exit 5
 [ "$status" = 0 ] && pass "Escape closes the replay of 200000 saves due at once" ||

@@ -2,7 +2,10 @@
 // seed 1's first level with a corridor carved across it, the hero at its west end and the
 // staircase down at its east end, both remembered; a Wild Boar shut in a pocket of rock three
 // cells from the hero (in sight), and another in a pocket beside the corridor's middle (out of
-// sight until the hero walks ten cells). Prints the save's path; exits 1 when none was written.
+// sight until the hero walks ten cells). With --deadly the hero has 3 health and a Black Knight
+// waits beside the staircase's foot on the level below, no other creature near: it strikes at
+// the arrival, and again when the hero strikes it, which kills the hero. Prints the save's path;
+// exits 1 when none was written.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,12 +38,13 @@ static void floor_at(struct level *level, int x, int y) {
 }
 
 // Keeps the entities outside the box, renumbered as the table keeps them.
-static void clear_box(struct level *level) {
+static void clear_box(struct level *level, int left = BOX_LEFT, int right = BOX_RIGHT,
+                      int top = BOX_TOP, int bottom = BOX_BOTTOM) {
     int kept = 0;
     for (int i = 0; i < level->entity_count; i++) {
         struct entity e = level->entities[i];
         cell_at(level, e.x, e.y)->entity = -1;
-        if (e.x >= BOX_LEFT && e.x <= BOX_RIGHT && e.y >= BOX_TOP && e.y <= BOX_BOTTOM) continue;
+        if (e.x >= left && e.x <= right && e.y >= top && e.y <= bottom) continue;
         e.id = kept;
         level->entities[kept++] = e;
     }
@@ -49,7 +53,32 @@ static void clear_box(struct level *level) {
         cell_at(level, level->entities[i].x, level->entities[i].y)->entity = i;
 }
 
-int main(void) {
+enum { DEADLY_HP = 3, CLEAR_RADIUS = 12 };
+
+// The level below: no creature near the staircase up but a Black Knight beside it.
+static void lay_deadly_level(struct level *level) {
+    const int ux = level->up_x, uy = level->up_y;
+    clear_box(level, ux - CLEAR_RADIUS, ux + CLEAR_RADIUS, uy - CLEAR_RADIUS, uy + CLEAR_RADIUS);
+    static const int sides[4][2] = {
+        {1,  0 },
+        {-1, 0 },
+        {0,  1 },
+        {0,  -1}
+    };
+    int kx = ux + 1, ky = uy;
+    for (const auto &side : sides) {
+        if (cell_at(level, ux + side[0], uy + side[1])->flags & CELL_WALKABLE) {
+            kx = ux + side[0];
+            ky = uy + side[1];
+            break;
+        }
+    }
+    floor_at(level, kx, ky);
+    spawn_entity(level, ENTITY_BLACK_KNIGHT, kx, ky);
+}
+
+int main(int argc, char **argv) {
+    const bool deadly = argc > 1 && strcmp(argv[1], "--deadly") == 0;
     srand(1);
     new_game();
     struct game *g = game_state();
@@ -84,6 +113,10 @@ int main(void) {
 
     g->player_x = WEST;
     g->player_y = ROW;
+    if (deadly) {
+        g->hp = DEADLY_HP;
+        lay_deadly_level(&g->levels[1]);
+    }
     for (struct cell &c : level->cells)
         c.flags &= ~(uint32_t)CELL_SEEN;
     for (int x = WEST; x <= EAST; x++)

@@ -69,9 +69,10 @@ start_game() {
     game_pid=$!
 }
 
-# Waits for the game's window and focuses it; sets `wid`.
+# wait_window [TITLE]: waits for the game's window (TITLE, default the game's name) and focuses
+# it; sets `wid`.
 wait_window() {
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Curse of Ash Moors$" | head -n1)
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${1:-Curse of Ash Moors}$" | head -n1)
     [ -n "$wid" ] || { echo "no game window appeared" >&2; cat "$work/err" >&2; exit 1; }
     xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
     # In the window, on the panel's right edge: over the map the hover would show a look line.
@@ -139,11 +140,14 @@ quit_game() {
     [ "$status" = 0 ] || fail "${1:-q, y}: exit status $status"
 }
 
-# The error box, a window titled "Error" (a search by name misses it; a walk over all does not).
+# The error box, a window with the game's name narrower than the game's window (a search by name
+# misses it; a walk over all does not).
 error_box() {
-    local w
+    local w width
     for w in $(xdotool search --class '' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Error ] && { echo "$w"; return; }
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Curse of Ash Moors" ] || continue
+        width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        [ -n "$width" ] && [ "$width" -lt 1280 ] && { echo "$w"; return; }
     done
 }
 

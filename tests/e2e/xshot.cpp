@@ -1,7 +1,15 @@
 // Screenshot of an X window for the whole-program tests: saves it as a PNG and reports on
 // rectangles of it, so a shell script can check what the game drew.
 //
-//   xshot WINDOW_ID OUT.png [--atlas ATLAS.png] [x,y,w,h | text:x,y,n ...]
+//   xshot WINDOW_ID OUT.png [--scale N] [--atlas ATLAS.png] [x,y,w,h | text:x,y,n ...]
+//                               with --scale, the window's picture shown N times as large is
+//                               read back at its own size (a pixel of every N by N)
+//   xshot --fullscreen WINDOW_ID
+//                               asks the window manager to make the window fullscreen, as a
+//                               pager or a task bar would (no key is pressed)
+//   xshot --keys WINDOW_ID STOP_FILE
+//                               counts the key presses and releases the window receives until
+//                               STOP_FILE exists, then prints "keys COUNT"
 //   xshot --close WINDOW_ID     asks the window to close, as a window manager's close button
 //   xshot --scaled SMALL.png BIG.png
 //                               BIG as SMALL shown N times as large (N = BIG's width over
@@ -29,6 +37,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +129,23 @@ static int close_window(Display *display, Window window) {
     event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+    return 0;
+}
+
+static int make_fullscreen(Display *display, Window window) {
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // _NET_WM_STATE_ADD
+    event.xclient.data.l[1] = (long)XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    event.xclient.data.l[3] = 2; // from a pager
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
     XCloseDisplay(display);
     return 0;
@@ -252,12 +279,50 @@ static int compare_icon(Display *display, Window window, const char *path) {
     return 0;
 }
 
+// Key events reach every client that selects them on the window, as well as the game.
+static int count_keys(Display *display, Window window, const char *stop_file) {
+    XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+    XFlush(display);
+    long count = 0;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            count += event.type == KeyPress || event.type == KeyRelease;
+        }
+        FILE *stop = fopen(stop_file, "r");
+        if (stop) {
+            fclose(stop);
+            XSync(display, False);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                count += event.type == KeyPress || event.type == KeyRelease;
+            }
+            printf("keys %ld\n", count);
+            return 0;
+        }
+        struct timespec pause = {0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 int main(int argc, char **argv) {
     if (argc == 4 && strcmp(argv[1], "--scaled") == 0) return compare_scaled(argv[2], argv[3]);
+    if (argc == 4 && strcmp(argv[1], "--keys") == 0) {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display) return 1;
+        return count_keys(display, (Window)strtoul(argv[2], nullptr, 0), argv[3]);
+    }
     if (argc == 3 && strcmp(argv[1], "--close") == 0) {
         Display *display = XOpenDisplay(nullptr);
         if (!display) return 1;
         return close_window(display, (Window)strtoul(argv[2], nullptr, 0));
+    }
+    if (argc == 3 && strcmp(argv[1], "--fullscreen") == 0) {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display) return 1;
+        return make_fullscreen(display, (Window)strtoul(argv[2], nullptr, 0));
     }
     if (argc == 4 && strcmp(argv[1], "--icon") == 0) {
         Display *display = XOpenDisplay(nullptr);
@@ -276,8 +341,11 @@ int main(int argc, char **argv) {
     Window window = (Window)strtoul(argv[1], nullptr, 0);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-    int w = attributes.width, h = attributes.height;
-    XImage *image = XGetImage(display, window, 0, 0, w, h, AllPlanes, ZPixmap);
+    int scale = 1;
+    for (int i = 3; i + 1 < argc; i++)
+        if (strcmp(argv[i], "--scale") == 0) scale = atoi(argv[i + 1]) > 0 ? atoi(argv[i + 1]) : 1;
+    int w = attributes.width / scale, h = attributes.height / scale;
+    XImage *image = XGetImage(display, window, 0, 0, w * scale, h * scale, AllPlanes, ZPixmap);
     if (!image) {
         fprintf(stderr, "xshot: XGetImage failed\n");
         return 1;
@@ -285,7 +353,7 @@ int main(int argc, char **argv) {
     std::vector<unsigned char> rgb((size_t)w * h * 3);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            unsigned long p = XGetPixel(image, x, y);
+            unsigned long p = XGetPixel(image, x * scale, y * scale);
             unsigned char *out = &rgb[((size_t)y * w + x) * 3];
             out[0] = (unsigned char)((p & image->red_mask) >> 16);
             out[1] = (unsigned char)((p & image->green_mask) >> 8);
@@ -298,6 +366,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     for (int i = 3; i < argc; i++) {
+        if (strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            i++;
+            continue;
+        }
         if (strcmp(argv[i], "--atlas") == 0 && i + 1 < argc) {
             if (!load_atlas(argv[++i])) {
                 fprintf(stderr, "xshot: cannot read the atlas %s\n", argv[i]);

@@ -28,10 +28,10 @@
 #include "game/command.h"
 #include "game/game_state.h"
 #include "game/recording.h"
+#include "play/dispatch.h"
 #include "session/recorder.h"
 #include "session/save_writer.h"
 #include "session/session.h"
-#include "play/dispatch.h"
 
 static void arm(void) {
     if (const char *root = getenv("ASH_FS_ARM")) setenv("ASH_FS_ROOT", root, 1);

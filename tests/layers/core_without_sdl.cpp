@@ -66,8 +66,8 @@ int main(void) {
     const struct ending shown = end_in_child(true);
     check(shown.status == 1, "a fatal error ends with status 1");
     check(strcmp(shown.err, "Template woods: 7\n") == 0, "its text is on standard error");
-    check(strcmp(shown.shown, "Error|Template woods: 7") == 0,
-          "the installed display is given the title and the text");
+    check(strcmp(shown.shown, "Curse of Ash Moors|Template woods: 7") == 0,
+          "the installed display is given the game's name and the text");
 
     const struct ending alone = end_in_child(false);
     check(alone.status == 1 && strcmp(alone.err, "Template woods: 7\n") == 0 && !alone.shown[0],

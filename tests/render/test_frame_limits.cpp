@@ -137,22 +137,22 @@ TEST_F(FrameLimits, TheWholeMapSeenWithTheHistoryOverItIsDrawn) {
     draw_frame_at(NOW);
     std::vector<uint32_t> boxed(WINDOW_WIDTH * WINDOW_HEIGHT);
     read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, boxed.data());
-    EXPECT_TRUE(row_shows(32, 32 + 37 * CELL_SIZE, newest_row.c_str(), 0xE6E6E6));
+    EXPECT_TRUE(row_shows(0, 32 + 37 * CELL_SIZE, newest_row.c_str(), 0xE6E6E6));
 
-    // Around the box the picture is the one drawn without it: the log's first rows above, the
-    // map's last rows below, the panel's edge on the right.
+    // Around the box the picture is the one drawn without it, the map's last rows below and the
+    // panel on the right, but for the log above it, which the box hides.
     close_history();
     harness_begin_frame();
     draw_frame_at(NOW);
     std::vector<uint32_t> plain(WINDOW_WIDTH * WINDOW_HEIGHT);
     read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, plain.data());
-    const int box_left = 32, box_top = 32, box_right = 32 + 76 * CELL_SIZE,
-              box_bottom = 32 + 40 * 16;
+    const int box_left = 0, box_top = 32, box_right = 64 * CELL_SIZE, box_bottom = 32 + 40 * 16;
     int differing = 0, drawn = 0;
     for (int y = 0; y < WINDOW_HEIGHT; y++)
         for (int x = 0; x < WINDOW_WIDTH; x++) {
             if (x >= box_left && x < box_right && y >= box_top && y < box_bottom) continue;
             const size_t at = (size_t)y * WINDOW_WIDTH + x;
+            if (x < box_right && y < box_top) continue;
             differing += boxed[at] != plain[at];
             drawn += y >= box_bottom && plain[at] != (uint32_t)BACKGROUND_PIXEL;
         }

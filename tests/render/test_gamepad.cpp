@@ -147,7 +147,7 @@ TEST_F(Gamepad, PlaysFromTheNameEntryDownTheStairsAndBackAcrossAPlugOutAndIn) {
     EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_START, [] { return ui_mode == UI_HELP; }));
     harness_begin_frame();
     draw_boxes();
-    EXPECT_TRUE(row_shows(80, 80, "+---------------------------- Gamepad ---", BOX_GREY));
+    EXPECT_TRUE(row_shows(0, 80, "+-------------------------- Gamepad ---", BOX_GREY));
     EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_B, [] { return ui_mode == UI_PLAY; }));
     // X: the inventory; B: back to play.
     EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_X, [] { return ui_mode == UI_INVENTORY; }));

@@ -21,7 +21,7 @@
 namespace {
 
 const uint32_t BOX_GREY = 0xE6E6E6;
-const int BOX_X = 32, BOX_Y = 32, BOX_COLUMNS = 76;
+const int BOX_X = 0, BOX_Y = 32, BOX_COLUMNS = 64; // the map view's width: the panel stays
 const int PAGE_Y = BOX_Y + 2 * 16; // the first row of lines, under the edge and the heading
 
 SDL_Event key(SDL_Keycode sym, SDL_Keymod mods = KMOD_NONE) {
@@ -170,21 +170,19 @@ TEST_F(HistoryBox, ItShowsTheNewestLinesAtTheBottomWithTheirTurns) {
     fill_history(40);
     press(SDLK_m);
     const std::string top =
-        "+" + std::string(28, '-') + " Message history " + std::string(29, '-') + "+";
+        "+" + std::string(22, '-') + " Message history " + std::string(23, '-') + "+";
     EXPECT_TRUE(row_shows(BOX_X, BOX_Y, top.c_str(), BOX_GREY));
     EXPECT_TRUE(
         row_shows(BOX_X, BOX_Y + 16, boxed("   Turn  What the log said").c_str(), BOX_GREY));
     EXPECT_TRUE(page_row_shows(0, line_row("50", "Line 5.")));
     EXPECT_TRUE(page_row_shows(35, line_row("400", "Line 40.")));
-    EXPECT_TRUE(row_shows(BOX_X, BOX_Y + 38 * 16,
-                          boxed("    Arrows, Page Up/Down, Home/End scroll; Escape, m or Return "
-                                "closes.")
-                              .c_str(),
-                          BOX_GREY));
+    EXPECT_TRUE(row_shows(
+        BOX_X, BOX_Y + 38 * 16,
+        boxed(" Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.").c_str(), BOX_GREY));
     EXPECT_TRUE(bottom_edge_shows(" lines 5-40 of 40 "));
     EXPECT_TRUE(block_is(BOX_X, BOX_Y + 40 * 16, BOX_COLUMNS * 16, 16, BACKGROUND_PIXEL))
         << "nothing below";
-    EXPECT_TRUE(block_is(0, 0, BOX_X, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
+    EXPECT_TRUE(block_is(0, 0, BOX_COLUMNS * 16, BOX_Y, BACKGROUND_PIXEL)) << "no log line above";
 }
 
 // Each scroll, by keys and by a number of rows, and where the page then starts; it stops at
@@ -238,11 +236,11 @@ TEST_F(HistoryBox, ALongLineWrapsAtABlank) {
     restore_message_history(words.c_str(), 7);
     restore_message_history(word.c_str(), 8);
     press(SDLK_m);
-    EXPECT_TRUE(page_row_shows(
-        0, line_row("7", "The saved game could not be read, so a new game begins; the old")));
-    EXPECT_TRUE(page_row_shows(1, line_row("", "file was kept as save.bad-2.")));
-    EXPECT_TRUE(page_row_shows(2, line_row("8", word.substr(0, 64).c_str())));
-    EXPECT_TRUE(page_row_shows(3, line_row("", word.substr(64).c_str())));
+    EXPECT_TRUE(
+        page_row_shows(0, line_row("7", "The saved game could not be read, so a new game")));
+    EXPECT_TRUE(page_row_shows(1, line_row("", "begins; the old file was kept as save.bad-2.")));
+    EXPECT_TRUE(page_row_shows(2, line_row("8", word.substr(0, 52).c_str())));
+    EXPECT_TRUE(page_row_shows(3, line_row("", word.substr(52, 48).c_str())));
     EXPECT_TRUE(bottom_edge_shows(" lines 1-2 of 2 "));
 }
 

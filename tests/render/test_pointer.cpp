@@ -11,7 +11,9 @@
 #include "game/message_log.h"
 #include "game/travel.h"
 #include "gl_harness.h"
+#include "play/history.h"
 #include "play/look.h"
+#include "play/modes.h"
 #include "play/walks.h"
 #include "ui/input/pointer.h"
 #include "ui/shell.h"
@@ -204,11 +206,22 @@ TEST_F(Pointer, TheHoverMarksTheWayAndShowsTheLookLineAndAClickTravels) {
     look_line(gx, gy, line, sizeof line);
     EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
 
-    // A right click only looks; a left click travels, step by step as the clock allows.
+    // A right click looks there as x does, saying so, and a click anywhere ends the look; a left
+    // click travels, step by step as the clock allows.
     const uint32_t turn = g->turn;
     click_at(goal_px + 4, goal_py + 4, SDL_BUTTON_RIGHT);
     EXPECT_FALSE(walk_active());
     EXPECT_EQ(g->turn, turn);
+    ASSERT_EQ(ui_mode, UI_LOOK);
+    int cx, cy;
+    look_cursor(&cx, &cy);
+    EXPECT_EQ(cx, gx);
+    EXPECT_EQ(cy, gy);
+    draw();
+    EXPECT_TRUE(row_shows(MAP_VIEW_X, (MAP_VIEW_ROWS - 2) * CELL_SIZE, line, BOX_GREY));
+    EXPECT_TRUE(row_shows(MAP_VIEW_X, 0, "Look: arrows move", MARKED)) << "the look says it is on";
+    click_at(10, 400);
+    EXPECT_EQ(ui_mode, UI_PLAY);
     click_at(goal_px + 4, goal_py + 4);
     ASSERT_TRUE(walk_active());
     for (uint32_t t = NOW; walk_active() && t < NOW + 100 * WALK_STEP_MS; t += WALK_STEP_MS)
@@ -239,14 +252,17 @@ TEST_F(Pointer, ARightClickLooksAtTheClickedCellAwayFromTheHero) {
     EXPECT_TRUE(block_is(px - 1, py - 1, CELL_SIZE + 2, 1, BOX_GREY)) << "the frame above it";
     EXPECT_TRUE(block_is(px - 1, py + CELL_SIZE, CELL_SIZE + 2, 1, BOX_GREY)) << "below it";
 
-    // The pointer's moves on the looked cell (a browser's own after a long press) keep the look;
-    // a move to another cell ends it.
+    // The pointer's moves (a browser's own after a long press among them) keep the look on its
+    // cell; a click ends it.
     pointer_at(px + 9, py + 9);
-    pointer_at(px + 4, py + 4);
-    EXPECT_EQ(pointer_marks.looked_x, gx);
-    EXPECT_EQ(pointer_marks.looked_y, gy);
     pointer_at(px + CELL_SIZE + 4, py + 4);
-    EXPECT_EQ(pointer_marks.looked_x, -1);
+    ASSERT_EQ(ui_mode, UI_LOOK);
+    int cx, cy;
+    look_cursor(&cx, &cy);
+    EXPECT_EQ(cx, gx);
+    EXPECT_EQ(cy, gy);
+    click_at(px + 4, py + 4);
+    EXPECT_EQ(ui_mode, UI_PLAY);
 }
 
 TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
@@ -283,7 +299,7 @@ TEST_F(Pointer, WindowPointsMapToThePictureThroughItsPlace) {
 }
 
 TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
-    const int help_x = 80, help_y = 80, orb_column = 46, pointer_rows = 5;
+    const int help_x = 0, help_y = 80, orb_column = 43, pointer_rows = 5;
     ui_mode = UI_HELP;
     draw();
     int map_row = -1; // "On the map", the healing orb's sign two rows below
@@ -303,7 +319,7 @@ TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
     // Taller now, the box rises so that its foot is the picture's last row.
     const int tall_rows = map_row + pointer_rows + 13; // "On the map" is 12 rows above the foot
     const int help_top = 720 - tall_rows * 16;
-    ASSERT_TRUE(row_shows(help_x, help_top, "+------------------------------- Help", BOX_GREY));
+    ASSERT_TRUE(row_shows(help_x, help_top, "+---------------------------- Help", BOX_GREY));
     EXPECT_TRUE(row_shows(help_x, 720 - 16, "+--------", BOX_GREY)) << "the foot is the last row";
     EXPECT_TRUE(
         row_shows(help_x, help_top + map_row * 16, "| Mouse and touch (the wheel", BOX_GREY));
@@ -314,11 +330,11 @@ TEST_F(Pointer, OnceUsedTheHelpTellsOfTheMouseAndStillFitsThePicture) {
         << "the healing orb's sign moves down with its row";
 }
 
-// The history box's foot names the lines it shows: " lines 22-57 of 60 ", ending at column 74.
+// The history box's foot names the lines it shows: " lines 22-57 of 60 ", ending at column 62.
 testing::AssertionResult history_shows_lines(int first, int last, int of) {
     char where[64];
     snprintf(where, sizeof where, " lines %d-%d of %d ", first, last, of);
-    return row_shows(32 + 16 * (74 - (int)strlen(where)), 32 + 39 * 16, where, BOX_GREY);
+    return row_shows(16 * (62 - (int)strlen(where)), 32 + 39 * 16, where, BOX_GREY);
 }
 
 TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
@@ -347,6 +363,78 @@ TEST_F(Pointer, TheWheelOpensAndScrollsTheMessageHistory) {
     EXPECT_TRUE(history_shows_lines(25, 60, 60)) << "it stops at the newest";
     press(SDLK_ESCAPE);
     EXPECT_EQ(ui_mode, UI_PLAY);
+}
+
+// The mouse alone through every box: each closes by its close row and by a click outside it
+// (a click inside but off its lines keeps it), the name entry begins on its Begin row only,
+// the quit question's answers are whole rows, and a notice goes on by a click anywhere.
+TEST_F(Pointer, EveryBoxClosesByItsCloseRowOrAClickOutsideAndNoticesByAnyClick) {
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8,
+              hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
+    const struct {
+        const char *what;
+        int32_t mode;
+        int x, y;      // the click
+        int32_t after; // the mode after it
+        int quit;      // quit_requested after it
+    } cases[] = {
+        {"the name entry's Begin row",       UI_NAME_ENTRY,   400,     412,     UI_PLAY,         0},
+        {"outside the name entry: nothing",  UI_NAME_ENTRY,   100,     100,     UI_NAME_ENTRY,   0},
+        {"the name entry's field: nothing",  UI_NAME_ENTRY,   400,     380,     UI_NAME_ENTRY,   0},
+        {"the quit question's yes row",      UI_QUIT_CONFIRM, 500,     380,     UI_QUIT_CONFIRM, 1},
+        {"its no row",                       UI_QUIT_CONFIRM, 500,     396,     UI_PLAY,         0},
+        {"outside it",                       UI_QUIT_CONFIRM, 100,     100,     UI_PLAY,         0},
+        {"the use list's close row",         UI_INVENTORY,    100,     364,     UI_PLAY,         0},
+        {"the drop list's close row",        UI_DROP,         100,     364,     UI_PLAY,         0},
+        {"inside the list, off its lines",   UI_DROP,         100,     284,     UI_DROP,         0},
+        {"outside the list, over the panel", UI_DROP,         1100,    100,     UI_PLAY,         0},
+        {"the pickup list's close row",      UI_PICKUP,       320,     364,     UI_PLAY,         0},
+        {"outside the pickup list",          UI_PICKUP,       100,     100,     UI_PLAY,         0},
+        {"the help's close row",             UI_HELP,         300,     692,     UI_PLAY,         0},
+        {"outside the help, over the panel", UI_HELP,         1100,    300,     UI_PLAY,         0},
+        {"the history's close row",          UI_HISTORY,      300,     644,     UI_PLAY,         0},
+        {"outside the history",              UI_HISTORY,      1100,    300,     UI_PLAY,         0},
+        {"the boss notice, anywhere",        UI_BOSS_SLAIN,   900,     40,      UI_PLAY,         0},
+        {"the victory notice: a new game",   UI_VICTORY,      hero_px, hero_py, UI_NAME_ENTRY,   0},
+        {"the game-over notice: a new game", UI_GAME_OVER,    40,      700,     UI_NAME_ENTRY,   0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        struct game *g = game_state();
+        drop_item_at(current_level(), ITEM_MACE, g->player_x, g->player_y); // the pickup's line
+        SDL_Event used = mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_MIDDLE);
+        pointer_event_use(&used); // the mouse was used: the help is the taller one
+        ui_mode = c.mode;
+        if (c.mode == UI_HISTORY) open_history(); // over play
+        if (c.mode == UI_HELP) {
+            ui_mode = UI_PLAY;
+            open_help();
+        }
+        draw();
+        click_at(c.x, c.y);
+        EXPECT_EQ(ui_mode, c.after);
+        EXPECT_EQ(quit_requested, c.quit);
+        TearDown();
+    }
+}
+
+// A click on the hero standing on a staircase takes it, with a mouse as with a tap; elsewhere on
+// the hero's cell it picks up.
+TEST_F(Pointer, AClickOnTheHeroOnAStaircaseTakesIt) {
+    load_fixture({"######", "#.@>.#", "######"});
+    load_fixture_level(1, {"######", "#.<..#", "######"});
+    game_state()->current_level = 0;
+    reveal_around_player();
+    const int hero_px = MAP_VIEW_COLUMNS / 2 * CELL_SIZE + 8,
+              hero_py = MAP_VIEW_ROWS / 2 * CELL_SIZE + 8;
+    click_at(hero_px + CELL_SIZE, hero_py); // a step onto the staircase
+    ASSERT_EQ(game_state()->player_x, 3);
+    click_at(hero_px, hero_py);
+    EXPECT_EQ(game_state()->current_level, 1);
+    EXPECT_EQ(game_state()->player_x, 2);
+    click_at(hero_px, hero_py); // and back up
+    EXPECT_EQ(game_state()->current_level, 0);
 }
 
 // Only the key rows mark and take: not the row under "?) help" nor the one over "i) inventory",
@@ -408,7 +496,6 @@ TEST_F(Pointer, ATapTravelsAndALongPressLooks) {
     const uint32_t start = 5000;
     for (const auto &t : touches) {
         SCOPED_TRACE(testing::Message() << "held " << t.held << " ms, slid " << t.moved);
-        pointer_marks.looked_x = pointer_marks.looked_y = -1;
         SDL_Event e;
         memset(&e, 0, sizeof e);
         e.type = SDL_FINGERDOWN;
@@ -429,8 +516,14 @@ TEST_F(Pointer, ATapTravelsAndALongPressLooks) {
         EXPECT_EQ(use, t.walks || t.looks ? EVENT_FOR_FRAME : EVENT_UNUSED);
         if (use == EVENT_FOR_FRAME) handle_frame_event(&e, message_time());
         EXPECT_EQ(walk_active(), t.walks);
-        EXPECT_EQ(pointer_marks.looked_x, t.looks ? gx : -1);
-        EXPECT_EQ(pointer_marks.looked_y, t.looks ? gy : -1);
+        EXPECT_EQ(ui_mode, t.looks ? UI_LOOK : UI_PLAY);
+        if (t.looks) {
+            int cx, cy;
+            look_cursor(&cx, &cy);
+            EXPECT_EQ(cx, gx);
+            EXPECT_EQ(cy, gy);
+            close_look();
+        }
         if (!t.walks) { EXPECT_EQ(g->turn, turn); }
         stop_walk();
     }

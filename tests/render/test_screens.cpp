@@ -291,7 +291,7 @@ TEST_F(Screens, ReturnAfterVictoryOrDeathStartsANewGame) {
 TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
     start_in(UI_QUIT_CONFIRM);
     press(NO_KEY);
-    EXPECT_TRUE(box_shows(432, 360, {"Quit [y/n]?"}));
+    EXPECT_TRUE(box_shows(432, 360, {"Quit [y/n]?", "y) yes, quit", "n) no, go on"}));
 
     start_in(UI_NAME_ENTRY);
     strcpy(game_state()->player_name, "Bo");
@@ -300,6 +300,7 @@ TEST_F(Screens, BoxesShowTheirTextAtTheirPlaces) {
         box_shows(288, 344,
                   {"+------- Curse of Ash Moors -----+", "|                                |",
                    "| Enter your name: Bo            |", "|                                |",
+                   "| Return) Begin                  |", "|                                |",
                    "+--------------------------------+"}));
     press(SDLK_b); // drawn after the key is applied
     EXPECT_TRUE(row_shows(288, 344 + 32, "| Enter your name: Bob           |", BOX_GREY));
@@ -392,13 +393,14 @@ TEST_F(Screens, ThePickupListShowsTheStackInOrder) {
         {"+----------- Pickup Item -----------+", "|                                   |",
          "| 1) Scarab's Shell (Cuirass) \x0f HP  35 |", "| 2) Healing Orb             HP  15 |",
          "| 3) Dagger                  DAM  3 |", "|                                   |",
-         "+-----------------------------------+"}));
+         "| Esc) close                        |", "+-----------------------------------+"}));
     press(SDLK_1); // the shell is picked; the dagger moves into its place
     press(NO_KEY);
     EXPECT_TRUE(box_shows(
         288, 296 + 32,
         {"| 1) Dagger                  DAM  3 |", "| 2) Healing Orb             HP  15 |",
-         "|                                   |", "+-----------------------------------+"}));
+         "|                                   |", "| Esc) close                        |",
+         "+-----------------------------------+"}));
 }
 
 TEST_F(Screens, TheDropAndUseListsNumberBySlotAndMarkWhatIsWorn) {
@@ -415,6 +417,7 @@ TEST_F(Screens, TheDropAndUseListsNumberBySlotAndMarkWhatIsWorn) {
                                "| 2) Ragged Clothes HP +0                             * |",
                                "| 4) Healing Orb HP +15                                 |",
                                "|                                                       |",
+                               "| Esc) close                                            |",
                                "+-------------------------------------------------------+"}))
             << "mode " << mode;
     }
@@ -459,47 +462,47 @@ TEST_F(Screens, TheHelpShowsAtItsPlace) {
     open_help_from_play();
     press(NO_KEY);
     EXPECT_TRUE(box_shows(
-        80, 80,
-        {"+------------------------------- Help ------------------------------+",
-         "|                                                                   |",
-         "| In play                                                           |",
-         "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |",
-         "|   keypad 1 3 7 9                    step diagonally               |",
-         "|   walk into a creature              attack it                     |",
-         "|   . or keypad 5                     wait a turn                   |",
-         "|   < or >                            take the stairs up or down    |",
-         "|   x                                 look at the map; Return goes  |",
-         "|   t< or t>                          travel to a staircase         |",
-         "|   o                                 explore; any key stops a walk |",
-         "|   ,                                 pick up what lies here        |",
-         "|   d                                 drop                          |",
-         "|   i                                 use, wear or take off an item |",
-         "|   q or Escape                       quit                          |",
-         "|   ? or F1                           this help                     |",
-         "|   m or Ctrl+P                       the message history           |",
-         "|   F2                                high contrast on or off       |",
-         "|   F11 or Alt+Enter                  fullscreen on or off          |",
-         "|                                                                   |",
-         "| In the boxes                                                      |",
-         "|   1 to 8                            take the numbered line        |",
-         "|   Escape                            close the box                 |",
-         "|   Return                            close a notice                |",
-         "|                                                                   |",
-         "| On the map                                                        |",
-         "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |",
-         "|   /  weapons         \xcf  armour              \x0a  healing orb        |",
-         "|   \x03  the heart       \xbd  treasury chest                            |",
-         "|   letters  creatures: b boar, d deer, c corpse, w sandworm,       |",
-         "|            s scarab warrior, k black knight, B Baphomet           |",
-         "|                                                                   |",
-         "| The goal                                                          |",
-         "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |",
-         "|   back to the surface and destroy it on the altar of Sol.         |",
-         "|                                                                   |",
-         "|            Escape, Return, ? or F1 closes this help.              |",
-         "+-------------------------------------------------------------------+"}));
-    EXPECT_TRUE(block_is(80, 80 + 38 * 16, 69 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
-    EXPECT_TRUE(block_is(0, 0, 80, WINDOW_HEIGHT, BACKGROUND_PIXEL)) << "nothing to the left";
+        0, 80,
+        {"+---------------------------- Help ----------------------------+",
+         "|                                                              |",
+         "| In play                                                      |",
+         "|  h j k l, arrows, keypad 2 4 6 8 step left, down, up, right  |",
+         "|  keypad 1 3 7 9                  step diagonally             |",
+         "|  walk into a creature            attack it                   |",
+         "|  . or keypad 5                   wait a turn                 |",
+         "|  < or >                          take the stairs up or down  |",
+         "|  x                               look; Return travels there  |",
+         "|  t< or t>                        travel to a staircase       |",
+         "|  o                               explore; a key stops a walk |",
+         "|  ,                               pick up what lies here      |",
+         "|  d                               drop                        |",
+         "|  i                               use, wear or take off items |",
+         "|  q or Escape                     quit                        |",
+         "|  ? or F1                         this help                   |",
+         "|  m or Ctrl+P                     the message history         |",
+         "|  F2                              high contrast on or off     |",
+         "|  F11 or Alt+Enter                fullscreen on or off        |",
+         "|                                                              |",
+         "| In the boxes                                                 |",
+         "|  1 to 8                          take the numbered line      |",
+         "|  Escape, or a click outside      close the box               |",
+         "|  Return, or a click              close a notice              |",
+         "|                                                              |",
+         "| On the map                                                   |",
+         "|  @  you           <  >  stairs up, down     \x0f  altar of Sol  |",
+         "|  /  weapons       \xcf  armour              \x0a  healing orb      |",
+         "|  \x03  the heart     \xbd  treasury chest                          |",
+         "|  letters  creatures: b boar, d deer, c corpse, w sandworm,   |",
+         "|           s scarab warrior, k black knight, B Baphomet       |",
+         "|                                                              |",
+         "| The goal                                                     |",
+         "| Slay Baphomet deep in the Defiled Tomb, then carry his heart |",
+         "| back to the surface and destroy it on the altar of Sol.      |",
+         "|                                                              |",
+         "|          Escape, Return, ? or F1 closes this help.           |",
+         "+--------------------------------------------------------------+"}));
+    EXPECT_TRUE(block_is(0, 80 + 38 * 16, 64 * 16, 16, BACKGROUND_PIXEL)) << "nothing below";
+    EXPECT_TRUE(block_is(0, 0, 64 * 16, 80, BACKGROUND_PIXEL)) << "nothing above, the log hidden";
 }
 
 // A box that shows the wrong glyphs is reported in plain text: a log reader meets no raw
@@ -510,8 +513,8 @@ TEST_F(Screens, AFailingBoxReportsItsGlyphsEscaped) {
     press(NO_KEY);
     // The help's row of weapons, armour and orbs, with the armour's and the orb's signs swapped.
     const testing::AssertionResult swapped =
-        box_shows(80, 80 + 24 * 16,
-                  {"|   /  weapons         \x0a  armour              \xcf  healing orb        |"});
+        box_shows(0, 80 + 27 * 16,
+                  {"|  /  weapons       \x0a  armour              \xcf  healing orb      |"});
     ASSERT_FALSE(swapped);
     const std::string message = swapped.message();
     for (unsigned char c : message)

@@ -2,6 +2,8 @@
 // the portrait's rectangle and choice.
 #include <string.h>
 
+#include <vector>
+
 #include "fixtures.h"
 #include "game/entities.h"
 #include "gl_harness.h"
@@ -153,12 +155,14 @@ TEST_F(SidePanel, ShowsTheHerosHealthAndDamage) {
     EXPECT_TRUE(row_shows(PANEL_X, row_y(32), "|              |", PANEL_GREY));
 }
 
-// Each file once, before the first frame: the levels that show the same file share its texture.
+// Each file once, before the first frame: every level has a picture of its own, and the kinds
+// that show the same file share its texture.
 TEST_F(SidePanel, StartUpLoadsEveryPortrait) {
     for (int level = 0; level < LEVEL_COUNT; level++)
         EXPECT_NE(level_portraits[level], 0u);
-    EXPECT_EQ(level_portraits[1], level_portraits[0]) << "the moor is decoded once";
-    EXPECT_EQ(level_portraits[2], level_portraits[0]);
+    EXPECT_NE(level_portraits[1], level_portraits[0]) << "the Sand Tunnels have their own";
+    EXPECT_NE(level_portraits[2], level_portraits[0]) << "and so has the Defiled Tomb";
+    EXPECT_NE(level_portraits[2], level_portraits[1]);
     for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++)
         EXPECT_EQ(creature_portraits[kind] != 0, creature_look_of(kind)->portrait != nullptr)
             << "kind " << kind;
@@ -188,4 +192,20 @@ TEST_F(SidePanel, ThePortraitFillsItsRectangleBlendedByAlpha) {
         glDeleteTextures(1, &name);
     }
     level_portraits[0] = saved;
+}
+
+// A level whose picture could not be read shows the moor's.
+TEST_F(SidePanel, ALevelWithoutItsPictureShowsTheMoors) {
+    std::vector<uint32_t> moor(PORTRAIT_WIDTH * PORTRAIT_HEIGHT), shown(moor.size());
+    game_state()->current_level = 0;
+    draw_panel();
+    read_pixels(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, moor.data());
+    const GLuint tunnels = level_portraits[1];
+    level_portraits[1] = 0;
+    game_state()->current_level = 1;
+    draw_panel();
+    read_pixels(PORTRAIT_X, PORTRAIT_Y, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, shown.data());
+    level_portraits[1] = tunnels;
+    game_state()->current_level = 0;
+    EXPECT_TRUE(moor == shown);
 }

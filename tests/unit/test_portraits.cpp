@@ -13,8 +13,9 @@
 #include "fixtures.h"
 
 static const char *const portrait_files[] = {
-    "p_ash_moor.png",  "p_boar.png",   "p_deer.png",         "p_corpse.png",
-    "p_sand_worm.png", "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
+    "p_ash_moor.png",     "p_boar.png",   "p_deer.png",         "p_corpse.png",
+    "p_sand_worm.png",    "p_scarab.png", "p_black_knight.png", "p_baphomet.png",
+    "p_sand_tunnels.png", "p_tomb.png",
 };
 
 TEST(Portraits, ToolReproducesTheCommittedFilesByteForByte) {
@@ -39,8 +40,11 @@ TEST(Portraits, AreRgbaAtADivisorOfThePanelSizeWithSubjectAndTransparency) {
             if (pixels[i * 4 + 3] == 0) clear++;
         }
         EXPECT_GT(opaque, w * h / 8) << path << ": the subject covers too little";
-        // The landscape fills its frame; every creature stands free on a clear ground.
-        if (strcmp(file, "p_ash_moor.png") != 0) { EXPECT_GT(clear, w * h / 4) << path; }
+        // The places fill their frames; every creature stands free on a clear ground.
+        const bool place = strcmp(file, "p_ash_moor.png") == 0 ||
+                           strcmp(file, "p_sand_tunnels.png") == 0 ||
+                           strcmp(file, "p_tomb.png") == 0;
+        if (!place) { EXPECT_GT(clear, w * h / 4) << path; }
         stbi_image_free(pixels);
     }
 }

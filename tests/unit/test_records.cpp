@@ -448,9 +448,9 @@ TEST(Records, TheGameCountsItsSlainAndItsDepth) {
     EXPECT_EQ(strlen(f.date), 16u) << f.date;
 }
 
-// The killer is the one named by the newest blow of the last turn, in the records, the story
-// and the game-over notice alike; a blow of an earlier turn, or none, leaves it unknown.
-TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
+// The killer is the one whose blow of the last turn first brought the hero down, in the records,
+// the story and the game-over notice alike; a blow of an earlier turn, or none, leaves it unknown.
+TEST(Records, TheCauseIsTheLastTurnsFirstDeadlyBlow) {
     const struct {
         const char *what;
         std::initializer_list<std::pair<uint32_t, const char *>> lines; // turn, text
@@ -464,6 +464,12 @@ TEST(Records, TheCauseIsTheLastTurnsNewestBlow) {
           {9, "Scarab Warrior hits you for 2 points of damage."},
           {9, "You were killed."}},
          "Scarab Warrior",                                                                 "killed by a Scarab Warrior"},
+        {"the first of a double death",
+         {{9, "Deer hits you for 1 points of damage."},
+          {9, "You were killed."},
+          {9, "Scarab Warrior hits you for 2 points of damage."},
+          {9, "You were killed."}},
+         "Deer",                                                                           "killed by a Deer"          },
         {"a boss goes by its name",
          {{9, "Baphomet hits you for 2 points of damage."}},
          "Baphomet",                                                                       "killed by Baphomet"        },

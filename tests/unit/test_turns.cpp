@@ -251,7 +251,8 @@ TEST(Stairs, BothLayoutsGoDownAndUp) {
         EXPECT_EQ(g->player_x, 3);
         EXPECT_EQ(g->player_y, 1);
         EXPECT_EQ(g->turn, 5u);
-        EXPECT_EQ(message_log_count(), 0);
+        expect_log({"You enter the Sand Tunnels.", "You enter the Defiled Tomb.",
+                    "You enter the Sand Tunnels."});
         expect_sound();
     }
 }
@@ -312,7 +313,7 @@ TEST(Stairs, TheNewLevelsCreaturesActAndTheOldOnesRest) {
     g->player_y = 1;
     clear_message_log();
     press(SDLK_LESS, KMOD_LSHIFT);
-    expect_log({"Deer hits you for 1 points of damage."});
+    expect_log({"You enter the Sand Tunnels.", "Deer hits you for 1 points of damage."});
     EXPECT_EQ(g->hp, 39);
 }
 
@@ -328,7 +329,8 @@ TEST(Stairs, ArrivalIgnoresACreatureOnTheStaircase) {
     EXPECT_EQ(g->current_level, 1);
     EXPECT_EQ(g->player_x, 1);
     EXPECT_EQ(cell_at(current_level(), 1, 1)->entity, 0);
-    expect_log({"Deer hits you for 1 points of damage."}); // squared distance 0 is in reach
+    expect_log({"You enter the Sand Tunnels.",
+                "Deer hits you for 1 points of damage."}); // squared distance 0 is in reach
     expect_sound();                                        // sharing the staircase is allowed
     press(SDLK_l);
     EXPECT_EQ(g->player_x, 2);

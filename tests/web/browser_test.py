@@ -288,10 +288,10 @@ LOOKED_CELLS = ((3, -3), (-3, -3), (0, -4), (4, -1), (-4, -1), (2, -5), (-2, -5)
                 (1, -2), (-1, -2), (2, -1), (-2, -1))
 
 
-def seen_look(run, look, what):
+def seen_look(run, look, what, end=lambda: None):
     """The first cell of LOOKED_CELLS whose look, `look(x, y)` at its middle in the picture,
     draws a line other than an unseen cell's; that line. Each look must draw a line where the
-    map's foot was."""
+    map's foot was; `end()` ends a look that is not the one sought."""
     page = run.page
     region = run.regions[('look_unseen', 'look_line')]
     hx, hy, cell, _ = run.regions[('play', 'hero')]
@@ -300,8 +300,8 @@ def seen_look(run, look, what):
         bare = page.screenshot(*region).rgb
         x, y = hx + dx * cell + cell // 2, hy + dy * cell + cell // 2
         look(x, y)
-        # A browser may follow a touch with the mouse events it makes of it, whose move ends a
-        # long press's look at once: a second press then stands alone.
+        # Under load a browser may deliver a long press's touch late or as a tap: a second
+        # press looks again (in the look too).
         if not line_becomes(page, region, lambda line: line != bare):
             look(x, y)
         if not line_becomes(page, region, lambda line: line != bare):
@@ -309,6 +309,7 @@ def seen_look(run, look, what):
         line = page.screenshot(*region)
         if compare(line, run.references['look_unseen'], region, 'look'):
             return (x, y), line.rgb
+        end()
     raise Failure('%s shows no cell around the hero as seen' % what)
 
 
@@ -336,10 +337,11 @@ def looks_by_right_click(run):
     if not line_becomes(page, region, lambda line: line != hovered):
         raise Failure('the look line stays with the pointer off the map')
     page.press('.')
-    mouse(x, y, 'right')
+    mouse(x, y, 'right')  # the look, as x gives it, until a key or a click ends it
     if not line_becomes(page, region, lambda line: line == hovered):
         raise Failure('a right click at (%d, %d) shows another line than the hover there' % (x, y))
     mouse(1200, 60)  # off the map, where no move a browser makes up after a change hovers
+    page.press('Escape')
     page.press('.')
 
 

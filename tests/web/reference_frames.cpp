@@ -203,12 +203,12 @@ int main(int argc, char **argv) {
         fprintf(stderr, "reference_frames: no cell of the view reads as unseen (\"%s\")\n", look);
         return 1;
     }
-    look_at_pointer_cell(unseen_x, unseen_y);
+    open_look_at(unseen_x, unseen_y);
     frame(SDLK_UNKNOWN, pixels);
     save("look_unseen");
     region("look_unseen", "look_line", MAP_VIEW_X, MAP_VIEW_Y + (MAP_VIEW_ROWS - 2) * CELL_SIZE,
            MAP_VIEW_COLUMNS * CELL_SIZE, 2 * CELL_SIZE);
-    look_at_pointer_cell(-1, -1);
+    close_look();
 
     frame(SDLK_UNKNOWN, plain);
     frame(SDLK_i, pixels);

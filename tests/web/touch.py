@@ -125,7 +125,8 @@ def plays_on_a_phone(run, browser, url, start_page, canvas_fits, seen_look, line
     if page.evaluate(KEYBOARD_FOCUSED):
         raise Failure('the text field keeps the focus (and a phone its keyboard) in play')
 
-    (x, y), pressed = seen_look(run, lambda x, y: tap(page, x, y, hold=1.5), 'a long press')
+    (x, y), pressed = seen_look(run, lambda x, y: tap(page, x, y, hold=1.5), 'a long press',
+                                lambda: page.press('Escape'))
     # The hover's line there: the mouse, which the emulation leaves as it is.
     left, top, width, height = page.evaluate(CANVAS_PLACE)
     page.call('Input.dispatchMouseEvent', type='mouseMoved', x=left + (x + 0.5) * width / 1280,

@@ -47,7 +47,7 @@ void start_pointer(SDL_Window *window) {
 void reset_pointer(void) {
     pointer_window = nullptr;
     mark_by_pointer = false;
-    pointer_marks = {true, -1, -1, -1, -1, -1, false};
+    pointer_marks = {true, -1, -1, -1, false};
     memset(&touch, 0, sizeof touch);
 }
 
@@ -101,11 +101,7 @@ static bool map_cell_changed(int px, int py) {
     const bool is = map_cell_at(px, py, &x1, &y1);
     m->hover_x = px;
     m->hover_y = py;
-    if (was == is && x0 == x1 && y0 == y1) return false;
-    // A look lasts while the pointer is on its cell: a browser follows a long press with mouse
-    // moves of its own at the same point.
-    if (!is || m->looked_x != x1 || m->looked_y != y1) m->looked_x = m->looked_y = -1;
-    return true;
+    return was != is || x0 != x1 || y0 != y1;
 }
 
 // The mark follows the pointer onto a line of the box and off it. True when it moved.
@@ -148,7 +144,6 @@ enum event_use pointer_event_use(SDL_Event *event) {
     case SDL_KEYDOWN:
         show_pointer(false);
         pointer_marks.hover_x = pointer_marks.hover_y = -1;
-        pointer_marks.looked_x = pointer_marks.looked_y = -1;
         pointer_marks.panel_row = -1;
         if (mark_by_pointer) marked_box_choice = -1;
         mark_by_pointer = false;
@@ -198,8 +193,8 @@ enum event_use pointer_event_use(SDL_Event *event) {
 }
 
 // A click in play: a key row of the panel, a neighbour's step (or attack), the hero's own cell
-// (a pickup; a tap there on a staircase takes it), a farther cell's travel, or a right click's
-// look. False when it lands on nothing.
+// (its staircase taken, else a pickup), a farther cell's travel, or a right click's look. False
+// when it lands on nothing.
 static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, struct play_input *in) {
     const int row = panel_row_at(px, py);
     if (row >= 0) {
@@ -209,7 +204,6 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, struct pla
     }
     int x, y;
     if (!map_cell_at(px, py, &x, &y)) return false;
-    pointer_marks.looked_x = pointer_marks.looked_y = -1;
     in->x = x;
     in->y = y;
     if (b->button == SDL_BUTTON_RIGHT) { // only a look
@@ -219,11 +213,10 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, struct pla
     const struct game *g = game_state();
     const int dx = x - g->player_x, dy = y - g->player_y;
     const struct cell *here = cell_at(current_level(), g->player_x, g->player_y);
-    const bool touch_click = b->which == SDL_TOUCH_MOUSEID;
     if (dx == 0 && dy == 0) {
-        if (touch_click && (here->flags & CELL_STAIRS_UP))
+        if (here->flags & CELL_STAIRS_UP)
             in->command.kind = COMMAND_STAIRS_UP;
-        else if (touch_click && (here->flags & CELL_STAIRS_DOWN))
+        else if (here->flags & CELL_STAIRS_DOWN)
             in->command.kind = COMMAND_STAIRS_DOWN;
         else if (here->item_count > 0)
             in->command.kind = COMMAND_OPEN_PICKUP;
@@ -259,14 +252,26 @@ bool pointer_input(const SDL_Event *event, int32_t mode, struct play_input *in) 
     int px, py;
     if (!picture_point(b->x, b->y, &px, &py)) return false;
     if (mode == UI_PLAY) return play_click(b, px, py, in);
+    if (mode == UI_LOOK) { // a right click looks elsewhere, a left one ends the look
+        int x, y;
+        if (b->button == SDL_BUTTON_RIGHT && map_cell_at(px, py, &x, &y)) {
+            in->view = VIEW_LOOK_AT;
+            in->x = x;
+            in->y = y;
+        } else {
+            in->view = VIEW_CLOSE_LOOK;
+        }
+        return true;
+    }
     struct box_choice c;
-    if (b->button != SDL_BUTTON_LEFT || choice_at(px, py, &c) < 0) return false;
-    if (c.key == 0) return false; // the name entry's field: the page's own (see the web build)
-    *in = key_press_input(c.key, KMOD_NONE, mode);
+    int32_t key = 0;
+    if (choice_at(px, py, &c) >= 0) {
+        if (b->button != SDL_BUTTON_LEFT) return false;
+        key = c.key; // 0 on the name entry's field: the page's own (see the web build)
+    } else {
+        key = key_of_click_outside(px, py);
+    }
+    if (key == 0) return false;
+    *in = key_press_input(key, KMOD_NONE, mode);
     return true;
-}
-
-void look_at_pointer_cell(int x, int y) {
-    pointer_marks.looked_x = x;
-    pointer_marks.looked_y = y;
 }

@@ -29,11 +29,10 @@ bool picture_point(int wx, int wy, int *px, int *py);
 // turn, EVENT_REDRAW when the mark moved, else EVENT_UNUSED.
 enum event_use pointer_event_use(SDL_Event *event);
 // The input a click or a wheel turn is while `mode` (ui_mode) is up: a line of the box (as the
-// key it stands for), an answer of the quit question, a key row of the panel; on the map a
-// neighbour's step (or attack), the hero's own cell a pickup (a tap there on a staircase takes
-// it), a farther cell's travel, a right click's look (VIEW_LOOK_AT); the wheel scrolls the
-// message history (turned away from the player over play, it opens it). False when the event
-// is no click or wheel, or lands on nothing.
+// key it stands for: a list's line, an answer row, a close row), outside the box its close, over
+// a notice anywhere its Return, a key row of the panel; on the map a neighbour's step (or
+// attack), the hero's own cell its staircase or else a pickup, a farther cell's travel, a right
+// click's look (VIEW_LOOK_AT; in the look a left click ends it); the wheel scrolls the message
+// history (turned away from the player over play, it opens it). False when the event is no
+// click or wheel, or lands on nothing.
 bool pointer_input(const SDL_Event *event, int32_t mode, struct play_input *in);
-// A right click's look at the level's cell (x, y), drawn until the next move, click or key.
-void look_at_pointer_cell(int x, int y);

@@ -41,7 +41,10 @@ static void show_error_box(const char *title, const char *text) {
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int s : signals)
         sigaction(s, &action, nullptr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+    // SDL's box is as wide as its longest row: the text in rows a 1280-wide screen holds.
+    char rows[2 * ERROR_TEXT_SIZE + 2 * ERROR_TEXT_SIZE / ERROR_BOX_COLUMNS + 1];
+    wrap_error_text(text, rows, sizeof rows);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, rows, nullptr);
 }
 
 #ifdef ASK_THE_X_SERVER

@@ -19,10 +19,16 @@
 #include "ui/views/render.h"
 
 static const char quit_text[] = "Quit [y/n]?";
+// The answers as whole rows under the question (and under the failed save's question).
+static const char answer_rows[] = "y) yes, quit\n"
+                                  "n) no, go on\n";
+enum { ANSWER_COLUMNS = 12 };
 
 static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
                                       "|                                |\n"
                                       "| Enter your name: %-12s  |\n"
+                                      "|                                |\n"
+                                      "| Return) Begin                  |\n"
                                       "|                                |\n"
                                       "+--------------------------------+\n";
 
@@ -31,6 +37,7 @@ static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
 static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
 static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
 static const char pickup_bottom[] = "|                                   |\n"
+                                    "| Esc) close                        |\n"
                                     "+-----------------------------------+\n";
 
 static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
@@ -38,6 +45,7 @@ static const char drop_top[] = "+---------------------- Drop Item --------------
 static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
                               "|                                                       |\n";
 static const char list_bottom[] = "|                                                       |\n"
+                                  "| Esc) close                                            |\n"
                                   "+-------------------------------------------------------+\n";
 
 static const char boss_notice[] = "+--------------------------------------+\n"
@@ -76,80 +84,81 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
 // The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
 // conversions are the creatures' letters, as creature_letters wraps them.
 static const char help_box_format[] =
-    "+------------------------------- Help ------------------------------+\n"
-    "|                                                                   |\n"
-    "| In play                                                           |\n"
-    "|   h j k l, arrows, keypad 2 4 6 8   step left, down, up, right    |\n"
-    "|   keypad 1 3 7 9                    step diagonally               |\n"
-    "|   walk into a creature              attack it                     |\n"
-    "|   . or keypad 5                     wait a turn                   |\n"
-    "|   < or >                            take the stairs up or down    |\n"
-    "|   x                                 look at the map; Return goes  |\n"
-    "|   t< or t>                          travel to a staircase         |\n"
-    "|   o                                 explore; any key stops a walk |\n"
-    "|   ,                                 pick up what lies here        |\n"
-    "|   d                                 drop                          |\n"
-    "|   i                                 use, wear or take off an item |\n"
-    "|   q or Escape                       quit                          |\n"
-    "|   ? or F1                           this help                     |\n"
-    "|   m or Ctrl+P                       the message history           |\n"
-    "|   F2                                high contrast on or off       |\n"
-    "|   F11 or Alt+Enter                  fullscreen on or off          |\n"
-    "|                                                                   |\n"
-    "| In the boxes                                                      |\n"
-    "|   1 to 8                            take the numbered line        |\n"
-    "|   Escape                            close the box                 |\n"
-    "|   Return                            close a notice                |\n"
-    "|                                                                   |\n"
-    "| On the map                                                        |\n"
-    "|   @  you             <  >  stairs up, down     \x0f  altar of Sol    |\n"
-    "|   /  weapons         \xcf  armour                 healing orb        |\n"
-    "|   \x03  the heart       \xbd  treasury chest                            |\n"
-    "|   letters  creatures: %-43s |\n"
-    "|            %-54s |\n"
-    "|                                                                   |\n"
-    "| The goal                                                          |\n"
-    "|   Slay Baphomet deep in the Defiled Tomb, then carry his heart    |\n"
-    "|   back to the surface and destroy it on the altar of Sol.         |\n"
-    "|  %-65s|\n"
-    "|            Escape, Return, ? or F1 closes this help.              |\n"
-    "+-------------------------------------------------------------------+\n";
+    "+---------------------------- Help ----------------------------+\n"
+    "|                                                              |\n"
+    "| In play                                                      |\n"
+    "|  h j k l, arrows, keypad 2 4 6 8 step left, down, up, right  |\n"
+    "|  keypad 1 3 7 9                  step diagonally             |\n"
+    "|  walk into a creature            attack it                   |\n"
+    "|  . or keypad 5                   wait a turn                 |\n"
+    "|  < or >                          take the stairs up or down  |\n"
+    "|  x                               look; Return travels there  |\n"
+    "|  t< or t>                        travel to a staircase       |\n"
+    "|  o                               explore; a key stops a walk |\n"
+    "|  ,                               pick up what lies here      |\n"
+    "|  d                               drop                        |\n"
+    "|  i                               use, wear or take off items |\n"
+    "|  q or Escape                     quit                        |\n"
+    "|  ? or F1                         this help                   |\n"
+    "|  m or Ctrl+P                     the message history         |\n"
+    "|  F2                              high contrast on or off     |\n"
+    "|  F11 or Alt+Enter                fullscreen on or off        |\n"
+    "|                                                              |\n"
+    "| In the boxes                                                 |\n"
+    "|  1 to 8                          take the numbered line      |\n"
+    "|  Escape, or a click outside      close the box               |\n"
+    "|  Return, or a click              close a notice              |\n"
+    "|                                                              |\n"
+    "| On the map                                                   |\n"
+    "|  @  you           <  >  stairs up, down     \x0f  altar of Sol  |\n"
+    "|  /  weapons       \xcf  armour                 healing orb      |\n"
+    "|  \x03  the heart     \xbd  treasury chest                          |\n"
+    "|  letters  creatures: %-39s |\n"
+    "|           %-50s |\n"
+    "|                                                              |\n"
+    "| The goal                                                     |\n"
+    "| Slay Baphomet deep in the Defiled Tomb, then carry his heart |\n"
+    "| back to the surface and destroy it on the altar of Sol.      |\n"
+    "|  %-60s|\n"
+    "|          Escape, Return, ? or F1 closes this help.           |\n"
+    "+--------------------------------------------------------------+\n";
 // The help while a pad is in use: its buttons in place of the keys.
 static const char pad_help_box[] =
-    "+---------------------------- Gamepad -----------------------------+\n"
-    "|                                                                  |\n"
-    "|   d-pad or left stick     step, or attack, in eight directions;  |\n"
-    "|                           held, it steps on; in a box, it marks  |\n"
-    "|                           a line                                 |\n"
-    "|   A                       pick up; take the marked line; close a |\n"
-    "|                           notice; begin at the name entry        |\n"
-    "|   B                       back: close the box                    |\n"
-    "|   X                       use, wear or take off an item          |\n"
-    "|   Y                       wait a turn                            |\n"
-    "|   left or right shoulder  take the stairs up or down             |\n"
-    "|   Start                   this help                              |\n"
-    "|   Back                    quit                                   |\n"
-    "|                                                                  |\n"
-    "|   A key pressed on the keyboard brings back the keyboard's help. |\n"
-    "|                                                                  |\n"
-    "|                  B or Start closes this help.                    |\n"
-    "+------------------------------------------------------------------+\n";
+    "+-------------------------- Gamepad ---------------------------+\n"
+    "|                                                              |\n"
+    "|  d-pad or left stick    step or attack in eight directions;  |\n"
+    "|                         held, it steps on; in a box, it      |\n"
+    "|                         marks a line                         |\n"
+    "|  A                      pick up; take the marked line; close |\n"
+    "|                         a notice; begin at the name entry    |\n"
+    "|  B                      back: close the box                  |\n"
+    "|  X                      use, wear or take off an item        |\n"
+    "|  Y                      wait a turn                          |\n"
+    "|  left or right shoulder take the stairs up or down           |\n"
+    "|  Start                  this help                            |\n"
+    "|  Back                   quit                                 |\n"
+    "|                                                              |\n"
+    "| A key pressed on the keyboard shows the keyboard's help.     |\n"
+    "|                                                              |\n"
+    "|                 B or Start closes this help.                 |\n"
+    "+--------------------------------------------------------------+\n";
 
 // Rows the help takes in before "On the map" once a mouse or a touch screen has been used.
 static const char pointer_help_rows[] =
-    "| Mouse and touch (the wheel scrolls the message history)           |\n"
-    "|   click or tap a cell               go there: a step, an attack   |\n"
-    "|   click or tap the hero             pick up; a tap takes stairs   |\n"
-    "|   right click or long press         look at a cell                |\n"
-    "|   click or tap a line or panel key  what its key does             |\n";
+    "| Mouse and touch (the wheel scrolls the message history)      |\n"
+    "|  click or tap a cell             go there: a step, an attack |\n"
+    "|  click or tap the hero           pick up, or take the stairs |\n"
+    "|  right click or long press       look at a cell              |\n"
+    "|  click a line or a panel key     what its key does           |\n";
 enum { POINTER_HELP_ROWS = 5 }; // the box then rises to fit the picture
 
 enum {
-    HELP_ORB_COLUMN = 46,
+    HELP_ORB_COLUMN = 43,
     HELP_ORB_ROW = 27,
-    HELP_LETTERS_FIRST = 43,  // columns of the first row of creature letters
-    HELP_LETTERS_SECOND = 54, // and of the row under it
-    HELP_TEXT_SIZE = 3072,    // the filled box is 38 rows of 70 bytes
+    HELP_LETTERS_FIRST = 39,  // columns of the first row of creature letters
+    HELP_LETTERS_SECOND = 50, // and of the row under it
+    HELP_TEXT_SIZE = 3072,    // the filled box is 38 rows of 65 bytes
+    HELP_COLUMNS = 64,        // the map view's width: the panel stays in sight
 };
 
 // Where each box stands, in pixels.
@@ -164,7 +173,7 @@ enum {
     LIST_Y = 280,
     NOTICE_X = 256,
     NOTICE_Y = 280,
-    HELP_X = 80,
+    HELP_X = 0,
     HELP_Y = 80,
 };
 
@@ -207,7 +216,7 @@ enum {
 static void draw_box_text(int x, int y, const char *text);
 
 // What this frame's box drew, as speech reads it.
-enum { DRAWN_BOX_SIZE = 8192, DRAWN_MARK_SIZE = 64 };
+enum { DRAWN_BOX_SIZE = 8192, DRAWN_MARK_SIZE = HELP_COLUMNS + 1 };
 static char drawn_box[DRAWN_BOX_SIZE], drawn_marked[DRAWN_MARK_SIZE];
 
 static void note_drawn(const char *text) {
@@ -223,10 +232,46 @@ const char *drawn_marked_row(void) {
     return drawn_marked;
 }
 
-static void draw_failed_save_question(void) {
-    char text[FAILED_SAVE_WRAPPED_SIZE];
-    int rows = wrap_failed_save_question(text, sizeof text);
-    draw_box_text(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2), text);
+// The quit question as it stands: its text with the answer rows under it, its top-left corner,
+// its rows and columns, and the row and column of the "y" of its "[y/n]" (-1 for none).
+struct quit_layout {
+    char text[FAILED_SAVE_WRAPPED_SIZE + sizeof answer_rows];
+    int x, y, rows, columns;
+    int yes_row, yes_column;
+};
+
+static void lay_out_quit(struct quit_layout *q) {
+    int question_rows = 1;
+    q->x = QUIT_X;
+    q->y = QUIT_Y;
+    if (failed_save_question()[0]) {
+        question_rows = wrap_failed_save_question(q->text, sizeof q->text - sizeof answer_rows);
+        q->x = FAILED_SAVE_X;
+        q->y = QUIT_Y - CELL_SIZE * (question_rows / 2);
+    } else {
+        snprintf(q->text, sizeof q->text, "%s\n", quit_text);
+    }
+    const char *last = q->text;
+    for (const char *p = q->text; *p && p[1]; p++)
+        if (*p == '\n') last = p + 1;
+    const char *answers = strstr(last, "[y/n]");
+    q->yes_row = answers ? question_rows - 1 : -1;
+    q->yes_column = answers ? (int)(answers - last) + 1 : -1;
+    const size_t used = strlen(q->text);
+    snprintf(q->text + used, sizeof q->text - used, "%s", answer_rows);
+    q->rows = question_rows + 2;
+    q->columns = ANSWER_COLUMNS;
+    for (const char *row = q->text; *row;) {
+        const int n = (int)strcspn(row, "\n");
+        if (n > q->columns) q->columns = n;
+        row += n + (row[n] ? 1 : 0);
+    }
+}
+
+static void draw_quit_question(void) {
+    static struct quit_layout q;
+    lay_out_quit(&q);
+    draw_box_text(q.x, q.y, q.text);
 }
 
 // The death's story under the game-over notice: what killed the hero, where, after how long,
@@ -353,94 +398,190 @@ void help_box_text(char *text, size_t size) {
     snprintf(text, size, help_box_format, first, second, help_seed_text);
 }
 
-static void draw_help_box(void) {
+// The help's text as it stands (the pad's, or the keys' with the mouse's rows once it was
+// used), and where it stands: its top row rises until its foot is the picture's last row.
+// Returns its rows; *orb_row is the row of the healing orb's sign, -1 for none.
+static int compose_help(char *text, size_t size, int *top, int *orb_row) {
+    *orb_row = -1;
     if (pad_in_use) {
-        draw_text(HELP_X, HELP_Y, CELL_SIZE, pad_help_box);
-        note_drawn(pad_help_box);
-        return;
-    }
-    char text[HELP_TEXT_SIZE + sizeof pointer_help_rows];
-    help_box_text(text, HELP_TEXT_SIZE);
-    int orb_row = HELP_ORB_ROW;
-    char *map_rows = strstr(text, "| On the map");
-    if (pointer_marks.used && map_rows) {
+        snprintf(text, size, "%s", pad_help_box);
+    } else {
+        help_box_text(text, size);
+        *orb_row = HELP_ORB_ROW;
+        char *map_rows = strstr(text, "| On the map");
         const size_t extra = strlen(pointer_help_rows);
-        memmove(map_rows + extra, map_rows, strlen(map_rows) + 1);
-        memcpy(map_rows, pointer_help_rows, extra);
-        orb_row += POINTER_HELP_ROWS;
+        if (pointer_marks.used && map_rows && strlen(text) + extra < size) {
+            memmove(map_rows + extra, map_rows, strlen(map_rows) + 1);
+            memcpy(map_rows, pointer_help_rows, extra);
+            *orb_row += POINTER_HELP_ROWS;
+        }
     }
-    // A box too tall to stand at its place rises until its foot is the picture's last row.
     int rows = 0;
     for (const char *at = text; *at; at++)
         rows += *at == '\n';
-    const int top =
-        HELP_Y + rows * CELL_SIZE > WINDOW_HEIGHT ? WINDOW_HEIGHT - rows * CELL_SIZE : HELP_Y;
-    draw_text(HELP_X, top, CELL_SIZE, text);
-    note_drawn(text);
-    draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, top + CELL_SIZE * orb_row, CELL_SIZE, 10);
+    *top = HELP_Y + rows * CELL_SIZE > WINDOW_HEIGHT ? WINDOW_HEIGHT - rows * CELL_SIZE : HELP_Y;
+    return rows;
+}
+
+enum { HELP_BOX_TEXT_SIZE = HELP_TEXT_SIZE + sizeof pointer_help_rows };
+
+static void draw_help_box(void) {
+    static char text[HELP_BOX_TEXT_SIZE];
+    int top, orb_row;
+    compose_help(text, sizeof text, &top, &orb_row);
+    draw_box_text(HELP_X, top, text);
+    if (orb_row >= 0)
+        draw_glyph(HELP_X + CELL_SIZE * HELP_ORB_COLUMN, top + CELL_SIZE * orb_row, CELL_SIZE, 10);
 }
 
 enum {
     NAME_BOX_COLUMNS = 34,
-    NAME_BOX_ROWS = 5,
+    NAME_BOX_ROWS = 7,
+    NAME_FIELD_ROWS = 4, // above the Begin row
     PICKUP_COLUMNS = 37,
     LIST_COLUMNS = 57,
-    LIST_FIRST_ROW = 2,  // below the title and a blank row
-    QUIT_YES_COLUMN = 6, // in "Quit [y/n]?"
+    LIST_FIRST_ROW = 2, // below the title and a blank row
+    LIST_FOOT_ROWS = 3, // a blank row, the close row and the edge
+    CLOSE_COLUMNS = 10, // "Esc) close"
 };
 
 static struct box_choice cell_choice(int x, int y, int columns, int32_t key) {
     return {x, y, columns * CELL_SIZE, CELL_SIZE, key};
 }
 
-// The answers "y" and "n" of a question whose last row, at (x, y), ends in "[y/n]?".
-static int answer_choices(int x, int y, int yes_column, struct box_choice *out) {
-    out[0] = cell_choice(x + CELL_SIZE * yes_column, y, 1, SDLK_y);
-    out[1] = cell_choice(x + CELL_SIZE * (yes_column + 2), y, 1, SDLK_n);
-    return 2;
-}
-
+// The quit question: the "y" and "n" of its "[y/n]", then its answer rows.
 static int quit_choices(struct box_choice *out) {
-    if (!failed_save_question()[0]) return answer_choices(QUIT_X, QUIT_Y, QUIT_YES_COLUMN, out);
-    char text[FAILED_SAVE_WRAPPED_SIZE];
-    int rows = wrap_failed_save_question(text, sizeof text);
-    const char *last = text, *end = text + strlen(text);
-    for (const char *p = text; p + 1 < end; p++)
-        if (*p == '\n') last = p + 1;
-    const char *answers = strstr(last, "[y/n]");
-    if (!answers || rows == 0) return 0;
-    return answer_choices(FAILED_SAVE_X, QUIT_Y - CELL_SIZE * (rows / 2) + CELL_SIZE * (rows - 1),
-                          (int)(answers - last) + 1, out);
+    static struct quit_layout q;
+    lay_out_quit(&q);
+    int n = 0;
+    if (q.yes_row >= 0) {
+        const int y = q.y + CELL_SIZE * q.yes_row;
+        out[n++] = cell_choice(q.x + CELL_SIZE * q.yes_column, y, 1, SDLK_y);
+        out[n++] = cell_choice(q.x + CELL_SIZE * (q.yes_column + 2), y, 1, SDLK_n);
+    }
+    out[n++] = cell_choice(q.x, q.y + CELL_SIZE * (q.rows - 2), ANSWER_COLUMNS, SDLK_y);
+    out[n++] = cell_choice(q.x, q.y + CELL_SIZE * (q.rows - 1), ANSWER_COLUMNS, SDLK_n);
+    return n;
 }
 
-int box_choices(struct box_choice *out) {
+// A list box's lines from (x, y) with the rows below them, the close row among those.
+static int list_choices(int x, int y, int columns, struct box_choice *out) {
     const struct game *g = game_state();
     int n = 0;
+    if (ui_mode == UI_PICKUP) {
+        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
+        for (int k = 0; k < c->item_count && k < CELL_ITEM_CAPACITY; k++)
+            out[n++] = cell_choice(x, y + CELL_SIZE * (LIST_FIRST_ROW + k), columns, SDLK_1 + k);
+    } else {
+        for (int slot = 0; slot < INVENTORY_SLOTS; slot++) {
+            if (g->inventory[slot].kind == ITEM_NONE) continue;
+            out[n] = cell_choice(x, y + CELL_SIZE * (LIST_FIRST_ROW + n), columns, SDLK_1 + slot);
+            n++;
+        }
+    }
+    out[n] = cell_choice(x + CELL_SIZE, y + CELL_SIZE * (LIST_FIRST_ROW + n + 1), CLOSE_COLUMNS + 1,
+                         SDLK_ESCAPE);
+    return n + 1;
+}
+
+static_assert(INVENTORY_SLOTS + 1 <= BOX_CHOICE_LIMIT, "every line and the close row");
+static_assert(4 <= BOX_CHOICE_LIMIT, "the quit question's letters and rows");
+
+int box_choices(struct box_choice *out) {
     switch (ui_mode) {
     case UI_QUIT_CONFIRM:
         return quit_choices(out);
     case UI_NAME_ENTRY:
-        out[0] = {NAME_X, NAME_Y, NAME_BOX_COLUMNS * CELL_SIZE, NAME_BOX_ROWS * CELL_SIZE, 0};
-        return 1;
-    case UI_PICKUP: {
-        const struct cell *c = cell_at(current_level(), g->player_x, g->player_y);
-        for (int k = 0; k < c->item_count && k < BOX_CHOICE_LIMIT; k++)
-            out[n++] = cell_choice(PICKUP_X, PICKUP_Y + CELL_SIZE * (LIST_FIRST_ROW + k),
-                                   PICKUP_COLUMNS, SDLK_1 + k);
-        return n;
-    }
+        out[0] = {NAME_X, NAME_Y, NAME_BOX_COLUMNS * CELL_SIZE, NAME_FIELD_ROWS * CELL_SIZE, 0};
+        out[1] = cell_choice(NAME_X + CELL_SIZE, NAME_Y + CELL_SIZE * NAME_FIELD_ROWS,
+                             NAME_BOX_COLUMNS - 2, SDLK_RETURN);
+        return 2;
+    case UI_PICKUP:
+        return list_choices(PICKUP_X, PICKUP_Y, PICKUP_COLUMNS, out);
     case UI_DROP:
     case UI_INVENTORY:
-        for (int slot = 0; slot < INVENTORY_SLOTS && n < BOX_CHOICE_LIMIT; slot++) {
-            if (g->inventory[slot].kind == ITEM_NONE) continue;
-            out[n] = cell_choice(LIST_X, LIST_Y + CELL_SIZE * (LIST_FIRST_ROW + n), LIST_COLUMNS,
-                                 SDLK_1 + slot);
-            n++;
-        }
-        return n;
+        return list_choices(LIST_X, LIST_Y, LIST_COLUMNS, out);
+    case UI_HELP: {
+        static char text[HELP_BOX_TEXT_SIZE];
+        int top, orb_row;
+        const int rows = compose_help(text, sizeof text, &top, &orb_row);
+        out[0] = cell_choice(HELP_X + CELL_SIZE, top + CELL_SIZE * (rows - 2), HELP_COLUMNS - 2,
+                             SDLK_ESCAPE);
+        return 1;
+    }
+    case UI_HISTORY: {
+        struct box_place place;
+        history_box_place(&place);
+        out[0] =
+            cell_choice(place.x + CELL_SIZE, place.close_row_y, place.columns - 2, SDLK_ESCAPE);
+        return 1;
+    }
     default:
         return 0;
     }
+}
+
+// The box that is up, as a rectangle of the picture; false for none (play, the look).
+static bool box_rectangle(struct box_choice *r) {
+    const struct game *g = game_state();
+    switch (ui_mode) {
+    case UI_QUIT_CONFIRM: {
+        static struct quit_layout q;
+        lay_out_quit(&q);
+        *r = {q.x, q.y, q.columns * CELL_SIZE, q.rows * CELL_SIZE, 0};
+        return true;
+    }
+    case UI_NAME_ENTRY:
+        *r = {NAME_X, NAME_Y, NAME_BOX_COLUMNS * CELL_SIZE, NAME_BOX_ROWS * CELL_SIZE, 0};
+        return true;
+    case UI_PICKUP: {
+        const int items = cell_at(current_level(), g->player_x, g->player_y)->item_count;
+        *r = {PICKUP_X, PICKUP_Y, PICKUP_COLUMNS * CELL_SIZE,
+              (LIST_FIRST_ROW + items + LIST_FOOT_ROWS) * CELL_SIZE, 0};
+        return true;
+    }
+    case UI_DROP:
+    case UI_INVENTORY: {
+        int held = 0;
+        for (const struct item &it : g->inventory)
+            held += it.kind != ITEM_NONE;
+        *r = {LIST_X, LIST_Y, LIST_COLUMNS * CELL_SIZE,
+              (LIST_FIRST_ROW + held + LIST_FOOT_ROWS) * CELL_SIZE, 0};
+        return true;
+    }
+    case UI_HELP: {
+        static char text[HELP_BOX_TEXT_SIZE];
+        int top, orb_row;
+        const int rows = compose_help(text, sizeof text, &top, &orb_row);
+        *r = {HELP_X, top, HELP_COLUMNS * CELL_SIZE, rows * CELL_SIZE, 0};
+        return true;
+    }
+    case UI_HISTORY: {
+        struct box_place place;
+        history_box_place(&place);
+        *r = {place.x, place.y, place.columns * CELL_SIZE, place.rows * CELL_SIZE, 0};
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int32_t key_of_click_outside(int px, int py) {
+    switch (ui_mode) {
+    case UI_BOSS_SLAIN:
+    case UI_VICTORY:
+    case UI_GAME_OVER:
+        return SDLK_RETURN; // a notice goes on by a click anywhere
+    case UI_NAME_ENTRY:
+        return 0; // only its Begin row begins
+    default:
+        break;
+    }
+    struct box_choice r;
+    if (!box_rectangle(&r)) return 0;
+    const bool inside = px >= r.x && py >= r.y && px < r.x + r.w && py < r.y + r.h;
+    return inside ? 0 : SDLK_ESCAPE;
 }
 
 // The box's text at (x, y), and over it the marked choice's part of it in the marked colour.
@@ -459,7 +600,7 @@ static void draw_box_text(int x, int y, const char *text) {
     }
     const int column = (c->x - x) / CELL_SIZE, columns = c->w / CELL_SIZE;
     if (!line || c->y < y || column < 0 || (int)strcspn(line, "\n") < column + columns) return;
-    char part[LIST_COLUMNS + 1];
+    char part[HELP_COLUMNS + 1];
     snprintf(part, sizeof part, "%.*s", columns, line + column);
     set_role_color(ROLE_MARKED_ROW);
     draw_text(c->x, c->y, CELL_SIZE, part);
@@ -481,10 +622,7 @@ void draw_boxes(void) {
     glBindTexture(GL_TEXTURE_2D, font_texture);
     switch (ui_mode) {
     case UI_QUIT_CONFIRM:
-        if (failed_save_question()[0])
-            draw_failed_save_question();
-        else
-            draw_box_text(QUIT_X, QUIT_Y, quit_text);
+        draw_quit_question();
         break;
     case UI_NAME_ENTRY:
         draw_name_box(g);

@@ -13,7 +13,7 @@ void draw_boxes(void);
 void help_box_text(char *text, size_t size);
 // The help box's row naming the game's seed (the shell's; at most HELP_SEED_COLUMNS letters),
 // empty when the game in progress has no seed of its own.
-enum { HELP_SEED_COLUMNS = 65 };
+enum { HELP_SEED_COLUMNS = 60 };
 extern char help_seed_text[HELP_SEED_COLUMNS + 1];
 
 // A place in the box that is up that a pointer or a pad can take: its rectangle in the picture's
@@ -22,10 +22,14 @@ struct box_choice {
     int x, y, w, h;
     int32_t key; // SDL_Keycode
 };
-enum { BOX_CHOICE_LIMIT = 8 };
-// The current box's choices, in order (the list's lines, the quit question's answers): their
-// count, at most BOX_CHOICE_LIMIT.
+enum { BOX_CHOICE_LIMIT = 10 };
+// The current box's choices, in order (the list's lines, the quit question's answers, the
+// close row): their count, at most BOX_CHOICE_LIMIT.
 int box_choices(struct box_choice *out);
+// The key a click at the picture's point (px, py) stands for when it lands on no choice:
+// Escape outside the box that is up, Return anywhere over a notice; 0 for none (inside a box,
+// at the name entry, in play).
+int32_t key_of_click_outside(int px, int py);
 
 // What the last draw_boxes drew, for speech: the box's text as drawn ("" when none is up), and
 // the part of it drawn marked ("" when none).

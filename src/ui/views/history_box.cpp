@@ -13,22 +13,21 @@
 // The box's geometry on the window's grid: a title edge, a heading, the page of lines, the keys
 // and an edge telling which lines are shown.
 enum {
-    HISTORY_X = 2 * CELL_SIZE,
+    HISTORY_X = MAP_VIEW_X, // over the map view alone: the panel stays in sight
     HISTORY_Y = 2 * CELL_SIZE,
-    HISTORY_COLUMNS = 76,                   // edges included
+    HISTORY_COLUMNS = MAP_VIEW_COLUMNS,     // edges included
     HISTORY_TURN_COLUMNS = 6,               // a turn right-aligned; a longer one widens its row
     HISTORY_BOX_ROWS = HISTORY_SHOWN + 4,   // edges, heading and keys around the page
     HISTORY_ROW_SIZE = HISTORY_COLUMNS + 2, // a row's bytes with its newline
 };
-static_assert(HISTORY_X + CELL_SIZE * HISTORY_COLUMNS <= WINDOW_WIDTH, "the box fits the width");
+static_assert(HISTORY_X + CELL_SIZE * HISTORY_COLUMNS <= PANEL_X, "the box leaves the panel be");
 static_assert(HISTORY_Y + CELL_SIZE * HISTORY_BOX_ROWS <= WINDOW_HEIGHT, "and the height");
 static_assert(2 + HISTORY_TURN_COLUMNS + 2 + HISTORY_TEXT_COLUMNS + 2 == HISTORY_COLUMNS,
               "a row is its edges, the turn, a gap and the text");
 
 static const char history_title[] = " Message history ";
 static const char history_heading[] = "   Turn  What the log said"; // over the turns' column
-static const char history_keys[] =
-    "Arrows, Page Up/Down, Home/End scroll; Escape, m or Return closes.";
+static const char history_keys[] = "Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.";
 static const char history_empty[] = "The log has said nothing yet in this game.";
 
 // "|" and `text` cut or padded to the box's inner width, and "|".
@@ -48,6 +47,14 @@ static void put_edge(char *text, size_t size, const char *label, int from_left) 
     memcpy(edge + at, label, (size_t)n);
     const size_t used = strlen(text);
     snprintf(text + used, size - used, "%s\n", edge);
+}
+
+void history_box_place(struct box_place *out) {
+    out->x = HISTORY_X;
+    out->y = HISTORY_Y;
+    out->columns = HISTORY_COLUMNS;
+    out->rows = HISTORY_BOX_ROWS;
+    out->close_row_y = HISTORY_Y + CELL_SIZE * (HISTORY_BOX_ROWS - 2); // the keys' row
 }
 
 void draw_history_box(void) {

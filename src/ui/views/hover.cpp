@@ -19,10 +19,6 @@ void draw_pointer(void) {
         draw_text(PANEL_X + 2 * CELL_SIZE, (PANEL_KEYS_FIRST_ROW + m->panel_row) * CELL_SIZE,
                   CELL_SIZE, panel_keys[m->panel_row].label);
     }
-    if (m->looked_x >= 0 && on_map(current_level(), m->looked_x, m->looked_y)) {
-        draw_look_at(m->looked_x, m->looked_y);
-        return;
-    }
     int x, y;
     if (!m->shown || m->hover_x < 0 || !map_cell_at(m->hover_x, m->hover_y, &x, &y)) return;
     static struct travel_path path; // too large for the stack of a web build

@@ -38,11 +38,18 @@ static void fill(int x, int y, int w, int h) {
     draw_quad(x, y, w, h, s, t, s, t);
 }
 
+// The look's own row over the log's first: it is on, and how it moves and ends.
+static const char look_title[] = "Look: arrows move, Return travels, Escape, x or a click ends it";
+
 void draw_look(void) {
     if (ui_mode != UI_LOOK) return;
     int x, y;
     look_cursor(&x, &y);
     draw_look_at(x, y);
+    char row[LINE_COLUMNS + 1];
+    snprintf(row, sizeof row, "%-*s", LINE_COLUMNS, look_title);
+    set_role_color(ROLE_MARKED_ROW);
+    draw_text(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, row);
 }
 
 void draw_look_at(int x, int y) {

@@ -4,5 +4,5 @@
 
 int32_t marked_box_choice = -1;
 int32_t marked_box_mode = UI_PLAY;
-struct pointer_marks pointer_marks = {true, -1, -1, -1, -1, -1, false};
+struct pointer_marks pointer_marks = {true, -1, -1, -1, false};
 bool pad_in_use = false;

@@ -1,5 +1,5 @@
 // What the devices mark on screen: the input writes these, the views draw them. The box line
-// the pointer or the pad marks, the pointer's hover and the cell it looks at, and which device
+// the pointer or the pad marks, the pointer's hover, and which device
 // the help should tell of.
 #pragma once
 
@@ -11,12 +11,10 @@ extern int32_t marked_box_choice;
 extern int32_t marked_box_mode;
 
 struct pointer_marks {
-    bool shown;             // the pointer is shown (hidden while the keyboard is in use)
-    int hover_x, hover_y;   // the picture's point it hovers; hover_x < 0: none
-    int looked_x, looked_y; // the level's cell a right click or long press looks at until the
-                            // next move, click or key; looked_x < 0: none
-    int panel_row;          // the panel's key row under it in play, or -1
-    bool used;              // a click, the wheel or a touch in this run: the help tells of them
+    bool shown;           // the pointer is shown (hidden while the keyboard is in use)
+    int hover_x, hover_y; // the picture's point it hovers; hover_x < 0: none
+    int panel_row;        // the panel's key row under it in play, or -1
+    bool used;            // a click, the wheel or a touch in this run: the help tells of them
 };
 extern struct pointer_marks pointer_marks;
 

@@ -15,11 +15,11 @@
 #include "ui/views/palette.h"
 #include "ui/views/render.h"
 
-// Every level shows the moor for now; each has its own texture slot.
+// Each level's own picture; a level whose file is missing shows the moor's.
 static const char *const level_portrait_files[LEVEL_COUNT] = {
     "data/p_ash_moor.png",
-    "data/p_ash_moor.png",
-    "data/p_ash_moor.png",
+    "data/p_sand_tunnels.png",
+    "data/p_tomb.png",
 };
 
 // key           mod        label, as the panel shows it from its second column
@@ -31,6 +31,17 @@ const struct panel_key panel_keys[PANEL_KEY_ROWS] = {
     {SDLK_q,      KMOD_NONE, "q) quit"     },
     {SDLK_F1,     KMOD_NONE, "?) help"     },
 };
+
+// key           mod        label
+const struct panel_key replay_panel_keys[PANEL_KEY_ROWS] = {
+    {SDLK_SPACE,  KMOD_NONE, "Spc) pause" },
+    {SDLK_PLUS,   KMOD_NONE, "+) faster"  },
+    {SDLK_MINUS,  KMOD_NONE, "-) slower"  },
+    {SDLK_PERIOD, KMOD_NONE, ".) step"    },
+    {SDLK_HOME,   KMOD_NONE, "Home) again"},
+    {SDLK_ESCAPE, KMOD_NONE, "Esc) end"   },
+};
+bool panel_shows_replay_keys;
 
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
@@ -225,7 +236,7 @@ void draw_side_panel(void) {
     char name[sizeof g->player_name];
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char keys[PANEL_KEY_ROWS * (PANEL_COLUMNS + 1) + 1] = "";
-    for (const struct panel_key &k : panel_keys) {
+    for (const struct panel_key &k : panel_shows_replay_keys ? replay_panel_keys : panel_keys) {
         const size_t used = strlen(keys);
         snprintf(keys + used, sizeof keys - used, "| %-*s |\n", PANEL_COLUMNS - 4, k.label);
     }
@@ -243,6 +254,7 @@ void draw_side_panel(void) {
     if (target && target->kind >= 0 && target->kind < ENTITY_KIND_COUNT)
         portrait = creature_portraits[target->kind];
     if (portrait == 0) portrait = level_portraits[g->current_level];
+    if (portrait == 0) portrait = level_portraits[0]; // the moor, where a level's is missing
 
     flush_quads(); // the text in the glyph program, unblended
     if (!drawn_as_shown(portrait)) {

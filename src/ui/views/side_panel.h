@@ -21,6 +21,9 @@ struct panel_key {
     const char *label;
 };
 extern const struct panel_key panel_keys[PANEL_KEY_ROWS];
+// The replay viewer's keys, shown in their place while `panel_shows_replay_keys` is set.
+extern const struct panel_key replay_panel_keys[PANEL_KEY_ROWS];
+extern bool panel_shows_replay_keys;
 
 void draw_side_panel(void);
 
