@@ -41,9 +41,10 @@ TIMING = """
     if (e.key === 'i') benchKeys.push(e.timeStamp); // when the browser took the key
   }, true);
   const drawn = Module.frameDrawn;
-  Module.frameDrawn = function () {
+  Module.frameDrawn = function () {  // a frame of a paint asked for before this is not timed
     GLctx.finish();
-    benchFrames.push([benchFrameStart, performance.now()]);
+    if (benchFrameStart) benchFrames.push([benchFrameStart, performance.now()]);
+    benchFrameStart = 0;
     drawn();
   };
   return true;
