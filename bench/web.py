@@ -41,9 +41,9 @@ TIMING = """
     if (e.key === 'i') benchKeys.push(e.timeStamp); // when the browser took the key
   }, true);
   const drawn = Module.frameDrawn;
-  Module.frameDrawn = function () {  // a frame of a paint asked for before this is not timed
+  Module.frameDrawn = function () {  // a paint asked for before this has no start: null
     GLctx.finish();
-    if (benchFrameStart) benchFrames.push([benchFrameStart, performance.now()]);
+    benchFrames.push([benchFrameStart || null, performance.now()]);
     benchFrameStart = 0;
     drawn();
   };
@@ -164,11 +164,14 @@ def key_latency(browser):
             if delay > 0:
                 time.sleep(delay)
             key(page, 'i', 'KeyI', 73, 'i')
-        time.sleep(0.5)
+        page.wait_for('Module.resting', 30, 'the game to rest after the keys')
         keys = page.evaluate('benchKeys')
         frames = page.evaluate('benchFrames')
         if len(keys) != count:
             raise RuntimeError('%d of %d keys reached the page' % (len(keys), count))
+        if len(frames) < count:  # keys that came within one frame: no key has a frame of its own
+            figures.append((rate, None, None, None, len(frames) / count))
+            continue
         latencies, drawing, at = [], [], 0
         for pressed in keys:  # each key to the first frame after it and after the key before's
             while at < len(frames) and frames[at][1] < pressed:
@@ -176,14 +179,15 @@ def key_latency(browser):
             if at == len(frames):
                 raise RuntimeError('a key at %d a second was never shown' % rate)
             latencies.append(frames[at][1] - pressed)
-            drawing.append(frames[at][1] - frames[at][0])
+            if frames[at][0] is not None:
+                drawing.append(frames[at][1] - frames[at][0])
             at += 1
         figures.append((rate, statistics.median(latencies), percentile(latencies, 0.99),
                         statistics.median(drawing), len(frames) / count))
     # The paint interval, from a page that draws at every paint.
     start_play(browser, '?always-draw')
     time.sleep(2.0)
-    starts = [f[0] for f in page.evaluate('benchFrames')]
+    starts = [f[0] for f in page.evaluate('benchFrames') if f[0] is not None]
     interval = statistics.median(b - a for a, b in zip(starts, starts[1:]))
     return figures, interval
 
@@ -192,7 +196,8 @@ def frame_times(page):
     """The mean frame (the page's clock counts tenths of a millisecond: a median would round)."""
     page.evaluate('benchFrames = []')
     page.wait_for('benchFrames.length >= %d' % BOX_FRAMES, 30, 'frames drawn')
-    return statistics.mean(end - begin for begin, end in page.evaluate('benchFrames'))
+    return statistics.mean(end - begin for begin, end in page.evaluate('benchFrames')
+                           if begin is not None)
 
 
 def box_frames(browser):
@@ -237,6 +242,10 @@ def main():
     print('%-34s %12.1f %12.1f' % ('CPU at rest (% of a core)', resting, drawing))
     print('%-34s %12s %12s' % ('', '(resting)', '(old loop)'))
     for rate, median, p99, frame, per_key in latency:
+        if median is None:
+            print('a key to the frame that shows it, %2d keys/s: fewer frames than keys, %.2f '
+                  'frames a key: the page did not keep up' % (rate, per_key))
+            continue
         print('a key to the frame that shows it, %2d keys/s: median %.1f ms, 99th percentile '
               '%.1f ms; a frame\'s drawing %.1f ms, the paint interval %.1f ms; 99th percentile '
               '/ (frame + paint interval) = %.2f; %.2f frames a key'
