@@ -2,12 +2,12 @@
 // play, each with a wait key, through the shell's own frame (update, event, session, picture,
 // swap). Before the first of a pair the turn is set mid-way between autosaves, before the
 // second one short of the next, so that only the second saves: what of the save the frame does
-// itself (the checks, the packing, starting the writer). The writer compresses, writes and syncs
+// itself (packing the game, waking the writer). The writer checks, compresses, writes and syncs
 // on its own thread while the frames go on, a frame every FRAME_GAP_MS; nothing here waits for
-// it outside a frame: the frames after the autosave are timed until the one after its file is
-// there, and the worst of them is the autosave's frame after, which holds any wait for the
-// writer. A history of 500 lines is kept. Prints the medians over AUTOSAVES pairs and their
-// ratios to the plain frame.
+// it outside a frame: the frames after the autosave are timed until the one that takes the
+// write's end (the recording grows then by the commands held for it), and the worst of them is
+// the autosave's frame after, which holds any wait for the writer. A history of 500 lines is
+// kept. Prints the medians over AUTOSAVES pairs and their ratios to the plain frame.
 #include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -19,6 +19,7 @@
 #include "core/atomic_file.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
+#include "game/recording.h"
 #include "gl_window.h"
 #include "session/session.h"
 
@@ -32,7 +33,7 @@ enum {
 };
 
 static SDL_Window *window;
-static std::string save_path;
+static std::string save_path, recording_path;
 
 // One frame with the wait key, finished on the GL side; its seconds.
 static double wait_frame(void) {
@@ -56,6 +57,11 @@ static bool saved(void) {
     return stat(save_path.c_str(), &st) == 0;
 }
 
+static long recording_size(void) {
+    struct stat st;
+    return stat(recording_path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
 static double median(double *v, int n) {
     std::sort(v, v + n);
     return v[n / 2];
@@ -66,6 +72,7 @@ int main(void) {
     if (!mkdtemp(folder)) return 1;
     setenv("XDG_DATA_HOME", folder, 1);
     save_path = std::string(folder) + "/ash-moors/save";
+    recording_path = std::string(folder) + "/ash-moors/recordings/current.rec";
     window = open_bare_window();
     set_up_game_gl();
     const struct start_options seeded = {true, 1, false, false};
@@ -86,23 +93,22 @@ int main(void) {
         const double p = wait_frame();
         const bool saved_early = saved(); // a save where none is due
         g->turn = period + AUTOSAVE_PERIOD - 1;
+        const long recorded = recording_size();
         const double s = wait_frame();
-        // The frames that follow, until the one after the file is there: the writer ends
-        // between two of them, and one joins it.
+        // The frames that follow, until the one that takes the write's end: the recording then
+        // holds the saving frame's command, the save's entry and every later frame's command,
+        // held until then.
         double worst = 0;
         int frames = 0;
         bool written = false;
-        while (frames < FRAMES_AFTER_LIMIT) {
+        while (frames < FRAMES_AFTER_LIMIT && !written) {
             SDL_Delay(FRAME_GAP_MS);
             g->turn = period + AUTOSAVE_PERIOD + 1; // no autosave is due in these
-            const bool was_written = saved();
             worst = std::max(worst, wait_frame());
             frames++;
-            if (was_written) {
-                written = true;
-                break;
-            }
+            written = recording_size() >= recorded + (2 + frames) * RECORDING_ENTRY_SIZE;
         }
+        written = written && saved();
         if (pair < 0) continue; // (the first frame of all saves: the session saw turn 0 last)
         missed += saved_early + !written;
         plain[pair] = p;

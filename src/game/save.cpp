@@ -315,23 +315,52 @@ const char *kept_game_fault(const struct game *g, int32_t mode) {
     return saved_game_fault(g, saved_mode(mode));
 }
 
-// A game the next start would refuse is not prepared: the save it would replace is kept.
-int prepare_save(char *why) {
-    const char *fault = check_record(game_state());
-    if (!fault) fault = kept_game_fault(game_state(), ui_mode);
+// Why a game `g` in the saved mode `mode` with the history given line by line would be refused
+// when read back, beyond what unpack_contents refuses; 0 and the reason in `why`, or 1.
+static int refuse_unsound(const struct game *g, int32_t mode, int lines,
+                          const char *(*line)(int k, uint32_t *turn), char *why) {
+    const char *fault = check_record(g);
+    if (!fault) fault = saved_game_fault(g, mode);
     if (fault) return refuse(why, "the game is unsound: %s; the last save is kept", fault);
-    for (int k = 0; k < message_history_count(); k++) {
+    for (int k = 0; k < lines; k++) {
         uint32_t turn;
-        const char *text = message_history(k, &turn);
-        if (const char *fault = history_line_fault(text, turn, game_state()->turn))
+        const char *text = line(k, &turn);
+        if (const char *fault = history_line_fault(text, turn, g->turn))
             return refuse(why,
                           "the game is unsound: line %d of the message history %s; the last "
                           "save is kept",
                           k + 1, fault);
     }
+    return 1;
+}
+
+void pack_save(void) {
     prepared_size = pack_contents(game_state(), prepared);
     prepared_mode = saved_mode(ui_mode);
+}
+
+// A game the next start would refuse is not prepared: the save it would replace is kept.
+int prepare_save(char *why) {
+    if (!refuse_unsound(game_state(), saved_mode(ui_mode), message_history_count(), message_history,
+                        why))
+        return 0;
+    pack_save();
     return 1;
+}
+
+static struct saved_history packed_history; // read back by check_packed_save, on its thread
+
+static const char *packed_line(int k, uint32_t *turn) {
+    *turn = packed_history.turn[k];
+    return packed_history.text[k];
+}
+
+int check_packed_save(struct game *out, char *why) {
+    char fault[SAVE_PROBLEM_SIZE];
+    if (!unpack_contents(prepared, prepared_size, out, &packed_history, fault))
+        return refuse(why, "the game is unsound: %.*s; the last save is kept",
+                      SAVE_PROBLEM_SIZE - 64, fault);
+    return refuse_unsound(out, prepared_mode, packed_history.count, packed_line, why);
 }
 
 int write_prepared_save(const char *path, char *why, void (*before_rename)(void)) {
@@ -351,12 +380,6 @@ size_t pack_save_contents(const struct game *g, unsigned char *out) {
 int unpack_save_contents(const unsigned char *contents, size_t size, struct game *out,
                          struct saved_history *history, char *why) {
     return unpack_contents(contents, size, out, history, why);
-}
-
-void unpack_prepared_save(struct game *out) {
-    static struct saved_history history; // the writer's own
-    char why[SAVE_PROBLEM_SIZE];
-    unpack_contents(prepared, prepared_size, out, &history, why); // packed here: it holds
 }
 
 int write_save(const char *path, char *why, void (*before_rename)(void)) {

@@ -90,16 +90,17 @@ const char *kept_game_fault(const struct game *g, int32_t mode);
 // the old one (write_file_atomically).
 int write_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
 
-// The two halves of write_save, for a write on another thread: prepare_save checks the game,
-// ui_mode and the history as write_save does and packs them (1, or 0 with the reason);
-// write_prepared_save compresses what was prepared last and writes it over `path` atomically,
-// touching nothing of the game's, and may run on another thread while the game goes on. No
-// second save is prepared before that write has returned.
+// The halves of write_save, for a write on another thread. prepare_save checks the game,
+// ui_mode and the history as write_save does and packs them (1, or 0 with the reason); pack_save
+// only packs them, as they stand, and leaves the checks to check_packed_save, which reads what
+// was packed last back into *out as a load would and checks it the same way (1, or 0 with the
+// reason, and *out in any state). write_prepared_save compresses what was packed last and writes
+// it over `path` atomically. The last two touch nothing of the game's and may run on another
+// thread while the game goes on; no second save is packed before they have returned.
 int prepare_save(char *why);
+void pack_save(void);
+int check_packed_save(struct game *out, char *why);
 int write_prepared_save(const char *path, char *why, void (*before_rename)(void) = nullptr);
-// The record of the save prepared last into *out, as a read of its file gives it; for the
-// writer's thread, like write_prepared_save.
-void unpack_prepared_save(struct game *out);
 
 // How a load went:
 //   SAVE_MISSING     no file at the path

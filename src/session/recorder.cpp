@@ -33,6 +33,12 @@ static uint32_t record_tick;       // SDL's tick at the entry before
 static uint32_t record_seed;       // the seed in its header
 static char folder_path[PATH_MAX]; // the player's folder, with its trailing slash
 
+// While a save is on its way, its writer owns the file and the fields above: the commands given
+// meanwhile wait here, in order, and are written after the save's own entry once it is done.
+static struct recording_entry held[HELD_ENTRY_LIMIT];
+static int held_count;
+static bool holding;
+
 static void say_why(char *why, size_t size, const char *what, const char *path) {
     snprintf(why, size, "%s %s: %s", what, path, strerror(errno));
 }
@@ -257,9 +263,21 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
     return resumed && record_fd >= 0;
 }
 
+void hold_recording(void) {
+    holding = true;
+}
+
+void release_recording(void) {
+    holding = false;
+    for (int k = 0; k < held_count; k++)
+        append_entry(&held[k]);
+    held_count = 0;
+}
+
 void record_command(int32_t target, const struct command *command) {
-    wait_for_save_write(); // it may be appending the save's entry
-    if (record_fd < 0) return;
+    // As many as a writer held up for minutes would see; then the command waits for it.
+    if (holding && held_count == HELD_ENTRY_LIMIT) wait_for_save_write();
+    if (!holding && record_fd < 0) return;
     const uint32_t now = SDL_GetTicks();
     struct recording_entry e = {};
     e.type = ENTRY_COMMAND;
@@ -267,7 +285,10 @@ void record_command(int32_t target, const struct command *command) {
     e.command = *command;
     e.value = now - record_tick;
     record_tick = now;
-    append_entry(&e);
+    if (holding)
+        held[held_count++] = e;
+    else
+        append_entry(&e);
 }
 
 void record_saved_as(uint32_t digest) {

@@ -9,7 +9,11 @@
 
 struct command;
 
-enum { KEPT_RECORDINGS = 100, RECORDING_STEM_SIZE = 48 };
+enum {
+    KEPT_RECORDINGS = 100,
+    RECORDING_STEM_SIZE = 48,
+    HELD_ENTRY_LIMIT = 4096, // commands held while a save is on its way; the next one waits
+};
 
 // A new recording of a new game from `seed`, in `folder` (the player's, with its trailing
 // slash). A recording left there of a game that was set aside (`set_aside`) is kept as
@@ -28,14 +32,21 @@ bool recorded_game_seed(uint32_t *seed);
 // No more recording in this run (a replay, or a test that plays without a session).
 void stop_recording(void);
 
-// A command about to be applied, to `target` (command_target); the time is SDL's tick.
+// A command about to be applied, to `target` (command_target); the time is SDL's tick. It never
+// waits for a save on its way (see hold_recording).
 void record_command(int32_t target, const struct command *command);
 // The game is being saved as it stands: the entry is synced before the save's new file
 // replaces the last one (write_save's `before_rename`), so that no save lands unrecorded.
 void record_saved(void);
 // The same for the game of digest `digest`, by the save writer's thread once its save is
-// written beside the last: every other entry point of the recorder waits for that thread first.
+// written beside the last.
 void record_saved_as(uint32_t digest);
+// A save of the game as it stands is on its way on the save writer's thread, which may note it
+// with record_saved_as: until release_recording, the commands given wait in memory, so that the
+// save's entry comes where the game was saved. Both are called on the game's thread, release
+// once the writer is done; every other entry point of the recorder waits for the writer first.
+void hold_recording(void);
+void release_recording(void);
 // A new game began at its name entry.
 void record_new_game(void);
 // The game just ended (a victory or a death): its recording kept as recordings/<stem>.rec, its

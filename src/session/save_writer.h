@@ -1,8 +1,11 @@
-// Autosaves written beside the game: the save prepared by prepare_save compressed, written and
-// synced on a worker thread (on the web, which has none, at once), and waited for at every end.
+// Autosaves written beside the game: the game packed as it stands (save.h's pack_save), then
+// checked, compressed, written and synced on a worker thread (on the web, which has none, at
+// once). While a write is on its way the commands given wait in memory for the recording
+// (recorder.h's hold_recording), so that no frame waits for it; the next save, a game's end and
+// the program's exit do.
 #pragma once
 
-// Starts writing the save prepared last over `path` (FILE_PROBLEM_SIZE bytes at most) and, once
+// Starts saving the game as it stands over `path` (FILE_PROBLEM_SIZE bytes at most) and, once
 // it is written, noting it in the recording; a write still on its way is waited for first, and
 // its result kept for finished_save_write.
 void start_save_write(const char *path);

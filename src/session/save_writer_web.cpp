@@ -13,7 +13,7 @@ static bool untold; // a write whose result was not asked for yet
 // The web has no threads to spare: the write is made at once, the recording's entry synced
 // before the save replaces the last one (the game is still the one saved).
 void start_save_write(const char *path) {
-    result = write_prepared_save(path, problem, record_saved);
+    result = prepare_save(problem) && write_prepared_save(path, problem, record_saved);
     untold = true;
 }
 

@@ -113,16 +113,13 @@ int keep_game(char *why) {
     return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
-// Saves on the way off the frame's path: the game is packed now, and compressed, written and
-// synced on the save writer's thread; a failure is told once the write has ended.
+// Saves on the way off the frame's path: the game is packed now, and checked, compressed,
+// written and synced by the save writer; a failure is told once the write has ended (at once
+// where it is written at once).
 static void save_on_the_way(void) {
-    char why[FILE_PROBLEM_SIZE];
     settle_autosave(true);
-    if (!prepare_save(why)) {
-        tell_failed_save(why);
-        return;
-    }
     start_save_write(save_file); // noted in the recording once written
+    settle_autosave(false);
 }
 
 static void remove_save(void) {

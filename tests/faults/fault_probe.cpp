@@ -4,6 +4,12 @@
 //
 //   fault_probe autosave SEED   a new game of SEED named Ash, waited on to turn 199 (saved at
 //                               100), then the wait whose autosave at 200 is watched
+//   fault_probe held SEED       the same, with the writer held back: five waits given while
+//                               its save is on its way, then, let go, its end taken as frames
+//                               take it (never waiting) and three waits more
+//   fault_probe held_long SEED  the autosave at 200 held back while the inventory is opened
+//                               and closed for more commands than the recorder holds, which
+//                               the next one waits for; then the quit's save
 //   fault_probe quit SEED       the same game to turn 150, then the quit's save watched
 //   fault_probe resume          the start of the next run: prints "resumed R recorded C turn T
 //                               digest D" (R and C 0 or 1, D in hex)
@@ -14,6 +20,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "core/atomic_file.h"
 #include "game/command.h"
@@ -30,6 +39,10 @@ static void arm(void) {
 
 // The recorder's own answer, declared for this probe alone: a file is being recorded to.
 bool recording_active(void);
+// The save writer's hold, for the tests alone: no write begins while it is set.
+void hold_back_save_writer(bool hold);
+
+enum { HELD_WAITS = 5, WAITS_AFTER = 3, WRITE_LIMIT_MS = 10000 };
 
 static int fail(const char *why) {
     fprintf(stderr, "fault_probe: %s\n", why);
@@ -55,6 +68,7 @@ static int play_to(unsigned seed, uint32_t turn) {
     while (game_state()->turn < turn && ui_mode == UI_PLAY)
         give(COMMAND_WAIT);
     if (ui_mode != UI_PLAY) return fail("the hero did not live to that turn");
+    wait_for_save_write(); // the autosave of turn 100 on the files before the step watched
     return 0;
 }
 
@@ -68,6 +82,42 @@ int main(int argc, char **argv) {
         give(COMMAND_WAIT);
         wait_for_save_write();
         return finished_save_write(true, why) == 1 ? 0 : fail(why);
+    }
+    if (strcmp(step, "held") == 0 && argc == 3) {
+        if (play_to((unsigned)atoi(argv[2]), 199)) return 1;
+        arm();
+        hold_back_save_writer(true);
+        give(COMMAND_WAIT);
+        for (int k = 0; k < HELD_WAITS; k++)
+            give(COMMAND_WAIT);
+        if (game_state()->turn != 200 + HELD_WAITS) return fail("the held waits were not played");
+        if (finished_save_write(false, why) != -1) return fail("the held save was written");
+        hold_back_save_writer(false);
+        int told = -1;
+        for (uint32_t start = SDL_GetTicks(); told == -1; SDL_Delay(1)) {
+            if (SDL_GetTicks() - start > WRITE_LIMIT_MS) return fail("the save was never written");
+            told = finished_save_write(false, why);
+        }
+        for (int k = 0; k < WAITS_AFTER; k++)
+            give(COMMAND_WAIT);
+        return told == 1 ? 0 : fail(why);
+    }
+    if (strcmp(step, "held_long") == 0 && argc == 3) {
+        if (play_to((unsigned)atoi(argv[2]), 199)) return 1;
+        hold_back_save_writer(true);
+        give(COMMAND_WAIT);
+        for (int k = 0; k < HELD_ENTRY_LIMIT / 2 + 50; k++) {
+            give(COMMAND_OPEN_INVENTORY);
+            give(COMMAND_CLOSE_BOX);
+        }
+        // Waited for, the save let the commands held go to the file.
+        struct stat st;
+        const std::string rec = std::string(getenv("XDG_DATA_HOME")) +
+                                "/ash-moors/recordings/current.rec";
+        if (stat(rec.c_str(), &st) != 0 ||
+            st.st_size < RECORDING_HEADER_SIZE + HELD_ENTRY_LIMIT * RECORDING_ENTRY_SIZE)
+            return fail("the save held back was not waited for once its commands filled memory");
+        return end_session(false, why) ? 0 : fail(why);
     }
     if (strcmp(step, "quit") == 0 && argc == 3) {
         if (play_to((unsigned)atoi(argv[2]), 150)) return 1;

@@ -2,9 +2,10 @@
 // (tests/faults/fs_order_shim.cpp) in a probe of the session's steps (fault_probe): a save is
 // written, synced, its recording's entry written and synced, renamed in, and its folder synced;
 // a file set aside is renamed and its folder synced; a line appended is written and synced.
-// Then the probe is killed with SIGKILL right after each call of an autosave in turn: every
-// time the next run resumes the recorded game, and the program's --replay --check of its
-// recording reaches that game's turn and digest.
+// Then the probe is killed with SIGKILL right after each call of an autosave in turn, also of
+// one whose writer was held back while commands went on: every time the next run resumes the
+// recorded game, and the program's --replay --check of its recording reaches that game's turn
+// and digest.
 #include <gtest/gtest.h>
 #include <regex.h>
 #include <signal.h>
@@ -107,14 +108,18 @@ TEST(FaultOrder, EveryFileIsWrittenSyncedRenamedAndItsFolderSynced) {
         {"an autosave (the wait's command, then the save)",
          {FAULT_PROBE, "autosave", GAME_SEED},
          "write ash-moors/recordings/current.rec\n" + SAVE_CALLS,
-         nullptr                                                                                                   },
-        {"the quit's save",                                 {FAULT_PROBE, "quit", GAME_SEED}, SAVE_CALLS, nullptr  },
+         nullptr                                                                                                       },
+        {"an autosave held back while five commands are given",
+         {FAULT_PROBE, "held", GAME_SEED},
+         "write ash-moors/recordings/current.rec\n" + SAVE_CALLS +
+             "write ash-moors/recordings/current.rec\n",                                                      nullptr  },
+        {"the quit's save",                                     {FAULT_PROBE, "quit", GAME_SEED}, SAVE_CALLS, nullptr  },
         {"a file set aside",
          {FAULT_PROBE, "aside", "@/ash-moors/save"},
-         "rename ash-moors/save ash-moors/save.bad\nfsync ash-moors\n",                                   "save"   },
+         "rename ash-moors/save ash-moors/save.bad\nfsync ash-moors\n",                                       "save"   },
         {"a records line",
          {FAULT_PROBE, "append", "@/ash-moors/records"},
-         "write ash-moors/records\nfsync ash-moors/records\n",                                            "records"},
+         "write ash-moors/records\nfsync ash-moors/records\n",                                                "records"},
     };
     for (const auto &c : cases) {
         scratch_dir home;
@@ -148,49 +153,65 @@ std::string checked_game(const std::string &home) {
     return "turn " + digits + " digest " + r.out.substr(record + 7, 8);
 }
 
+// With the writer held back as well, while commands are given that wait for it in memory.
 TEST(FaultOrder, AKillAtAnyStepOfAnAutosaveLeavesTheGameRecorded) {
-    std::vector<std::string> calls;
-    {
-        scratch_dir home;
-        const std::string log = home.file("calls.log");
-        const run r = run_program(home.path, {FAULT_PROBE, "autosave", GAME_SEED}, true, log);
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
-        calls = calls_in(log);
-        ASSERT_GE(calls.size(), 7u) << joined(calls);
+    for (const char *step : {"autosave", "held"}) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> calls;
+        {
+            scratch_dir home;
+            const std::string log = home.file("calls.log");
+            const run r = run_program(home.path, {FAULT_PROBE, step, GAME_SEED}, true, log);
+            ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+            calls = calls_in(log);
+            ASSERT_GE(calls.size(), 7u) << joined(calls);
+        }
+        // Every call noted, a run of writes counted one by one: the log before merging.
+        int noted = 0;
+        {
+            scratch_dir home;
+            const std::string log = home.file("calls.log");
+            run_program(home.path, {FAULT_PROBE, step, GAME_SEED}, true, log);
+            const std::string text = read_file(log);
+            for (char ch : text)
+                noted += ch == '\n';
+        }
+        int old_save = 0, new_save = 0;
+        for (int kill_at = 1; kill_at <= noted; kill_at++) {
+            scratch_dir home;
+            const std::string log = home.file("calls.log");
+            const run killed =
+                run_program(home.path, {FAULT_PROBE, step, GAME_SEED}, true, log, kill_at);
+            ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
+                << "kill at call " << kill_at << ": status " << killed.status;
+            const run resumed = run_program(home.path, {FAULT_PROBE, "resume"}, false);
+            ASSERT_TRUE(WIFEXITED(resumed.status) && WEXITSTATUS(resumed.status) == 0);
+            const std::string last_call = calls_in(log).back();
+            EXPECT_EQ(resumed.out.substr(0, 20), "resumed 1 recorded 1")
+                << "killed after \"" << last_call << "\": " << resumed.out;
+            const std::string game = resumed.out.substr(resumed.out.find("turn "));
+            EXPECT_EQ(checked_game(home.path) + "\n", game)
+                << "killed after \"" << last_call << "\": the recording replays to another game";
+            (game.compare(0, 8, "turn 100") == 0 ? old_save : new_save)++;
+        }
+        EXPECT_GT(old_save, 0);
+        EXPECT_GT(new_save, 0);
+        printf("fault order, %s: %d kills, one after each call of an autosave: %d resumed the "
+               "save before, %d the new one, all recorded\n",
+               step, noted, old_save, new_save);
     }
-    // Every call noted, a run of writes counted one by one: the log before merging.
-    int noted = 0;
-    {
-        scratch_dir home;
-        const std::string log = home.file("calls.log");
-        run_program(home.path, {FAULT_PROBE, "autosave", GAME_SEED}, true, log);
-        const std::string text = read_file(log);
-        for (char ch : text)
-            noted += ch == '\n';
-    }
-    int old_save = 0, new_save = 0;
-    for (int kill_at = 1; kill_at <= noted; kill_at++) {
-        scratch_dir home;
-        const std::string log = home.file("calls.log");
-        const run killed =
-            run_program(home.path, {FAULT_PROBE, "autosave", GAME_SEED}, true, log, kill_at);
-        ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
-            << "kill at call " << kill_at << ": status " << killed.status;
-        const run resumed = run_program(home.path, {FAULT_PROBE, "resume"}, false);
-        ASSERT_TRUE(WIFEXITED(resumed.status) && WEXITSTATUS(resumed.status) == 0);
-        const std::string last_call = calls_in(log).back();
-        EXPECT_EQ(resumed.out.substr(0, 20), "resumed 1 recorded 1")
-            << "killed after \"" << last_call << "\": " << resumed.out;
-        const std::string game = resumed.out.substr(resumed.out.find("turn "));
-        EXPECT_EQ(checked_game(home.path) + "\n", game)
-            << "killed after \"" << last_call << "\": the recording replays to another game";
-        (game.compare(0, 8, "turn 100") == 0 ? old_save : new_save)++;
-    }
-    EXPECT_GT(old_save, 0);
-    EXPECT_GT(new_save, 0);
-    printf("fault order: %d kills, one after each call of an autosave: %d resumed the save "
-           "before, %d the new one, all recorded\n",
-           noted, old_save, new_save);
+}
+
+// A writer held back while more commands are given than wait for it in memory: the next one
+// waits for it, and the recording holds them all, the quit's save at their end.
+TEST(FaultOrder, CommandsBeyondWhatWaitsInMemoryWaitForTheWriter) {
+    scratch_dir home;
+    const run played = run_program(home.path, {FAULT_PROBE, "held_long", GAME_SEED}, false);
+    ASSERT_TRUE(WIFEXITED(played.status) && WEXITSTATUS(played.status) == 0) << played.status;
+    const run resumed = run_program(home.path, {FAULT_PROBE, "resume"}, false);
+    ASSERT_TRUE(WIFEXITED(resumed.status) && WEXITSTATUS(resumed.status) == 0);
+    EXPECT_EQ(resumed.out.substr(0, 29), "resumed 1 recorded 1 turn 200") << resumed.out;
+    EXPECT_EQ(checked_game(home.path) + "\n", resumed.out.substr(resumed.out.find("turn ")));
 }
 
 } // namespace

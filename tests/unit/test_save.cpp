@@ -19,6 +19,7 @@
 #include "fixtures.h"
 #include "game/items.h"
 #include "game/message_log.h"
+#include "game/recording.h"
 #include "game/save.h"
 
 namespace {
@@ -362,7 +363,8 @@ TEST(SaveFile, ASaveThatCannotBeOpenedIsUnreadable) {
     EXPECT_EQ(read_file(path), kept);
 }
 
-// A game the next start would refuse is not written: the last save stays, and why is told.
+// A game the next start would refuse is not written: the last save stays, and why is told; the
+// save writer's check of a game packed unchecked refuses it too.
 TEST(SaveFile, AnUnsoundGameIsNotWritten) {
     struct {
         const char *name;
@@ -404,7 +406,20 @@ TEST(SaveFile, AnUnsoundGameIsNotWritten) {
         EXPECT_NE(strstr(why, c.words), nullptr) << why;
         EXPECT_EQ(read_file(path), kept);
         EXPECT_EQ(remove_leftover_temporaries(dir.path.c_str()), 0); // nothing was written
+        // Packed unchecked for the save writer, which refuses it for the same reason.
+        static struct game packed;
+        pack_save();
+        why[0] = '\0';
+        EXPECT_FALSE(check_packed_save(&packed, why));
+        EXPECT_NE(strstr(why, "the game is unsound"), nullptr) << why;
+        EXPECT_NE(strstr(why, c.words), nullptr) << why;
     }
+    // A sound game packed so reads back as the game.
+    small_game();
+    static struct game packed;
+    pack_save();
+    ASSERT_TRUE(check_packed_save(&packed, why)) << why;
+    EXPECT_EQ(game_digest(&packed), game_digest(game_state()));
     // The quit question is written, as play.
     small_game();
     ui_mode = UI_QUIT_CONFIRM;
