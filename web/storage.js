@@ -8,7 +8,9 @@
 var PLAYER_FOLDER = '/libsdl/ash-moors';
 var PLAYER_COPY = 'ash-moors player files'; // the localStorage key of the copy
 var GAME_LOCK = 'ash-moors game';
-var playerFiles = {seen: '', syncing: false, again: false, done: [], copies: 0, pending: 0};
+var playerFiles = {seen: '', syncing: false, again: false, done: [], copies: 0, pending: 0,
+                   failures: 0};
+var STORE_TRIES = 3; // stores made again after a failure before it is told
 
 Module.preRun = (Module.preRun || []).concat(function () {
   addRunDependency('player-files');
@@ -133,11 +135,18 @@ function storePlayerFiles(then) {
   playerFiles.seen = playerFilesSignature();
   var covers = playerFiles.copies;
   FS.syncfs(false, function (error) {
-    if (error) console.warn('The saved game could not be stored in the browser: ' + error);
-    else if (playerFiles.pending && covers >= playerFiles.pending) {
+    // A file the game replaced while the store waited for IndexedDB is missing when the store
+    // reads it: the store fails, and is made again from the folder as it is now.
+    if (error && ++playerFiles.failures <= STORE_TRIES) {
+      playerFiles.again = true;
+    } else if (error) {
+      console.warn('The saved game could not be stored in the browser: ' + error);
+      playerFiles.failures = 0;
+    } else if (playerFiles.pending && covers >= playerFiles.pending) {
       localStorage.removeItem(PLAYER_COPY);
       playerFiles.pending = 0;
     }
+    if (!error) playerFiles.failures = 0;
     playerFiles.syncing = false;
     if (playerFiles.again) {
       playerFiles.again = false;

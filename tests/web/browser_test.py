@@ -347,6 +347,23 @@ def looks_by_right_click(run):
     page.press('.')
 
 
+# A store that finds a file of the folder gone when it reads it (the game replaced it while the
+# store waited for IndexedDB): it is made again, and stores the folder as it is.
+STORE_THROUGH_A_REPLACE = (
+    'new Promise(stored => { const gone = PLAYER_FOLDER + "/replaced.tmp"; '
+    'FS.writeFile(gone, "x"); Module.storePlayerFilesIfChanged(() => stored(true)); '
+    'FS.unlink(gone); })')
+
+
+def stores_through_a_replace(run):
+    page = run.page
+    if page.evaluate(STORE_THROUGH_A_REPLACE, await_promise=True) is not True:
+        raise Failure('a store over a replaced file never ended')
+    told = [e for e in page.errors if 'could not be stored' in e]
+    if told:
+        raise Failure('a store over a replaced file failed: %s' % told)
+
+
 def log_line_reads_you_wait(run):
     page = run.page
     x, y, w, h = run.regions[('wait', 'log_line')]
@@ -416,6 +433,7 @@ def play(run, url):
 
     page.press('.')
     log_line_reads_you_wait(run)
+    stores_through_a_replace(run)
 
     # At rest the page draws nothing until the next event.
     frames = page.evaluate('Module.frames')
