@@ -11,6 +11,7 @@ var GAME_LOCK = 'ash-moors game';
 var playerFiles = {seen: '', syncing: false, again: false, done: [], copies: 0, pending: 0};
 
 Module.preRun = (Module.preRun || []).concat(function () {
+  if (Module.watchOnly) return; // a page that only watches a recording (replay.js)
   addRunDependency('player-files');
   var open = function () {
     FS.mkdirTree(PLAYER_FOLDER);
@@ -151,6 +152,10 @@ function storePlayerFiles(then) {
 }
 
 Module.storePlayerFilesIfChanged = function (then) {
+  if (Module.watchOnly || Module.watching) { // nothing of the player's changes (replay.js)
+    if (then) then();
+    return;
+  }
   if (playerFilesSignature() !== playerFiles.seen || playerFiles.syncing)
     storePlayerFiles(then);
   else if (then)
@@ -168,7 +173,7 @@ Module.readPlayerFile = function (name) {
 
 // The page hidden or closed while the game runs: saved now, copied now, stored when it can.
 Module.keepPlayerFilesNow = function () {
-  if (!Module.playing) return;
+  if (!Module.playing || Module.watchOnly || Module.watching) return; // kept before the replay
   Module._ash_keep_game();
   copyPlayerFiles();
   storePlayerFiles();
