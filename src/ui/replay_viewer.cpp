@@ -10,6 +10,7 @@
 #include "ui/shell.h"
 #include "ui/speech.h"
 #include "ui/views/effects.h"
+#include "ui/views/marks.h"
 #include "ui/views/side_panel.h"
 
 enum {
@@ -44,6 +45,9 @@ void start_viewer(struct replay_viewer *v) {
     index_replay(&v->replay); // the snapshots for the seeks; a refusal is met again on the way
     restart_replay(&v->replay);
     shake_until = flash_until = 0;
+    // The pointer's marks of a game shown before (in the page) are none of the replay's.
+    pointer_marks.shown = false;
+    pointer_marks.hover_x = pointer_marks.panel_row = marked_box_choice = -1;
     v->last_tick = SDL_GetTicks();
 }
 
