@@ -67,7 +67,7 @@ Module.replayShown = function (rows) {
 
 // The recording's bytes to the game: true when it plays, false when refused (and told).
 Module.watchRecording = function (bytes) {
-  if (!Module.calledRun || !(Module.playing || Module.watching)) {
+  if (!Module.calledRun || !(Module.frames > 0 || Module.watching)) {
     tellRecordingRefused('the game has not started in this page yet; wait for its first ' +
                          'picture, then open the recording again.');
     return false;
@@ -79,7 +79,11 @@ Module.watchRecording = function (bytes) {
   FS.writeFile(WATCHED_RECORDING, bytes);
   var shown = Module._ash_watch_recording() === 1;
   FS.unlink(WATCHED_RECORDING);
-  if (shown) Module.canvas.focus({preventScroll: true});
+  if (shown) {
+    hideNotice(); // the end of a game's, say
+    Module.playing = true;
+    Module.canvas.focus({preventScroll: true});
+  }
   return shown;
 };
 

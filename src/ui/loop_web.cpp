@@ -25,8 +25,8 @@ extern "C" void ash_wake_frames(int draw_again);
 static struct frame_loop web_loop; // outlives drive_frames, which the browser's loop leaves
 static bool resting;
 static bool always_draw;
-static long wake_timer;           // the due moment's timeout while resting; 0 when none
-static uint32_t announced_expiry; // the log's lines that expire after this are not yet told
+static long wake_timer;              // the due moment's timeout while resting; 0 when none
+static uint32_t announced_expiry;    // the log's lines that expire after this are not yet told
 static struct replay_viewer *replay; // the replay that has the loop, once one has it
 static SDL_Window *replay_window;
 static bool replay_redraw; // the page asked for a picture

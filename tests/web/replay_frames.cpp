@@ -24,9 +24,8 @@ enum { SEED = 7, KEY_GAP_MS = 200, SETTLE_FRAMES = 2, PATH_SIZE = 4096 };
 
 // The game: a name, and steps that meet no creature (the seed's first level, as the desktop's
 // replay test plays it).
-static const SDL_Keycode game_keys[] = {SDLK_b,      SDLK_o, SDLK_b, SDLK_RETURN, SDLK_l,
-                                        SDLK_l,      SDLK_j, SDLK_k, SDLK_h,      SDLK_PERIOD,
-                                        SDLK_KP_3};
+static const SDL_Keycode game_keys[] = {SDLK_b, SDLK_o, SDLK_b, SDLK_RETURN, SDLK_l,   SDLK_l,
+                                        SDLK_j, SDLK_k, SDLK_h, SDLK_PERIOD, SDLK_KP_3};
 
 // The stops of the replay: name, then its keys in the names the browser test presses. Space
 // and Home first: paused at the start whatever the replay reached before them.
@@ -35,14 +34,14 @@ struct stop {
     const char *keys;
 };
 static const struct stop plan[] = {
-    {"start",  "Space Home"     },
-    {"named",  ". . . ."        }, // the name's letters and its Return
-    {"step3",  ". . ."          },
-    {"step7",  ". . . ."        },
-    {"back",   ","              },
-    {"step7b", "."              },
-    {"end",    "End"            },
-    {"level",  "PageUp"         }, // where the hero came to this level: the start again
+    {"start",  "Space Home"},
+    {"named",  ". . . ."   }, // the name's letters and its Return
+    {"step3",  ". . ."     },
+    {"step7",  ". . . ."   },
+    {"back",   ","         },
+    {"step7b", "."         },
+    {"end",    "End"       },
+    {"level",  "PageUp"    }, // to where the hero came to this level: the start
 };
 
 static SDL_Keycode keycode(const char *name) {
@@ -50,11 +49,11 @@ static SDL_Keycode keycode(const char *name) {
         const char *name;
         SDL_Keycode key;
     } names[] = {
-        {"Space", SDLK_SPACE},
-        {"Home",  SDLK_HOME },
-        {"End",   SDLK_END  },
-        {".",     SDLK_PERIOD},
-        {",",     SDLK_COMMA},
+        {"Space",  SDLK_SPACE },
+        {"Home",   SDLK_HOME  },
+        {"End",    SDLK_END   },
+        {".",      SDLK_PERIOD},
+        {",",      SDLK_COMMA },
         {"PageUp", SDLK_PAGEUP},
     };
     for (const auto &n : names)
@@ -112,8 +111,8 @@ static void play_game(const char *home, const char *recording) {
     snprintf(path, sizeof path, "%s/ash-moors/recordings/current.rec", home);
     size_t size = 0;
     char problem[FILE_PROBLEM_SIZE];
-    unsigned char *bytes = read_whole_file(path, RECORDING_SIZE_LIMIT, &size, problem,
-                                           sizeof problem);
+    unsigned char *bytes =
+        read_whole_file(path, RECORDING_SIZE_LIMIT, &size, problem, sizeof problem);
     FILE *f = bytes ? fopen(recording, "wb") : nullptr;
     if (!f || fwrite(bytes, 1, size, f) != size || fclose(f) != 0) {
         fprintf(stderr, "replay_frames: no recording copied from %s: %s\n", path,

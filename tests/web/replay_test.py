@@ -252,6 +252,20 @@ def watched_over_a_game(run, plan, url, recording):
         raise Failure('after the replay the game is not where it was')
 
 
+def watched_after_the_end(run, plan, recording):
+    """A recording dropped on the page of a game that has ended (q, y) plays there too, over
+    the ended notice."""
+    page = run.page
+    page.press('q')
+    page.press('y', settle=False)
+    page.wait_for(NOTICE_SHOWN, 10, 'the ended game')
+    with open(recording, 'rb') as f:
+        page.evaluate(DROP % base64.b64encode(f.read()).decode())
+    run.watch_plan(plan[:1], 'after the game ended')
+    if page.evaluate(NOTICE_SHOWN):
+        raise Failure('the ended game\'s notice stays over the replay')
+
+
 def refusals(run, url, folder):
     """Recordings the page refuses, each with its sentence and no frame."""
     served = os.path.join(folder, 'served', 'recordings')
@@ -318,6 +332,7 @@ def main():
             try:
                 watched_by_address(run, plan, browser.url)
                 watched_over_a_game(run, plan, browser.url, recording)
+                watched_after_the_end(run, plan, recording)
                 refusals(run, browser.url, folder)
             except Failure:
                 print('The page\'s console:', file=sys.stderr)
