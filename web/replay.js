@@ -47,7 +47,6 @@ function tellRecordingRefused(text) {
 // What the game tells (replay_window_web.cpp, loop_web.cpp).
 Module.replayRefused = tellRecordingRefused;
 Module.replayEnded = function () {
-  Module.watching = false;
   if (!Module.watchOnly) {
     playTheGame(); // the game kept when the replay began goes on
     return;
