@@ -114,7 +114,9 @@ function fetchRecording(address) {
   var told = function (why) {
     throw 'it could not be fetched from ' + url.href + ': ' + why;
   };
-  return fetch(url.href, {credentials: 'same-origin', cache: 'no-store', signal: stop.signal}).then(function (answer) {
+  // Not kept by the service worker (no-store): a recording is watched once.
+  var asked = {credentials: 'same-origin', cache: 'no-store', signal: stop.signal};
+  return fetch(url.href, asked).then(function (answer) {
     if (answer.url && new URL(answer.url).origin !== location.origin)
       told('it was sent on to another site.');
     if (!answer.ok) told('the server answered ' + answer.status + ' ' + answer.statusText + '.');

@@ -42,6 +42,8 @@ static const struct stop plan[] = {
     {"step7b", "."         },
     {"end",    "End"       },
     {"level",  "PageUp"    }, // to where the hero came to this level: the start
+    {"faster", "KP+ KP+"   }, // 4x, shown while paused
+    {"slower", "KP-"       },
 };
 
 static SDL_Keycode keycode(const char *name) {
@@ -49,12 +51,14 @@ static SDL_Keycode keycode(const char *name) {
         const char *name;
         SDL_Keycode key;
     } names[] = {
-        {"Space",  SDLK_SPACE },
-        {"Home",   SDLK_HOME  },
-        {"End",    SDLK_END   },
-        {".",      SDLK_PERIOD},
-        {",",      SDLK_COMMA },
-        {"PageUp", SDLK_PAGEUP},
+        {"Space",  SDLK_SPACE   },
+        {"Home",   SDLK_HOME    },
+        {"End",    SDLK_END     },
+        {".",      SDLK_PERIOD  },
+        {",",      SDLK_COMMA   },
+        {"PageUp", SDLK_PAGEUP  },
+        {"KP+",    SDLK_KP_PLUS },
+        {"KP-",    SDLK_KP_MINUS},
     };
     for (const auto &n : names)
         if (strcmp(n.name, name) == 0) return n.key;

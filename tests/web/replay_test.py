@@ -39,8 +39,10 @@ PORTRAIT_COLUMNS, PORTRAIT_ROWS = range(1056 // CELL, (1056 + 192) // CELL), ran
 
 # The keys of the plan as each browser's driver sends them.
 CHROMIUM_KEYS = {'Space': ('Space', 32, ' '), 'Home': ('Home', 36, ''), 'End': ('End', 35, ''),
-                 'PageUp': ('PageUp', 33, '')}
-FIREFOX_KEYS = {'Space': '\ue00d', 'Home': '\ue011', 'End': '\ue010', 'PageUp': '\ue00e'}
+                 'PageUp': ('PageUp', 33, ''), 'KP+': ('NumpadAdd', 107, '+'),
+                 'KP-': ('NumpadSubtract', 109, '-')}
+FIREFOX_KEYS = {'Space': '\ue00d', 'Home': '\ue011', 'End': '\ue010', 'PageUp': '\ue00e',
+                'KP+': '\ue025', 'KP-': '\ue027'}
 
 NEW_PAGE = '!window.leftPage && '
 STARTED = NEW_PAGE + 'typeof Module === "object" && Module.frames > 0 && Module.resting'
@@ -127,13 +129,13 @@ class Run:
     def __init__(self, browser, args, folder, frames):
         self.browser, self.page, self.folder, self.frames = browser, browser.page, folder, frames
         self.firefox = args.browser == 'firefox'
-
-    def press(self, key, settle=True):
         if self.firefox:
             import firefox
             firefox.KEYS.update(FIREFOX_KEYS)
         else:
             chromium.KEYS.update(CHROMIUM_KEYS)
+
+    def press(self, key, settle=True):
         self.page.press(key, settle=settle)
 
     def expect_frame(self, stop, how):
@@ -154,10 +156,10 @@ class Run:
         for stop, keys in plan:
             for key in keys:
                 # Until the first Space the replay plays, and rests only at its end.
-                self.press(key, settle=self.page.evaluate(ROWS).startswith('REPLAY paused') or
-                           key == 'Home')
+                rows = self.page.evaluate(ROWS)
+                self.press(key, settle=rows.startswith(('REPLAY paused', 'REPLAY ended')))
             if stop == 'start':
-                self.page.wait_for('(%s).startsWith("REPLAY paused")' % ROWS, 10,
+                self.page.wait_for('/^REPLAY paused\\n.*\\nturn 0\\n/.test(%s)' % ROWS, 10,
                                    'the replay paused at its start')
             self.expect_frame(stop, how)
         if 'turn 0' not in self.page.evaluate(ROWS):
