@@ -44,6 +44,7 @@ static const struct stop plan[] = {
     {"level",  "PageUp"    }, // to where the hero came to this level: the start
     {"faster", "KP+ KP+"   }, // 4x, shown while paused
     {"slower", "KP-"       },
+    {"next",   "PageDown"  }, // no level after this one: the end
 };
 
 static SDL_Keycode keycode(const char *name) {
@@ -51,14 +52,15 @@ static SDL_Keycode keycode(const char *name) {
         const char *name;
         SDL_Keycode key;
     } names[] = {
-        {"Space",  SDLK_SPACE   },
-        {"Home",   SDLK_HOME    },
-        {"End",    SDLK_END     },
-        {".",      SDLK_PERIOD  },
-        {",",      SDLK_COMMA   },
-        {"PageUp", SDLK_PAGEUP  },
-        {"KP+",    SDLK_KP_PLUS },
-        {"KP-",    SDLK_KP_MINUS},
+        {"Space",    SDLK_SPACE   },
+        {"Home",     SDLK_HOME    },
+        {"End",      SDLK_END     },
+        {".",        SDLK_PERIOD  },
+        {",",        SDLK_COMMA   },
+        {"PageUp",   SDLK_PAGEUP  },
+        {"PageDown", SDLK_PAGEDOWN},
+        {"KP+",      SDLK_KP_PLUS },
+        {"KP-",      SDLK_KP_MINUS},
     };
     for (const auto &n : names)
         if (strcmp(n.name, name) == 0) return n.key;

@@ -39,10 +39,10 @@ PORTRAIT_COLUMNS, PORTRAIT_ROWS = range(1056 // CELL, (1056 + 192) // CELL), ran
 
 # The keys of the plan as each browser's driver sends them.
 CHROMIUM_KEYS = {'Space': ('Space', 32, ' '), 'Home': ('Home', 36, ''), 'End': ('End', 35, ''),
-                 'PageUp': ('PageUp', 33, ''), 'KP+': ('NumpadAdd', 107, '+'),
-                 'KP-': ('NumpadSubtract', 109, '-')}
+                 'PageUp': ('PageUp', 33, ''), 'PageDown': ('PageDown', 34, ''),
+                 'KP+': ('NumpadAdd', 107, '+'), 'KP-': ('NumpadSubtract', 109, '-')}
 FIREFOX_KEYS = {'Space': '\ue00d', 'Home': '\ue011', 'End': '\ue010', 'PageUp': '\ue00e',
-                'KP+': '\ue025', 'KP-': '\ue027'}
+                'PageDown': '\ue00f', 'KP+': '\ue025', 'KP-': '\ue027'}
 
 NEW_PAGE = '!window.leftPage && '
 STARTED = NEW_PAGE + 'typeof Module === "object" && Module.frames > 0 && Module.resting'
@@ -162,8 +162,6 @@ class Run:
                 self.page.wait_for('/^REPLAY paused\\n.*\\nturn 0\\n/.test(%s)' % ROWS, 10,
                                    'the replay paused at its start')
             self.expect_frame(stop, how)
-        if 'turn 0' not in self.page.evaluate(ROWS):
-            raise Failure('after the plan the page says %r' % self.page.evaluate(ROWS))
 
     def storage(self, url):
         """The origin's storage, read from a page of the origin that runs no game, once two
