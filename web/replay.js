@@ -26,18 +26,18 @@ function playTheGame() {
   location.replace(location.pathname + location.hash);
 }
 
-// A refusal: on a page that watches only, with the way to the game; else over the game, which
-// goes on.
-function tellRecordingRefused(text) {
+// A refusal. With `goesOn`, over what the page showed (the game, or a replay), which goes on;
+// else (nothing left to show) with the way to the game.
+function tellRecordingRefused(text, goesOn) {
   var sentence = 'The recording is refused: ' + text.replace(/([^.!?])$/, '$1.');
-  if (Module.watchOnly || Module.watching) {
+  if (!goesOn) {
     showNotice('The recording is refused.', sentence, 'Play');
     document.getElementById('notice-button').onclick = playTheGame;
     return;
   }
-  var playing = Module.playing; // the notice holds the game's frames until it is answered
-  askOverPicture('The recording is refused.', sentence + ' Your game goes on.', 'Go on', null,
-                 function () {
+  var playing = Module.playing; // the notice holds the frames until it is answered
+  askOverPicture('The recording is refused.', sentence + (Module.watching ? ' The replay' :
+                 ' Your game') + ' goes on.', 'Go on', null, function () {
                    Module.playing = playing;
                    Module.canvas.focus({preventScroll: true});
                    Module.wake(true);
@@ -45,7 +45,7 @@ function tellRecordingRefused(text) {
 }
 
 // What the game tells (replay_window_web.cpp, loop_web.cpp).
-Module.replayRefused = tellRecordingRefused;
+Module.replayRefused = function (why, goesOn) { tellRecordingRefused(why, goesOn === 1); };
 Module.replayEnded = function () {
   if (!Module.watchOnly) {
     playTheGame(); // the game kept when the replay began goes on
@@ -66,13 +66,14 @@ Module.replayShown = function (rows) {
 
 // The recording's bytes to the game: true when it plays, false when refused (and told).
 Module.watchRecording = function (bytes) {
-  if (!Module.calledRun || !(Module.frames > 0 || Module.watching)) {
+  var started = Module.calledRun && (Module.frames > 0 || Module.watching);
+  if (!started) {
     tellRecordingRefused('the game has not started in this page yet; wait for its first ' +
-                         'picture, then open the recording again.');
+                         'picture, then open the recording again.', !Module.watchOnly);
     return false;
   }
   if (bytes.length > recordingSizeLimit()) {
-    tellRecordingRefused(sizeRefusal(bytes.length));
+    tellRecordingRefused(sizeRefusal(bytes.length), true);
     return false;
   }
   FS.writeFile(WATCHED_RECORDING, bytes);
@@ -89,12 +90,13 @@ Module.watchRecording = function (bytes) {
 function watchFile(file) {
   if (!file) return;
   if (file.size > recordingSizeLimit()) {
-    tellRecordingRefused(sizeRefusal(file.size));
+    tellRecordingRefused(sizeRefusal(file.size), Module.calledRun);
     return;
   }
   file.arrayBuffer().then(function (data) { Module.watchRecording(new Uint8Array(data)); },
                           function (error) {
-                            tellRecordingRefused('the file could not be read (' + error + ').');
+                            var why = 'the file could not be read (' + error + ').';
+                            tellRecordingRefused(why, Module.calledRun);
                           });
 }
 
@@ -159,7 +161,7 @@ Module.preRun = (Module.preRun || []).concat(function () {
     removeRunDependency('watched-recording');
   }, function (why) {
     document.getElementById('loading').style.display = 'none';
-    tellRecordingRefused(why);
+    tellRecordingRefused(why, false);
   });
 });
 

@@ -170,7 +170,7 @@ static void run_replay_frame(void *) {
     begin_picture(0, w, h);
     if (!viewer_frame(replay, SDL_GetTicks())) {
         emscripten_cancel_main_loop();
-        EM_ASM({ Module.replayRefused(UTF8ToString($0)); }, replay->replay.why);
+        EM_ASM({ Module.replayRefused(UTF8ToString($0), 0); }, replay->replay.why);
         return;
     }
     show_picture(0, w, h);

@@ -20,8 +20,9 @@ static const char watched_recording[] = "/tmp/watched.rec";
 
 static struct replay_viewer viewer; // the replay shown; its recording is freed at the next
 
-static void tell_refusal(const char *why) {
-    EM_ASM({ Module.replayRefused(UTF8ToString($0)); }, why);
+// The page told why a recording is refused; `goes_on` when what it showed goes on.
+static void tell_refusal(const char *why, bool goes_on) {
+    EM_ASM({ Module.replayRefused(UTF8ToString($0), $1); }, why, goes_on ? 1 : 0);
 }
 
 // The largest recording the page hands over, for it to refuse a bigger one before reading it.
@@ -33,7 +34,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_recording_size_limit(void) {
 // never opened. Does not return while the replay plays; a refused recording is told to the page.
 int show_replay(const char *path) {
     if (!load_replay(path, &viewer.replay)) {
-        tell_refusal(viewer.replay.why);
+        tell_refusal(viewer.replay.why, false);
         emscripten_exit_with_live_runtime(); // the page may still open another
     }
     start_video();
@@ -51,7 +52,7 @@ int show_replay(const char *path) {
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_watch_recording(void) {
     static struct replay opened;
     if (!load_replay(watched_recording, &opened)) {
-        tell_refusal(opened.why);
+        tell_refusal(opened.why, true);
         return 0;
     }
     SDL_Window *window = SDL_GL_GetCurrentWindow();

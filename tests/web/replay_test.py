@@ -220,6 +220,11 @@ def watched_by_address(run, plan, url):
     before = run.storage(url)
     page.navigate(url + 'game/?replay=../recordings/game.rec')
     run.watch_plan(plan, 'by ?replay=')
+    # A broken file dropped on the replay is refused, and the replay goes on where it was.
+    page.evaluate(DROP % base64.b64encode(b'ASHMOORS but nothing more').decode())
+    run.expect_refusal('a broken file dropped on the replay', 'The replay goes on.')
+    page.evaluate('document.getElementById("notice-button").click()')
+    run.expect_frame(plan[-1][0], 'after a refused file')
     run.press('Escape', settle=False)
     page.wait_for(NOTICE_SHOWN, 10, 'the end of the replay')
     if page.evaluate(NOTICE)[0] != 'The replay has ended.':
