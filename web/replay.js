@@ -66,8 +66,7 @@ Module.replayShown = function (rows) {
 
 // The recording's bytes to the game: true when it plays, false when refused (and told).
 Module.watchRecording = function (bytes) {
-  var started = Module.calledRun && (Module.frames > 0 || Module.watching);
-  if (!started) {
+  if (!Module.calledRun) { // the game's start waits for the player's files or an answer
     tellRecordingRefused('the game has not started in this page yet; wait for its first ' +
                          'picture, then open the recording again.', !Module.watchOnly);
     return false;

@@ -47,15 +47,15 @@ int show_replay(const char *path) {
 }
 
 // The page's "Watch": the recording it wrote at watched_recording checked whole; refused, the
-// page is told why and the game goes on untouched. Else the game in progress is kept by the
-// page and the replay takes the canvas (1).
+// page is told why and what it showed (a game, a replay) goes on untouched. Else a game in
+// progress is kept by the page and the replay takes the canvas (1).
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_watch_recording(void) {
     static struct replay opened;
+    SDL_Window *window = SDL_GL_GetCurrentWindow(); // none before a first replay, or after a game
     if (!load_replay(watched_recording, &opened)) {
-        tell_refusal(opened.why, true);
+        tell_refusal(opened.why, window != nullptr);
         return 0;
     }
-    SDL_Window *window = SDL_GL_GetCurrentWindow();
     if (!window) {
         start_video();
         window = open_game_window();
