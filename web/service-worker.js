@@ -23,6 +23,7 @@ self.addEventListener('activate', function (event) {
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (request.cache === 'no-store') return; // a file the page asks not to keep (a recording)
   var kept = caches.match(request, {ignoreSearch: true});
   var network = fetch(request);
   // The copy is taken before the page reads the answer (the first reader of the fetch).

@@ -41,6 +41,7 @@ function askOverPicture(title, text, yesLabel, noLabel, yes, no) {
 }
 
 Module.preRun = (Module.preRun || []).concat(function () {
+  if (Module.watchOnly) return; // a page that only watches a recording (replay.js)
   var asked = askedSeed();
   if (!asked) return;
   addRunDependency('asked-seed');

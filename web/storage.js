@@ -13,6 +13,7 @@ var playerFiles = {seen: '', syncing: false, again: false, done: [], copies: 0, 
 var STORE_TRIES = 3; // stores made again after a failure before it is told
 
 Module.preRun = (Module.preRun || []).concat(function () {
+  if (Module.watchOnly) return; // a page that only watches a recording (replay.js)
   addRunDependency('player-files');
   var open = function () {
     FS.mkdirTree(PLAYER_FOLDER);
@@ -160,6 +161,10 @@ function storePlayerFiles(then) {
 }
 
 Module.storePlayerFilesIfChanged = function (then) {
+  if (Module.watchOnly || Module.watching) { // nothing of the player's changes (replay.js)
+    if (then) then();
+    return;
+  }
   if (playerFilesSignature() !== playerFiles.seen || playerFiles.syncing)
     storePlayerFiles(then);
   else if (then)
@@ -177,7 +182,7 @@ Module.readPlayerFile = function (name) {
 
 // The page hidden or closed while the game runs: saved now, copied now, stored when it can.
 Module.keepPlayerFilesNow = function () {
-  if (!Module.playing) return;
+  if (!Module.playing || Module.watchOnly || Module.watching) return; // kept before the replay
   Module._ash_keep_game();
   copyPlayerFiles();
   storePlayerFiles();

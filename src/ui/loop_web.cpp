@@ -9,8 +9,12 @@
 #include "game/message_log.h"
 #include "play/modes.h"
 #include "session/session.h"
+#include "ui/platform/display.h"
+#include "ui/replay_viewer.h"
+#include "ui/replay_window.h"
 #include "ui/shell.h"
 #include "ui/views/boxes.h"
+#include "ui/views/side_panel.h"
 
 extern "C" void ash_wake_frames(int draw_again);
 
@@ -21,8 +25,11 @@ extern "C" void ash_wake_frames(int draw_again);
 static struct frame_loop web_loop; // outlives drive_frames, which the browser's loop leaves
 static bool resting;
 static bool always_draw;
-static long wake_timer;           // the due moment's timeout while resting; 0 when none
-static uint32_t announced_expiry; // the log's lines that expire after this are not yet told
+static long wake_timer;              // the due moment's timeout while resting; 0 when none
+static uint32_t announced_expiry;    // the log's lines that expire after this are not yet told
+static struct replay_viewer *replay; // the replay that has the loop, once one has it
+static SDL_Window *replay_window;
+static bool replay_redraw; // the page asked for a picture
 
 static void rest_until(int32_t ms) {
     resting = true;
@@ -38,7 +45,7 @@ static void rest_until(int32_t ms) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ash_wake_frames(int draw_again) {
-    if (draw_again) web_loop.clock.redraw = true;
+    if (draw_again) web_loop.clock.redraw = replay_redraw = true;
     if (!resting) return;
     resting = false;
     if (wake_timer) emscripten_clear_timeout(wake_timer);
@@ -50,6 +57,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ash_wake_frames(int draw_again) {
 // The page hidden or closed: the game saved at once (the page copies it where a closing
 // browser still keeps it).
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_keep_game(void) {
+    if (replay) return 1; // the record is the replay's: the game was kept before it
     char why[FILE_PROBLEM_SIZE];
     // The help, the history and the look change nothing: the game under them is kept, and
     // they stay up.
@@ -75,6 +83,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_name_field_at(int x, int y) {
 // Which screen the game shows, for the page: 1 the name entry, 2 the end of a game (the
 // victory's notice or the death's), else 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_screen(void) {
+    if (replay) return 0; // the replay's screens are not the player's
     if (ui_mode == UI_NAME_ENTRY) return 1;
     return ui_mode == UI_GAME_OVER || ui_mode == UI_VICTORY ? 2 : 0;
 }
@@ -132,4 +141,57 @@ void drive_frames(struct frame_loop *loop) {
     web_loop = *loop;
     always_draw = EM_ASM_INT({ return Module.alwaysDraw ? 1 : 0; }) != 0;
     emscripten_set_main_loop_arg(run_web_frame, nullptr, 0, 1); // does not return
+}
+
+bool replay_shown(void) {
+    return replay != nullptr;
+}
+
+// The replay's frame at each paint: its keys, then a picture while it plays or was asked for
+// one; paused or at its end it rests until the next event. The page is told the panel's rows
+// about the replay (its place and speed), its end and a refusal on the way.
+static void run_replay_frame(void *) {
+    bool changed = replay_redraw;
+    replay_redraw = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        viewer_key(replay, replay_window, &event);
+        changed = true;
+    }
+    if (replay->done) {
+        emscripten_cancel_main_loop();
+        EM_ASM({ Module.replayEnded(); });
+        return;
+    }
+    if (!changed && !viewer_moving(replay)) {
+        rest_until(INT32_MAX);
+        return;
+    }
+    int w, h;
+    drawable_size(replay_window, &w, &h);
+    begin_picture(0, w, h);
+    if (!viewer_frame(replay, SDL_GetTicks())) {
+        emscripten_cancel_main_loop();
+        EM_ASM({ Module.replayRefused(UTF8ToString($0), 0); }, replay->replay.why);
+        return;
+    }
+    show_picture(0, w, h);
+    SDL_GL_SwapWindow(replay_window);
+    EM_ASM({ Module.replayShown(UTF8ToString($0)); }, panel_banner);
+    EM_ASM({ Module.frameDrawn(); });
+}
+
+void drive_replay_frames(struct replay_viewer *v, SDL_Window *window, bool from_main) {
+    emscripten_cancel_main_loop(); // the game's frames, or another replay's
+    if (wake_timer) emscripten_clear_timeout(wake_timer);
+    wake_timer = 0;
+    resting = false;
+    replay = v;
+    replay_window = window;
+    replay_redraw = true;
+    EM_ASM({
+        Module.watching = true;
+        Module.resting = false;
+    });
+    emscripten_set_main_loop_arg(run_replay_frame, nullptr, 0, from_main ? 1 : 0);
 }

@@ -1,43 +1,30 @@
-#include "ui/replay_window.h"
+#include "ui/replay_viewer.h"
 
 #include <SDL2/SDL.h>
 #include <stdio.h>
 
 #include "game/game_state.h"
 #include "play/dispatch.h"
-#include "play/replay.h"
 #include "ui/input/keys.h"
 #include "ui/platform/display.h"
-#include "ui/platform/video_start.h"
-#include "ui/settings.h"
 #include "ui/shell.h"
 #include "ui/speech.h"
 #include "ui/views/effects.h"
+#include "ui/views/marks.h"
 #include "ui/views/side_panel.h"
 
 enum {
     SPEED_COUNT = 9,       // 1/4x to 64x, doubling
     NORMAL_SPEED = 2,      // 1x
     LONGEST_GAP_MS = 3000, // a longer pause of the player's is shortened to this, in replay time
-    REPLAY_FRAME_MS = 16,
     // The most a frame spends applying entries: a recording of millions due at once still
     // answers its keys and its window's close button at once.
     REPLAY_WORK_MS = 8,
 };
 static const int quarters[SPEED_COUNT] = {1, 2, 4, 8, 16, 32, 64, 128, 256}; // the speed x4
 
-struct viewer {
-    struct replay replay;
-    int speed; // index into speeds
-    bool paused;
-    bool step;    // '.': one command now
-    bool done;    // Escape or the window closed
-    bool refused; // a seek met an entry the replay refuses
-    double now;   // replay time, ms
-};
-
 // Four rows: what the replay does, its speed, and the turn of the total.
-static void name_banner(const struct viewer *v) {
+static void name_banner(const struct replay_viewer *v) {
     char speed[8];
     if (quarters[v->speed] < 4)
         snprintf(speed, sizeof speed, "1/%dx", (4 / quarters[v->speed]) % 10);
@@ -50,15 +37,29 @@ static void name_banner(const struct viewer *v) {
              game_state()->turn, replay_total_turns(&v->replay));
 }
 
+void start_viewer(struct replay_viewer *v) {
+    panel_shows_replay_keys = true;
+    v->speed = NORMAL_SPEED;
+    v->paused = v->step = v->done = v->refused = false;
+    v->now = 0;
+    index_replay(&v->replay); // the snapshots for the seeks; a refusal is met again on the way
+    restart_replay(&v->replay);
+    shake_until = flash_until = 0;
+    // The pointer's marks of a game shown before (in the page) are none of the replay's.
+    pointer_marks.shown = false;
+    pointer_marks.hover_x = pointer_marks.panel_row = marked_box_choice = -1;
+    v->last_tick = SDL_GetTicks();
+}
+
 // A seek by one of the keys: the frame of the game there, its effects not played again.
-static void seek(struct viewer *v, enum replay_seek where) {
+static void seek(struct replay_viewer *v, enum replay_seek where) {
     if (seek_replay(&v->replay, seek_target(&v->replay, where)) < 0) v->refused = true;
     v->now = v->replay.time;
     shake_until = flash_until = 0;
     if (where == REPLAY_TO_STEP_BACK) v->paused = true; // else it would step on again at once
 }
 
-static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *event) {
+void viewer_key(struct replay_viewer *v, SDL_Window *window, const SDL_Event *event) {
     if (event->type == SDL_QUIT) v->done = true;
     switch (read_key(event, KEYS_OF_REPLAY).view) {
     case VIEW_REPLAY_END:
@@ -94,7 +95,7 @@ static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *even
         seek(v, REPLAY_TO_END);
         break;
     case VIEW_FULLSCREEN:
-        toggle_fullscreen(window);
+        if (window) toggle_fullscreen(window);
         break;
     default:
         break;
@@ -103,7 +104,7 @@ static void take_key(struct viewer *v, SDL_Window *window, const SDL_Event *even
 
 // Applies the entries due by now (or the one stepped to), for at most REPLAY_WORK_MS: the rest
 // wait for the next frame. False when the recording is refused.
-static bool play_due(struct viewer *v) {
+static bool play_due(struct replay_viewer *v) {
     struct replay *r = &v->replay;
     bool stepped = false;
     const uint32_t began = SDL_GetTicks();
@@ -125,50 +126,23 @@ static bool play_due(struct viewer *v) {
     return true;
 }
 
-int show_replay(const char *path) {
-    static struct viewer v;
-    if (!load_replay(path, &v.replay)) {
-        fprintf(stderr, "ash-moors: the recording %s is refused: %s\n", path, v.replay.why);
-        return 1;
+bool viewer_frame(struct replay_viewer *v, uint32_t tick) {
+    if (!v->paused) v->now += (tick - v->last_tick) * quarters[v->speed] / 4.0;
+    v->last_tick = tick;
+    // The player's long pauses are not waited out.
+    const uint32_t due = next_entry_time(&v->replay);
+    if (due > v->now + LONGEST_GAP_MS) v->now = due - LONGEST_GAP_MS;
+    if (v->refused || !play_due(v)) {
+        v->refused = true;
+        return false;
     }
-    start_video();
-    SDL_Window *window = open_game_window();
-    SDL_SetWindowTitle(window, replay_window_title);
-    panel_shows_replay_keys = true;
-    load_settings();                                // the player's look, read and never written
-    start_speech(speech_asked == 1 ? 1 : 0, false); // silent unless asked for on the command line
-    v.speed = NORMAL_SPEED;
-    index_replay(&v.replay); // the snapshots for the seeks; a refusal is met again on the way
-    restart_replay(&v.replay);
-    int status = 0;
-    uint32_t last = SDL_GetTicks();
-    while (!v.done) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            take_key(&v, window, &event);
-        const uint32_t tick = SDL_GetTicks();
-        if (!v.paused) v.now += (tick - last) * quarters[v.speed] / 4.0;
-        last = tick;
-        // The player's long pauses are not waited out.
-        const uint32_t due = next_entry_time(&v.replay);
-        if (due > v.now + LONGEST_GAP_MS) v.now = due - LONGEST_GAP_MS;
-        if (v.refused || !play_due(&v)) {
-            fprintf(stderr, "ash-moors: the recording %s is refused: %s\n", path, v.replay.why);
-            status = 1;
-            break;
-        }
-        name_banner(&v);
-        int w, h;
-        drawable_size(window, &w, &h);
-        begin_picture(0, w, h);
-        update_play((uint32_t)v.now);
-        draw_frame_at((uint32_t)v.now);
-        speech_after_frame();
-        show_picture(0, w, h);
-        SDL_GL_SwapWindow(window);
-        SDL_Delay(REPLAY_FRAME_MS);
-    }
-    free_replay(&v.replay);
-    SDL_Quit();
-    return status;
+    name_banner(v);
+    update_play((uint32_t)v->now);
+    draw_frame_at((uint32_t)v->now);
+    speech_after_frame();
+    return true;
+}
+
+bool viewer_moving(const struct replay_viewer *v) {
+    return !v->paused && v->replay.next < v->replay.entries;
 }
