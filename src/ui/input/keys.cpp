@@ -584,6 +584,10 @@ static bool word_in(const char *words, const char *word) {
     return false;
 }
 
+int key_binding_count(void) {
+    return binding_count;
+}
+
 bool keys_rebound(const char *actions) {
     for (int k = 0; k < binding_count; k++)
         if (word_in(actions, bound_actions[k])) return true;

@@ -35,6 +35,8 @@ void clear_key_bindings(void);
 int bind_key(const char *action, const char *key_name, bool add, char *why, size_t why_size);
 // A ready set of bindings: "laptop" (y u b n step diagonally) or "left_hand" (around W A S D).
 int bind_key_set(const char *set, char *why, size_t why_size);
+// The key lines bound (a ready set's included).
+int key_binding_count(void);
 // Any of the blank-separated `actions` has a binding.
 bool keys_rebound(const char *actions);
 // The keys of the blank-separated `actions` in `mode` as the help names them: "h j k l,
