@@ -696,3 +696,7 @@ void keys_text(const char *actions, int32_t mode, char *out, size_t size) {
             }
     if (keypad[0]) put_part(out, size, ", ", keypad);
 }
+
+const char *key_table_action(int k) {
+    return k >= 0 && k < key_table_rows() ? key_rows[k].action : nullptr;
+}
