@@ -9,6 +9,8 @@
 #include "device_fixtures.h"
 #include "fixtures.h"
 #include "game/game_state.h"
+#include "game/message_log.h"
+#include "game/turns.h"
 #include "ui/input/keys.h"
 #include "ui/settings.h"
 #include "ui/views/boxes.h"
@@ -150,6 +152,44 @@ TEST(KeyBindings, KeyLinesBindReplaceAndAreRefusedOnAClash) {
     load("");
 }
 
+// The ready sets walk the hero through the rules: each key a step of a turn the way it says, or
+// a wait, from the middle of a room.
+TEST(KeyBindings, TheReadySetsWalkEveryWay) {
+    const struct {
+        std::string set;
+        SDL_Keycode key;
+        int dx, dy;
+        bool waits;
+    } cases[] = {
+  // clang-format off
+        {"laptop", SDLK_y, -1, -1, false}, {"laptop", SDLK_u, 1, -1, false},
+        {"laptop", SDLK_b, -1, 1, false},  {"laptop", SDLK_n, 1, 1, false},
+        {"laptop", SDLK_h, -1, 0, false},  {"laptop", SDLK_l, 1, 0, false},
+        {"left_hand", SDLK_q, -1, -1, false}, {"left_hand", SDLK_w, 0, -1, false},
+        {"left_hand", SDLK_e, 1, -1, false},  {"left_hand", SDLK_a, -1, 0, false},
+        {"left_hand", SDLK_d, 1, 0, false},   {"left_hand", SDLK_z, -1, 1, false},
+        {"left_hand", SDLK_x, 0, 1, false},   {"left_hand", SDLK_c, 1, 1, false},
+        {"left_hand", SDLK_s, 0, 0, true},
+  // clang-format on
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(load("keys=" + c.set + "\n"), "") << c.set;
+        load_fixture({"#####", "#...#", "#.@.#", "#...#", "#####"});
+        clear_message_log();
+        const struct play_input in = key_press_input(c.key, KMOD_NONE, UI_PLAY);
+        handle_play_input(&in, 0);
+        const struct game *g = game_state();
+        EXPECT_EQ(g->player_x, 2 + c.dx) << c.set << " " << (char)c.key;
+        EXPECT_EQ(g->player_y, 2 + c.dy) << c.set << " " << (char)c.key;
+        EXPECT_EQ(g->turn, 1u) << c.set << " " << (char)c.key;
+        bool waited = false;
+        for (const struct message_entry &m : message_log)
+            waited = waited || (m.text && strcmp(m.text, "You wait.") == 0);
+        EXPECT_EQ(waited, c.waits) << c.set << " " << (char)c.key;
+    }
+    load("");
+}
+
 // Messages are plain text whatever the file holds, and a flood of bad lines is said in a few.
 TEST(KeyBindings, BadLinesAreSaidInAFewPlainSentences) {
     std::string flood;
@@ -209,6 +249,8 @@ TEST(KeyBindings, TheHelpNamesTheKeysAsBound) {
         {"key.wait=w\n",      "w",                       "wait a turn"},
         {"key.wait+=w\n",     ". or w or keypad 5",      "wait a turn"},
         {"keys=laptop\n",     "y u b n, keypad 1 3 7 9", "step diagonally"},
+        {"keys=left_hand\n",  "h j k l a x w d, arrows, keyp..", "step left, down, up, right"},
+        {"keys=left_hand\n",  "b",                       "look; Return travels there"},
         {"key.travel=g\nkey.stairs_up=Page Up\n", "g Page Up or g>", "travel to a staircase"},
         {"key.help=F5\n",     "F5",                      "this help"},
         {"key.quit=Escape\nkey.step_up_left+=q\nkey.step_up_left+=Home\n"

@@ -683,8 +683,13 @@ void keys_text(const char *actions, int32_t mode, char *out, size_t size) {
         return;
     }
     char singles[NAMES_ROOM * 2] = "", keypad[NAMES_ROOM * 2] = "";
-    for (int k = 0; k < n; k++)
-        if (strlen(names[k]) == 1) put_part(singles, sizeof singles, " ", names[k]);
+    // The characters in rounds: each action's first, then each one's second ("h j k l a x w d").
+    for (int round = 0; round < n; round++)
+        for (int a = 0; a < action_count; a++)
+            for (int k = 0, seen = 0; k < n; k++) {
+                if (owner[k] != a || strlen(names[k]) != 1) continue;
+                if (seen++ == round) put_part(singles, sizeof singles, " ", names[k]);
+            }
     if (singles[0]) put_part(out, size, ", ", singles);
     for (int k = 0; k < n; k++)
         if (strlen(names[k]) > 1 && !keypad_digit(names[k])) put_part(out, size, ", ", names[k]);
