@@ -7,12 +7,11 @@
 #include <string.h>
 
 #include "game/game_state.h"
+#include "ui/input/key_names.h"
 
 // key_row.mode beside the ui_mode values: play's own turns, any mode, the direction keys of
 // play and the look, and the replay viewer's keys.
 enum { PLAY_ONLY = -1, ANY_MODE = -2, STEP_MODES = -3, REPLAY_ROWS = KEYS_OF_REPLAY };
-enum { SHIFT_ANY = 0, NO_SHIFT, WITH_SHIFT }; // key_row.shift
-enum { ALT_ANY = 0, WITH_ALT, WITH_CTL };     // key_row.alt, or Ctrl held instead
 
 struct key_row {
     int32_t mode;       // the ui_mode it applies in, or one of the sets above
@@ -157,7 +156,6 @@ enum { KEY_ROW_COUNT = sizeof key_rows / sizeof key_rows[0] };
 enum {
     BINDING_CAPACITY = 128,   // key lines kept
     BOUND_ROW_CAPACITY = 512, // a binding is a row for each mode its action works in, per form
-    KEY_FORMS = 3,            // '>' is '>', Shift+period or Shift+'<'
 };
 static struct key_row bound_rows[BOUND_ROW_CAPACITY];
 static int bound_row_count;
@@ -274,127 +272,6 @@ const char *key_table_row(int k, int32_t *mode) {
     return key_rows[k].name;
 }
 
-// Key names the settings file may use beside single characters, case aside. "keypad N" and
-// "FN" are read by name_of_numbered_key.
-// name           key
-static const struct {
-    const char *name;
-    SDL_Keycode key;
-} named_keys[] = {
-    {"Escape",       SDLK_ESCAPE     },
-    {"Esc",          SDLK_ESCAPE     },
-    {"Return",       SDLK_RETURN     },
-    {"Enter",        SDLK_RETURN     },
-    {"Backspace",    SDLK_BACKSPACE  },
-    {"Tab",          SDLK_TAB        },
-    {"Space",        SDLK_SPACE      },
-    {"Delete",       SDLK_DELETE     },
-    {"Insert",       SDLK_INSERT     },
-    {"Home",         SDLK_HOME       },
-    {"End",          SDLK_END        },
-    {"Page Up",      SDLK_PAGEUP     },
-    {"Page Down",    SDLK_PAGEDOWN   },
-    {"Up",           SDLK_UP         },
-    {"Down",         SDLK_DOWN       },
-    {"Left",         SDLK_LEFT       },
-    {"Right",        SDLK_RIGHT      },
-    {"keypad Enter", SDLK_KP_ENTER   },
-    {"keypad +",     SDLK_KP_PLUS    },
-    {"keypad -",     SDLK_KP_MINUS   },
-    {"keypad *",     SDLK_KP_MULTIPLY},
-    {"keypad /",     SDLK_KP_DIVIDE  },
-    {"keypad .",     SDLK_KP_PERIOD  },
-};
-
-// The characters a US layout types with Shift, and the key under them there; each is also
-// its own key on layouts that have it.
-static const char shifted_characters[] = "!@#$%^&*()_:\"~{}|<>?+";
-static const char unshifted_keys[] = "1234567890-;'`[]\\,./=";
-static_assert(sizeof shifted_characters == sizeof unshifted_keys, "a key under every character");
-
-struct key_form {
-    SDL_Keycode key;
-    int8_t shift, alt;
-};
-
-static bool same_name(const char *a, const char *b) {
-    return SDL_strcasecmp(a, b) == 0;
-}
-
-// "keypad 0" to "keypad 9" and "F1" to "F12"; 0 for another name.
-static SDL_Keycode numbered_key(const char *name) {
-    static const SDL_Keycode keypad[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
-                                         SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
-    static const SDL_Keycode function[] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
-                                           SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
-    if (SDL_strncasecmp(name, "keypad ", 7) == 0 && name[7] >= '0' && name[7] <= '9' && !name[8])
-        return keypad[name[7] - '0'];
-    if ((name[0] == 'F' || name[0] == 'f') && name[1] >= '1' && name[1] <= '9') {
-        const int n = name[2] ? (name[2] >= '0' && name[2] <= '2' && !name[3] && name[1] == '1'
-                                     ? 10 + name[2] - '0'
-                                     : 0)
-                              : name[1] - '0';
-        if (n >= 1 && n <= 12) return function[n - 1];
-    }
-    return 0;
-}
-
-// The forms a key name takes (a key, with or without Shift, Ctrl or Alt); their count, 0 for a
-// name that is no key.
-static int key_forms(const char *name, struct key_form *forms) {
-    int8_t shift = -1, alt = ALT_ANY; // -1: as the key itself has it
-    for (bool more = true; more;) {
-        more = false;
-        static const struct {
-            const char *prefix;
-            int8_t shift, alt;
-        } modifiers[] = {
-            {"Shift+", WITH_SHIFT, -1      },
-            {"Ctrl+",  -1,         WITH_CTL},
-            {"Alt+",   -1,         WITH_ALT},
-        };
-        for (const auto &m : modifiers) {
-            const size_t length = strlen(m.prefix);
-            if (SDL_strncasecmp(name, m.prefix, length) != 0 || !name[length]) continue;
-            if (m.shift >= 0) shift = m.shift;
-            if (m.alt >= 0) {
-                if (alt != ALT_ANY) return 0; // Ctrl and Alt at once is no key of the game
-                alt = m.alt;
-            }
-            name += length;
-            more = true;
-        }
-    }
-    int n = 0;
-    const unsigned char c = (unsigned char)name[0];
-    if (c > ' ' && c < 0x7f && !name[1]) {
-        const char *shifted = strchr(shifted_characters, c);
-        if (c >= 'A' && c <= 'Z') {
-            forms[n++] = {(SDL_Keycode)(c - 'A' + 'a'), WITH_SHIFT, alt};
-        } else if (c >= 'a' && c <= 'z') {
-            forms[n++] = {(SDL_Keycode)c, SHIFT_ANY, alt};
-        } else if (shifted) {
-            forms[n++] = {(SDL_Keycode)c, SHIFT_ANY, alt};
-            forms[n++] = {(SDL_Keycode)unshifted_keys[shifted - shifted_characters], WITH_SHIFT,
-                          alt};
-            if (c == '>') forms[n++] = {SDLK_LESS, WITH_SHIFT, alt}; // the ISO key's Shift
-            if (c == '<') forms[0].shift = NO_SHIFT;                 // the ISO key's own
-        } else {
-            forms[n++] = {(SDL_Keycode)c, NO_SHIFT, alt}; // its Shift is another character
-        }
-    } else if (SDL_Keycode key = numbered_key(name)) {
-        forms[n++] = {key, SHIFT_ANY, alt};
-    } else {
-        for (const auto &k : named_keys)
-            if (same_name(k.name, name)) forms[n++] = {k.key, SHIFT_ANY, alt};
-        if (n > 1) n = 1;
-    }
-    if (shift >= 0)
-        for (int k = 0; k < n; k++)
-            if (forms[k].shift != WITH_SHIFT) forms[k].shift = shift;
-    return n;
-}
-
 // Both rows fit one press of one key.
 static bool rows_meet(const struct key_row *a, const struct key_row *b) {
     if (a->key != b->key) return false;
@@ -467,7 +344,7 @@ int bind_key(const char *action, const char *key_name, bool add, char *why, size
     struct key_form forms[KEY_FORMS];
     const int form_count = strlen(key_name) < KEY_NAME_SIZE ? key_forms(key_name, forms) : 0;
     if (form_count == 0) {
-        if (same_name(key_name, "arrows"))
+        if (SDL_strcasecmp(key_name, "arrows") == 0)
             snprintf(why, why_size, "arrows are four keys: Up, Down, Left and Right");
         else
             snprintf(why, why_size, "%.24s is no key the game knows", key_name);
