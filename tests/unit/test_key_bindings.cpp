@@ -95,6 +95,9 @@ TEST(KeyBindings, KeyLinesBindReplaceAndAreRefusedOnAClash) {
         {"key.wait=x\nkey.look+=w\n", {{SDLK_x, 0, UI_PLAY, LOOKS}, {SDLK_PERIOD, 0, UI_PLAY, WAITS},
                                        {SDLK_w, 0, UI_PLAY, LOOKS}},
          "The settings line key.wait=x is refused: x is the key of look (x)."},
+        // a plain key beside another action's Ctrl+ or Alt+ of it is a key of its own
+        {"key.wait=p\nkey.explore+=Return\n", {{SDLK_p, 0, UI_PLAY, WAITS}, {SDLK_RETURN, 0, UI_PLAY, {COMMAND_NONE, 0, 0, VIEW_EXPLORE}},
+                                  {SDLK_p, KMOD_LCTRL, UI_PLAY, {COMMAND_NONE, 0, 0, VIEW_HISTORY}}}, ""},
         {"key.wait+=w\nkey.look+=w\n", {{SDLK_w, 0, UI_PLAY, WAITS}}, "w is the key of wait (w)"},
         {"key.wait=>", {{SDLK_PERIOD, 0, UI_PLAY, WAITS}}, "> is the key of stairs_down (>)"},
         {"key.next_look=g", {{SDLK_g, 0, UI_NAME_ENTRY, {COMMAND_NAME_LETTER, 0, 0, VIEW_NONE}}},
@@ -148,6 +151,41 @@ TEST(KeyBindings, KeyLinesBindReplaceAndAreRefusedOnAClash) {
         for (const press &p : c.presses)
             EXPECT_EQ(meant(p.key, p.mod, p.mode), p.means)
                 << shown << "\nkey " << p.key << " mod " << p.mod << " in mode " << p.mode;
+    }
+    load("");
+}
+
+// Each key name binds the key it names, and only that key: a name, a press, whether it waits.
+TEST(KeyBindings, KeyNamesNameTheirKeys) {
+    const struct {
+        const char *name;
+        SDL_Keycode key;
+        uint16_t mod;
+        bool waits;
+    } cases[] = {
+  // clang-format off
+        {"w", SDLK_w, KMOD_NONE, true}, {"w", SDLK_w, KMOD_LSHIFT, true}, {"w", SDLK_w, KMOD_LCTRL, false},
+        {"W", SDLK_w, KMOD_LSHIFT, true}, {"W", SDLK_w, KMOD_NONE, false},
+        {"Ctrl+w", SDLK_w, KMOD_LCTRL, true}, {"Ctrl+w", SDLK_w, KMOD_NONE, false},
+        {"ctrl+W", SDLK_w, KMOD_LCTRL | KMOD_LSHIFT, true}, {"Alt+w", SDLK_w, KMOD_LALT, true},
+        {";", SDLK_SEMICOLON, KMOD_NONE, true}, {";", SDLK_SEMICOLON, KMOD_LSHIFT, false},
+        {":", SDLK_SEMICOLON, KMOD_LSHIFT, true}, {":", SDLK_COLON, KMOD_NONE, true},
+        {"@", SDLK_2, KMOD_LSHIFT, true}, {"2", SDLK_2, KMOD_NONE, true},
+        {"Space", SDLK_SPACE, KMOD_NONE, true}, {"space", SDLK_SPACE, KMOD_NONE, true},
+        {"Esc", SDLK_ESCAPE, KMOD_NONE, false}, // Escape is quit's, and refused
+        {"Page Down", SDLK_PAGEDOWN, KMOD_NONE, true}, {"Home", SDLK_HOME, KMOD_NONE, true},
+        {"Insert", SDLK_INSERT, KMOD_NONE, true}, {"Delete", SDLK_DELETE, KMOD_NONE, true},
+        {"keypad 0", SDLK_KP_0, KMOD_NONE, true}, {"keypad *", SDLK_KP_MULTIPLY, KMOD_NONE, true},
+        {"keypad Enter", SDLK_KP_ENTER, KMOD_NONE, true},
+        {"F5", SDLK_F5, KMOD_NONE, true}, {"f12", SDLK_F12, KMOD_NONE, true},
+        {"F13", SDLK_F13, KMOD_NONE, false}, {"F05", SDLK_F5, KMOD_NONE, false},
+        {"Shift+F5", SDLK_F5, KMOD_LSHIFT, true}, {"Shift+F5", SDLK_F5, KMOD_NONE, false},
+  // clang-format on
+    };
+    for (const auto &c : cases) {
+        load(std::string("key.wait=") + c.name + "\n");
+        EXPECT_EQ(key_press_input(c.key, c.mod, UI_PLAY).command.kind == COMMAND_WAIT, c.waits)
+            << c.name << " with mod " << c.mod;
     }
     load("");
 }

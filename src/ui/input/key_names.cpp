@@ -1,6 +1,7 @@
 #include "ui/input/key_names.h"
 
 #include <SDL2/SDL_stdinc.h>
+#include <stdlib.h>
 #include <string.h>
 
 static bool same_name(const char *a, const char *b) {
@@ -8,7 +9,7 @@ static bool same_name(const char *a, const char *b) {
 }
 
 // Key names the settings file may use beside single characters, case aside. "keypad N" and
-// "FN" are read by name_of_numbered_key.
+// "FN" are read by numbered_key.
 // name           key
 static const struct {
     const char *name;
@@ -53,18 +54,17 @@ static SDL_Keycode numbered_key(const char *name) {
                                            SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
     if (SDL_strncasecmp(name, "keypad ", 7) == 0 && name[7] >= '0' && name[7] <= '9' && !name[8])
         return keypad[name[7] - '0'];
-    if ((name[0] == 'F' || name[0] == 'f') && name[1] >= '1' && name[1] <= '9') {
-        const int n = name[2] ? (name[2] >= '0' && name[2] <= '2' && !name[3] && name[1] == '1'
-                                     ? 10 + name[2] - '0'
-                                     : 0)
-                              : name[1] - '0';
+    const size_t digits = strspn(name + (name[0] ? 1 : 0), "0123456789");
+    if ((name[0] == 'F' || name[0] == 'f') && name[1] != '0' && digits >= 1 && digits <= 2 &&
+        !name[1 + digits]) {
+        const int n = atoi(name + 1);
         if (n >= 1 && n <= 12) return function[n - 1];
     }
     return 0;
 }
 
 int key_forms(const char *name, struct key_form *forms) {
-    int8_t shift = -1, alt = ALT_ANY; // -1: as the key itself has it
+    int8_t shift = -1, alt = NO_ALT; // shift -1: as the key itself has it
     for (bool more = true; more;) {
         more = false;
         static const struct {
@@ -80,7 +80,7 @@ int key_forms(const char *name, struct key_form *forms) {
             if (SDL_strncasecmp(name, m.prefix, length) != 0 || !name[length]) continue;
             if (m.shift >= 0) shift = m.shift;
             if (m.alt >= 0) {
-                if (alt != ALT_ANY) return 0; // Ctrl and Alt at once is no key of the game
+                if (alt != NO_ALT) return 0; // Ctrl and Alt at once is no key of the game
                 alt = m.alt;
             }
             name += length;
@@ -108,8 +108,7 @@ int key_forms(const char *name, struct key_form *forms) {
         forms[n++] = {key, SHIFT_ANY, alt};
     } else {
         for (const auto &k : named_keys)
-            if (same_name(k.name, name)) forms[n++] = {k.key, SHIFT_ANY, alt};
-        if (n > 1) n = 1;
+            if (n == 0 && same_name(k.name, name)) forms[n++] = {k.key, SHIFT_ANY, alt};
     }
     if (shift >= 0)
         for (int k = 0; k < n; k++)

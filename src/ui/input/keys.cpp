@@ -17,7 +17,7 @@ struct key_row {
     int32_t mode;       // the ui_mode it applies in, or one of the sets above
     SDL_Keycode key;    //
     int8_t shift;       // SHIFT_ANY, NO_SHIFT or WITH_SHIFT
-    int8_t alt;         // ALT_ANY, WITH_ALT or WITH_CTL
+    int8_t alt;         // ALT_ANY, WITH_ALT, WITH_CTL, or NO_ALT (the player's plain keys)
     int32_t command;    // command_kind
     int8_t dx, dy;      // COMMAND_STEP, and the views' direction
     int32_t view;       // view_action
@@ -172,6 +172,7 @@ static bool row_fits(const struct key_row *row, SDL_Keycode key, bool shift, boo
     if (row->shift == NO_SHIFT && shift) return false;
     if (row->shift == WITH_SHIFT && !shift) return false;
     if (row->alt == WITH_CTL) return ctrl;
+    if (row->alt == NO_ALT) return !ctrl && !alt;
     return row->alt != WITH_ALT || alt;
 }
 
@@ -294,7 +295,7 @@ static bool modes_meet(int32_t a, int32_t b) {
 // A range of keys a new row would hide in a mode it shares: the names of the boxes' numbered
 // lines and the name entry's letters; null when none.
 static const char *hidden_range(const struct key_row *row) {
-    const bool plain = row->alt == ALT_ANY;
+    const bool plain = row->alt == ALT_ANY || row->alt == NO_ALT;
     if (plain && row->key >= SDLK_1 && row->key < SDLK_1 + SLOT_KEYS &&
         (modes_meet(row->mode, UI_PICKUP) || modes_meet(row->mode, UI_DROP) ||
          modes_meet(row->mode, UI_INVENTORY)))
