@@ -49,8 +49,7 @@ const char *settings_problem(int k) {
     if (k < 0 || k >= problem_count) return "";
     if (k == SETTINGS_PROBLEM_LIMIT - 1 && problems_beyond > 0) {
         static char more[SETTINGS_PROBLEM_SIZE];
-        snprintf(more, sizeof more, "%d more settings lines were refused (said on stderr).",
-                 problems_beyond + 1);
+        snprintf(more, sizeof more, "%d more settings lines were refused.", problems_beyond + 1);
         return more;
     }
     return problems[k];
@@ -77,7 +76,7 @@ static void refuse_line(const char *line, size_t length, const char *why) {
     char text[SETTINGS_PROBLEM_SIZE];
     snprintf(text, sizeof text, "The settings line %s is refused: %s.", shown, why);
     shown_line(text, strlen(text), sizeof text, text, sizeof text); // the reason may quote it
-    fprintf(stderr, "%s\n", text);
+    if (problem_count < SETTINGS_PROBLEM_LIMIT - 1) fprintf(stderr, "%s\n", text);
     if (problem_count < SETTINGS_PROBLEM_LIMIT)
         snprintf(problems[problem_count++], sizeof problems[0], "%s", text);
     else
@@ -154,6 +153,8 @@ static void load_key_lines(long size) {
         }
         at += (long)length + 1;
     }
+    if (problem_count == SETTINGS_PROBLEM_LIMIT)
+        fprintf(stderr, "%s\n", settings_problem(SETTINGS_PROBLEM_LIMIT - 1));
     name_bound_keys();
 }
 

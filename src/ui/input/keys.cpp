@@ -310,13 +310,13 @@ static const char *hidden_range(const struct key_row *row) {
 static const struct key_row *clashing_row(const struct key_row *row) {
     for (int k = 0; k < bound_row_count; k++) {
         const struct key_row *r = &bound_rows[k];
-        if (strcmp(r->action, row->action) != 0 && modes_meet(r->mode, row->mode) &&
-            rows_meet(r, row))
+        if (r->key == row->key && strcmp(r->action, row->action) != 0 &&
+            modes_meet(r->mode, row->mode) && rows_meet(r, row))
             return r;
     }
     for (int k = 0; k < KEY_ROW_COUNT; k++) {
         const struct key_row *r = &key_rows[k];
-        if (!row_dropped[k] && strcmp(r->action, row->action) != 0 &&
+        if (r->key == row->key && !row_dropped[k] && strcmp(r->action, row->action) != 0 &&
             modes_meet(r->mode, row->mode) && rows_meet(r, row))
             return r;
     }
