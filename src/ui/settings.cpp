@@ -129,7 +129,7 @@ static void load_key_lines(long size) {
     if (set_line) {
         char set[ACTION_NAME_SIZE];
         size_t n = set_length - KEY_SET_KEY_LENGTH;
-        while (n > 0 && set_line[KEY_SET_KEY_LENGTH + n - 1] == '\r')
+        while (n > 0 && strchr("\r\t ", set_line[KEY_SET_KEY_LENGTH + n - 1]))
             n--;
         snprintf(set, sizeof set, "%.*s", (int)n, set_line + KEY_SET_KEY_LENGTH);
         const bool whole = n < sizeof set && !memchr(set_line + KEY_SET_KEY_LENGTH, '\0', n);

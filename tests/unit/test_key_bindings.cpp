@@ -113,7 +113,7 @@ TEST(KeyBindings, KeyLinesBindReplaceAndAreRefusedOnAClash) {
         {"key.stairs_down+=Page Down\nkey.stairs_up+=Page Up\n",
          {{SDLK_PAGEDOWN, 0, UI_PLAY, goes_down}, {SDLK_LESS, KMOD_LSHIFT, UI_PLAY, goes_down}}, ""},
         // the ready sets
-        {"keys=laptop\n", {{SDLK_y, 0, UI_PLAY, up_left}, {SDLK_n, 0, UI_PLAY, down_right},
+        {"keys=laptop \r\n", {{SDLK_y, 0, UI_PLAY, up_left}, {SDLK_n, 0, UI_PLAY, down_right},
                            {SDLK_n, 0, UI_QUIT_CONFIRM, answer_no}, {SDLK_y, 0, UI_NAME_ENTRY, letter_y},
                            {SDLK_h, 0, UI_PLAY, step(-1, 0)}, {SDLK_KP_7, 0, UI_PLAY, up_left}}, ""},
         {"keys=left_hand\n", {{SDLK_q, 0, UI_PLAY, up_left}, {SDLK_ESCAPE, 0, UI_PLAY, asks_quit},
