@@ -124,6 +124,7 @@ enum { USAGE_KEY_COLUMNS = 21, USAGE_TEXT_COLUMN = 24 };
 // The usage, its keys named as the player's settings bind them.
 static void print_usage(void) {
     load_settings(); // read alone: nothing is written
+    const char *settings = player_path("settings");
     for (const char *line = usage_text; *line;) {
         const char *end = strchr(line, '\n');
         const size_t length = end ? (size_t)(end - line) + 1 : strlen(line);
@@ -143,7 +144,6 @@ static void print_usage(void) {
             named = true;
         }
         if (!named) fwrite(line, 1, length, stdout);
-        const char *settings = player_path("settings");
         if (strncmp(line, "Keys:", 5) == 0 && key_binding_count() > 0 && settings)
             printf("  (as bound by %s)\n", settings);
         line += length;
