@@ -396,7 +396,7 @@ char help_seed_text[HELP_SEED_COLUMNS + 1];
 // the actions (as keys_text reads them), and how the keys stand in the row.
 enum { KEY_COLUMN = 3, KEY_COLUMNS = 31, CLOSE_ROW_COLUMNS = 62 };
 enum { IN_KEY_COLUMN, CENTRED };
-// row mode           actions                                                      place          after
+// row, mode, actions, place, after
 static const struct {
     int row;
     int32_t mode;
