@@ -8,12 +8,16 @@
 #include <string.h>
 
 #include "game/daily.h"
+#include "game/game_state.h"
 #include "play/replay.h"
+#include "session/player_folder.h"
 #include "session/records_table.h"
 #include "session/save_transfer.h"
 #include "session/session.h"
+#include "ui/input/keys.h"
 #include "ui/platform/platform.h"
 #include "ui/replay_window.h"
+#include "ui/settings.h"
 #include "ui/shell.h"
 #include "ui/speech.h"
 
@@ -88,6 +92,63 @@ static const char usage_text[] =
     "The saved game, the records and the settings are kept in $XDG_DATA_HOME/ash-moors/\n"
     "(by default ~/.local/share/ash-moors/), every game's recording in its recordings/ and\n"
     "every finished game's story in its morgue/.\n";
+
+// The lines of the keys above that name keys the player may bind: how the line starts, and the
+// actions whose keys it names in a mode (as keys_text reads them).
+// start                    mode           actions
+static const struct {
+    const char *start;
+    int32_t mode;
+    const char *actions;
+} usage_key_lines[] = {
+    {"  h j k l, arrow keys ", UI_PLAY,       "step_left step_down step_up step_right"                   },
+    {"  keypad 1-9 ",          UI_PLAY,       "step_up_left step_up_right step_down_left step_down_right"},
+    {"  .  ",                  UI_PLAY,       "wait"                                                     },
+    {"  <  > ",                UI_PLAY,       "stairs_up stairs_down"                                    },
+    {"  x  ",                  UI_PLAY,       "look"                                                     },
+    {"  t< t> ",               UI_PLAY,       "travel:stairs_up stairs_down"                             },
+    {"  o  ",                  UI_PLAY,       "explore"                                                  },
+    {"  ,  ",                  UI_PLAY,       "pick_up"                                                  },
+    {"  i  ",                  UI_PLAY,       "inventory"                                                },
+    {"  d  ",                  UI_PLAY,       "drop"                                                     },
+    {"  Escape  ",             UI_PICKUP,     "close"                                                    },
+    {"  q, Escape ",           UI_PLAY,       "quit"                                                     },
+    {"  ?, F1 ",               UI_PLAY,       "help"                                                     },
+    {"  m, Ctrl+P ",           UI_PLAY,       "history"                                                  },
+    {"  Return  ",             UI_BOSS_SLAIN, "confirm"                                                  },
+    {"  F2  ",                 UI_PLAY,       "next_look"                                                },
+    {"  F11, Alt+Enter ",      UI_PLAY,       "fullscreen"                                               },
+};
+enum { USAGE_KEY_COLUMNS = 21, USAGE_TEXT_COLUMN = 24 };
+
+// The usage, its keys named as the player's settings bind them.
+static void print_usage(void) {
+    load_settings(); // read alone: nothing is written
+    const char *settings = player_path("settings");
+    for (const char *line = usage_text; *line;) {
+        const char *end = strchr(line, '\n');
+        const size_t length = end ? (size_t)(end - line) + 1 : strlen(line);
+        bool named = false;
+        for (const auto &k : usage_key_lines) {
+            if (strncmp(line, k.start, strlen(k.start)) != 0 || !keys_rebound(k.actions) ||
+                length <= USAGE_TEXT_COLUMN)
+                continue;
+            char keys[256];
+            keys_text(k.actions, k.mode, keys, sizeof keys);
+            const char *what = line + USAGE_TEXT_COLUMN;
+            const int what_length = (int)(length - USAGE_TEXT_COLUMN);
+            if (strlen(keys) <= USAGE_KEY_COLUMNS)
+                printf("  %-*s %.*s", USAGE_KEY_COLUMNS, keys, what_length, what);
+            else
+                printf("  %s\n%*s%.*s", keys, USAGE_TEXT_COLUMN, "", what_length, what);
+            named = true;
+        }
+        if (!named) fwrite(line, 1, length, stdout);
+        if (strncmp(line, "Keys:", 5) == 0 && key_binding_count() > 0 && settings)
+            printf("  (as bound by %s)\n", settings);
+        line += length;
+    }
+}
 
 // Past every byte, so that no short option letter is taken for one of them.
 enum option_code {
@@ -179,7 +240,7 @@ int main(int argc, char **argv) {
             break;
         case 'h':
         case OPTION_HELP:
-            fputs(usage_text, stdout);
+            print_usage();
             return 0;
         case OPTION_VERSION:
             printf("ash-moors %s\n", ASH_VERSION);

@@ -32,3 +32,5 @@ enum {
 };
 int key_table_rows(void);
 const char *key_table_row(int k, int32_t *mode);
+// The row's action, as the settings file's key lines name it.
+const char *key_table_action(int k);

@@ -6,7 +6,9 @@
 
 #include "core/atomic_file.h"
 #include "session/player_folder.h"
+#include "ui/input/keys.h"
 #include "ui/speech.h"
+#include "ui/views/boxes.h"
 #include "ui/views/palette.h"
 
 static const char settings_name[] = "settings";
@@ -24,6 +26,147 @@ enum { SPEECH_KEY_LENGTH = sizeof speech_key - 1 };
 // The file as read, and room for it rewritten with one more line.
 static char old_text[SETTINGS_CAPACITY];
 static char new_text[SETTINGS_CAPACITY + 64];
+
+// The player's keys: "key.wait=w" gives wait the key w in place of its own, "key.wait+=w"
+// beside them; "keys=laptop" or "keys=left_hand" takes a ready set first.
+static const char key_line_start[] = "key.";
+static const char key_set_key[] = "keys=";
+enum {
+    KEY_LINE_START_LENGTH = sizeof key_line_start - 1,
+    KEY_SET_KEY_LENGTH = sizeof key_set_key - 1
+};
+enum { ACTION_NAME_SIZE = 32, SHOWN_LINE_COLUMNS = 40 };
+
+// The lines that could not be used, as said once on stderr, for the game's log.
+static char problems[SETTINGS_PROBLEM_LIMIT][SETTINGS_PROBLEM_SIZE];
+static int problem_count, problems_beyond;
+
+int settings_problem_count(void) {
+    return problem_count;
+}
+
+const char *settings_problem(int k) {
+    if (k < 0 || k >= problem_count) return "";
+    if (k == SETTINGS_PROBLEM_LIMIT - 1 && problems_beyond > 0) {
+        static char more[SETTINGS_PROBLEM_SIZE];
+        snprintf(more, sizeof more, "%d more settings lines were refused.", problems_beyond + 1);
+        return more;
+    }
+    return problems[k];
+}
+
+// A text as a message may show it: printable ASCII alone, at most `columns` of it. `out` may be
+// `line`.
+static void shown_line(const char *line, size_t length, size_t columns, char *out, size_t size) {
+    size_t n = 0;
+    for (size_t k = 0; k < length && n + 4 < size && k < columns; k++) {
+        const unsigned char c = (unsigned char)line[k];
+        out[n++] = c >= ' ' && c < 0x7f ? (char)c : '?';
+    }
+    if (length > columns && n + 4 < size) {
+        memcpy(out + n, "...", 3);
+        n += 3;
+    }
+    out[n] = '\0';
+}
+
+static void refuse_line(const char *line, size_t length, const char *why) {
+    char shown[SHOWN_LINE_COLUMNS + 8];
+    shown_line(line, length, SHOWN_LINE_COLUMNS, shown, sizeof shown);
+    char text[SETTINGS_PROBLEM_SIZE];
+    snprintf(text, sizeof text, "The settings line %s is refused: %s.", shown, why);
+    shown_line(text, strlen(text), sizeof text, text, sizeof text); // the reason may quote it
+    if (problem_count < SETTINGS_PROBLEM_LIMIT - 1) fprintf(stderr, "%s\n", text);
+    if (problem_count < SETTINGS_PROBLEM_LIMIT)
+        snprintf(problems[problem_count++], sizeof problems[0], "%s", text);
+    else
+        problems_beyond++;
+}
+
+// A key line's action and key: "key.ACTION=KEY" or "key.ACTION+=KEY"; false for a line of
+// another kind, or one whose action is no word.
+static bool read_key_line(const char *line, size_t length, char *action, char *key, bool *add) {
+    if (length <= KEY_LINE_START_LENGTH || memcmp(line, key_line_start, KEY_LINE_START_LENGTH))
+        return false;
+    size_t at = KEY_LINE_START_LENGTH, n = 0;
+    while (at < length && ((line[at] >= 'a' && line[at] <= 'z') || line[at] == '_') &&
+           n + 1 < ACTION_NAME_SIZE)
+        action[n++] = line[at++];
+    action[n] = '\0';
+    *add = at < length && line[at] == '+';
+    at += *add;
+    if (n == 0 || at >= length || line[at] != '=') return false;
+    at++;
+    size_t end = length;
+    while (end > at && (line[end - 1] == '\r' || line[end - 1] == ' ' || line[end - 1] == '\t'))
+        end--;
+    while (at < end && (line[at] == ' ' || line[at] == '\t'))
+        at++;
+    if (end - at >= KEY_NAME_SIZE || memchr(line + at, '\0', end - at)) {
+        snprintf(key, KEY_NAME_SIZE, "%s", "");
+        return true;
+    }
+    snprintf(key, KEY_NAME_SIZE, "%.*s", (int)(end - at), line + at);
+    return true;
+}
+
+// The lines of the player's keys: the ready set first, then each key line in the file's order.
+static void load_key_lines(long size) {
+    clear_key_bindings();
+    char why[SETTINGS_PROBLEM_SIZE];
+    const char *set_line = nullptr;
+    size_t set_length = 0;
+    for (long at = 0; at < size;) {
+        const char *line = old_text + at;
+        const char *end = (const char *)memchr(line, '\n', (size_t)(size - at));
+        const size_t length = end ? (size_t)(end - line) : (size_t)(size - at);
+        if (length >= KEY_SET_KEY_LENGTH && memcmp(line, key_set_key, KEY_SET_KEY_LENGTH) == 0) {
+            set_line = line;
+            set_length = length;
+        }
+        at += (long)length + 1;
+    }
+    if (set_line) {
+        char set[ACTION_NAME_SIZE];
+        size_t n = set_length - KEY_SET_KEY_LENGTH;
+        while (n > 0 && strchr("\r\t ", set_line[KEY_SET_KEY_LENGTH + n - 1]))
+            n--;
+        snprintf(set, sizeof set, "%.*s", (int)n, set_line + KEY_SET_KEY_LENGTH);
+        const bool whole = n < sizeof set && !memchr(set_line + KEY_SET_KEY_LENGTH, '\0', n);
+        if (strcmp(set, "default") != 0 && (!whole || !bind_key_set(set, why, sizeof why)))
+            refuse_line(set_line, set_length, whole ? why : "no set of keys is called so");
+    }
+    for (long at = 0; at < size;) {
+        const char *line = old_text + at;
+        const char *end = (const char *)memchr(line, '\n', (size_t)(size - at));
+        const size_t length = end ? (size_t)(end - line) : (size_t)(size - at);
+        char action[ACTION_NAME_SIZE], key[KEY_NAME_SIZE];
+        bool add = false;
+        if (read_key_line(line, length, action, key, &add)) {
+            if (!key[0])
+                refuse_line(line, length, "its key is no key name");
+            else if (!bind_key(action, key, add, why, sizeof why))
+                refuse_line(line, length, why);
+        } else if (length >= KEY_LINE_START_LENGTH &&
+                   memcmp(line, key_line_start, KEY_LINE_START_LENGTH) == 0) {
+            refuse_line(line, length, "it is no key.ACTION=KEY");
+        }
+        at += (long)length + 1;
+    }
+    if (problem_count == SETTINGS_PROBLEM_LIMIT)
+        fprintf(stderr, "%s\n", settings_problem(SETTINGS_PROBLEM_LIMIT - 1));
+    name_bound_keys();
+}
+
+void name_bound_keys(void) {
+    for (int k = 0; k < HELP_KEY_ROWS; k++) {
+        int32_t mode = 0;
+        const char *actions = help_key_row(k, &mode);
+        help_key_text[k][0] = '\0';
+        if (keys_rebound(actions))
+            keys_text(actions, mode, help_key_text[k], sizeof help_key_text[k]);
+    }
+}
 
 static bool is_high_contrast_line(const char *line, size_t length) {
     return length >= KEY_LENGTH && memcmp(line, high_contrast_key, KEY_LENGTH) == 0;
@@ -89,6 +232,8 @@ int load_settings_from(const char *path) {
         }
         at += (long)length + 1;
     }
+    problem_count = problems_beyond = 0;
+    load_key_lines(size);
     // High contrast chosen in an older game that kept the colour-blind line wins over it.
     if (high_contrast == 1)
         current_look = LOOK_HIGH_CONTRAST;

@@ -1,4 +1,5 @@
-// The player's settings file: the look chosen with F2 and speech (F3), kept between runs.
+// The player's settings file: the look chosen with F2, speech (F3) and the player's keys, kept
+// between runs.
 #pragma once
 
 enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours and is not used
@@ -21,3 +22,12 @@ int save_settings_to(const char *path);
 // F2: the next look (default, high contrast, red-green, blue-yellow, default again), saved at
 // once.
 void next_look(void);
+
+// The lines of the file that were refused (a key line that names no action or key, or a key
+// another action has), each said on stderr as it was read: their count and each as a sentence
+// for the game's log, the last of them counting the rest when there were more.
+enum { SETTINGS_PROBLEM_LIMIT = 5, SETTINGS_PROBLEM_SIZE = 128 };
+int settings_problem_count(void);
+const char *settings_problem(int k);
+// The help box's rows that name keys, renamed from the keys as bound now.
+void name_bound_keys(void);

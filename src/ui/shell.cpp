@@ -72,6 +72,8 @@ static SDL_Window *start_up(const struct start_options *options) {
     set_message_time(SDL_GetTicks());
     start_session(options);
     start_speech(speech_asked, true);
+    for (int k = 0; k < settings_problem_count(); k++) // the keys bound still hold
+        log_message("%s", settings_problem(k));
     name_game_seed();
     if (first_start) { // told once: the settings file written now says it was
         log_message("%s", first_start_hint);

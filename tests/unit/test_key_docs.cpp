@@ -91,6 +91,18 @@ TEST(KeyDocuments, HelpAndTheManualPageNameEveryKeyOfTheTable) {
     }
 }
 
+// The settings file's key lines name the table's actions: the manual page names every one.
+TEST(KeyDocuments, TheManualPageNamesEveryActionAKeyLineMayBind) {
+    const std::string page = command_output("groff -man -Tutf8 -P-cbou ash-moors.6 2>&1");
+    const size_t own = page.find("Keys of your own");
+    ASSERT_NE(own, std::string::npos) << page;
+    const std::string section = page.substr(own, page.find("FILES", own) - own);
+    for (int k = 0; k < key_table_rows(); k++) {
+        const std::string action = key_table_action(k);
+        EXPECT_TRUE(names(section, action)) << "the manual page does not name " << action;
+    }
+}
+
 TEST(KeyDocuments, TheHelpBoxNamesEveryKeyOfPlay) {
     char text[4096];
     help_box_text(text, sizeof text);

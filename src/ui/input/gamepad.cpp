@@ -170,12 +170,12 @@ bool gamepad_input(const SDL_Event *event, int32_t mode, struct play_input *in) 
     if (event->type != SDL_CONTROLLERBUTTONDOWN) return false;
     const uint8_t button = event->cbutton.button;
     if (button == SDL_CONTROLLER_BUTTON_A && marked_key(mode)) {
-        *in = key_press_input(marked_key(mode), KMOD_NONE, mode);
+        *in = default_key_input(marked_key(mode), KMOD_NONE, mode);
         return true;
     }
     for (const struct pad_row &row : pad_rows) {
         if (row.button != button || !row_in_mode(row.mode, mode)) continue;
-        *in = key_press_input(row.key, row.mod, mode);
+        *in = default_key_input(row.key, row.mod, mode);
         return true;
     }
     return false;
@@ -206,7 +206,7 @@ int gamepad_step_due(uint32_t now, int32_t mode, struct play_input *in) {
     next_step = now + (repeating ? PAD_REPEAT_MS : PAD_FIRST_REPEAT_MS);
     repeating = true;
     if (mode == UI_PLAY || mode == UI_LOOK || mode == UI_HISTORY) { // the history scrolls
-        *in = key_press_input(keypad_steps[held_dy + 1][held_dx + 1], KMOD_NONE, mode);
+        *in = default_key_input(keypad_steps[held_dy + 1][held_dx + 1], KMOD_NONE, mode);
         return 2;
     }
     return move_mark(mode) ? 1 : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL_events.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "play/dispatch.h"
@@ -17,3 +18,27 @@ enum { KEYS_OF_REPLAY = -100 };
 struct play_input key_press_input(SDL_Keycode key, uint16_t mod, int32_t mode);
 // The same for an event; anything but a key press means nothing.
 struct play_input read_key(const SDL_Event *event, int32_t mode);
+// What the key means in the table alone, whatever the player bound: the pad and the pointer
+// stand for the keys their labels name.
+struct play_input default_key_input(SDL_Keycode key, uint16_t mod, int32_t mode);
+
+// The player's keys. An action is a name of the table's action column ("wait", "step_left",
+// "close"); a key name is a character ("w", "<"), a named key ("Space", "Page Up", "keypad 5",
+// "F5"), either after "Shift+", "Ctrl+" or "Alt+".
+enum { KEY_NAME_SIZE = 24 }; // the longest key name kept, and its end
+// Every key as the table has it.
+void clear_key_bindings(void);
+// `key_name` becomes a key of `action` in every mode the action works in: beside its keys when
+// `add`, else in their place. A key that another action already has where this one works, or
+// that would hide the boxes' digits or the name's letters, is refused. Returns 1, or 0 with the
+// reason in `why` (which names the other action and its key).
+int bind_key(const char *action, const char *key_name, bool add, char *why, size_t why_size);
+// A ready set of bindings: "laptop" (y u b n step diagonally) or "left_hand" (around W A S D).
+int bind_key_set(const char *set, char *why, size_t why_size);
+// The key lines bound (a ready set's included).
+int key_binding_count(void);
+// Any of the blank-separated `actions` has a binding.
+bool keys_rebound(const char *actions);
+// The keys of the blank-separated `actions` in `mode` as the help names them: "h j k l,
+// arrows, keypad 2 4 6 8", ". or keypad 5". "travel:stairs_up stairs_down" gives "t< or t>".
+void keys_text(const char *actions, int32_t mode, char *out, size_t size);

@@ -199,7 +199,7 @@ static bool play_click(const SDL_MouseButtonEvent *b, int px, int py, struct pla
     const int row = panel_row_at(px, py);
     if (row >= 0) {
         if (b->button != SDL_BUTTON_LEFT) return false;
-        *in = key_press_input(panel_keys[row].key, panel_keys[row].mod, UI_PLAY);
+        *in = default_key_input(panel_keys[row].key, panel_keys[row].mod, UI_PLAY);
         return true;
     }
     int x, y;
@@ -272,6 +272,6 @@ bool pointer_input(const SDL_Event *event, int32_t mode, struct play_input *in) 
         key = key_of_click_outside(px, py);
     }
     if (key == 0) return false;
-    *in = key_press_input(key, KMOD_NONE, mode);
+    *in = default_key_input(key, KMOD_NONE, mode);
     return true;
 }

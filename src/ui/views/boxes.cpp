@@ -392,10 +392,83 @@ static void creature_letters(char *first, char *second) {
 
 char help_seed_text[HELP_SEED_COLUMNS + 1];
 
+// The help's rows that name keys the player may bind: the row, the mode whose keys it names,
+// the actions (as keys_text reads them), and how the keys stand in the row.
+enum { KEY_COLUMN = 3, KEY_COLUMNS = 31, CLOSE_ROW_COLUMNS = 62 };
+enum { IN_KEY_COLUMN, CENTRED };
+// row, mode, actions, place, after
+static const struct {
+    int row;
+    int32_t mode;
+    const char *actions;
+    int place;
+    const char *after;
+} help_key_rows[] = {
+    {3,  UI_PLAY,       "step_left step_down step_up step_right",                    IN_KEY_COLUMN, ""                    },
+    {4,  UI_PLAY,       "step_up_left step_up_right step_down_left step_down_right", IN_KEY_COLUMN, ""                    },
+    {6,  UI_PLAY,       "wait",                                                      IN_KEY_COLUMN, ""                    },
+    {7,  UI_PLAY,       "stairs_up stairs_down",                                     IN_KEY_COLUMN, ""                    },
+    {8,  UI_PLAY,       "look",                                                      IN_KEY_COLUMN, ""                    },
+    {9,  UI_PLAY,       "travel:stairs_up stairs_down",                              IN_KEY_COLUMN, ""                    },
+    {10, UI_PLAY,       "explore",                                                   IN_KEY_COLUMN, ""                    },
+    {11, UI_PLAY,       "pick_up",                                                   IN_KEY_COLUMN, ""                    },
+    {12, UI_PLAY,       "drop",                                                      IN_KEY_COLUMN, ""                    },
+    {13, UI_PLAY,       "inventory",                                                 IN_KEY_COLUMN, ""                    },
+    {14, UI_PLAY,       "quit",                                                      IN_KEY_COLUMN, ""                    },
+    {15, UI_PLAY,       "help",                                                      IN_KEY_COLUMN, ""                    },
+    {16, UI_PLAY,       "history",                                                   IN_KEY_COLUMN, ""                    },
+    {17, UI_PLAY,       "next_look",                                                 IN_KEY_COLUMN, ""                    },
+    {18, UI_PLAY,       "fullscreen",                                                IN_KEY_COLUMN, ""                    },
+    {22, UI_PICKUP,     "close",                                                     IN_KEY_COLUMN, ", or a click outside"},
+    {23, UI_BOSS_SLAIN, "confirm",                                                   IN_KEY_COLUMN, ", or a click"        },
+    {36, UI_HELP,       "close confirm help",                                        CENTRED,       " closes this help."  },
+};
+static_assert(sizeof help_key_rows / sizeof help_key_rows[0] == HELP_KEY_ROWS,
+              "a text for every row that names keys");
+
+char help_key_text[HELP_KEY_ROWS][HELP_KEY_TEXT_SIZE];
+
+const char *help_key_row(int k, int32_t *mode) {
+    if (k < 0 || k >= HELP_KEY_ROWS) return "";
+    *mode = help_key_rows[k].mode;
+    return help_key_rows[k].actions;
+}
+
+// `text` in `columns` of `row`, from `column` on, blank-filled; a text too long ends in "..".
+static void put_in_row(char *row, int column, int columns, const char *text) {
+    const int length = (int)strlen(text);
+    for (int k = 0; k < columns; k++)
+        row[column + k] = k < length ? text[k] : ' ';
+    if (length > columns) row[column + columns - 2] = row[column + columns - 1] = '.';
+}
+
+// The rows whose keys the player bound, named as bound.
+static void name_keys_as_bound(char *text) {
+    for (int k = 0; k < HELP_KEY_ROWS; k++) {
+        if (!help_key_text[k][0]) continue;
+        char *row = text;
+        for (int n = 0; n < help_key_rows[k].row && row; n++)
+            row = strchr(row, '\n') ? strchr(row, '\n') + 1 : nullptr;
+        if (!row || strlen(row) < (size_t)HELP_COLUMNS) continue;
+        char keys[HELP_KEY_TEXT_SIZE + CLOSE_ROW_COLUMNS];
+        snprintf(keys, sizeof keys, "%.*s%.*s", HELP_KEY_TEXT_SIZE - 1, help_key_text[k],
+                 CLOSE_ROW_COLUMNS, help_key_rows[k].after);
+        if (help_key_rows[k].place == IN_KEY_COLUMN) {
+            put_in_row(row, KEY_COLUMN, KEY_COLUMNS, keys);
+        } else {
+            const int length = (int)strlen(keys);
+            const int left = length < CLOSE_ROW_COLUMNS ? (CLOSE_ROW_COLUMNS - length) / 2 : 0;
+            put_in_row(row, 1, CLOSE_ROW_COLUMNS, "");
+            put_in_row(row, 1 + left, CLOSE_ROW_COLUMNS - left, keys);
+        }
+    }
+}
+
 void help_box_text(char *text, size_t size) {
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
     snprintf(text, size, help_box_format, first, second, help_seed_text);
+    name_keys_as_bound(text);
 }
 
 // The help's text as it stands (the pad's, or the keys' with the mouse's rows once it was

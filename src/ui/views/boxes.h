@@ -16,6 +16,13 @@ void help_box_text(char *text, size_t size);
 enum { HELP_SEED_COLUMNS = 60 };
 extern char help_seed_text[HELP_SEED_COLUMNS + 1];
 
+// The help's rows that name keys the player may bind: the actions whose keys row `k` names (as
+// keys_text reads them) and the mode they are keys of. help_key_text[k] is their keys as bound,
+// which the settings fill in; "" keeps the row as it reads with the table's keys.
+enum { HELP_KEY_ROWS = 18, HELP_KEY_TEXT_SIZE = 64 };
+const char *help_key_row(int k, int32_t *mode);
+extern char help_key_text[HELP_KEY_ROWS][HELP_KEY_TEXT_SIZE];
+
 // A place in the box that is up that a pointer or a pad can take: its rectangle in the picture's
 // pixels and the key it stands for (0 for none: the name entry's field).
 struct box_choice {
