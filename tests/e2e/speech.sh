@@ -71,8 +71,11 @@ keys period F3 F3
 quit_game "without the library"
 [ "$(grep -c . "$work/said")" = "$said_before" ] || fail "more was said: $(cat "$work/said")"
 
-# No service at all where the address points: told too, and the game plays on.
-SPEECHD_ADDRESS="unix_socket:$work/nothing-here" start_game "$game"
+# No service at all where the address points, and none the client library can start there
+# (it would start speech-dispatcher, where installed, by SPEECHD_CMD): told too, and the game
+# plays on.
+SPEECHD_ADDRESS="unix_socket:$work/nothing-here" SPEECHD_CMD="$work/no-speech-dispatcher" \
+    start_game "$game"
 wait_window
 log_row_holds "Speech is not available: the speech service" &&
     pass "with no service to reach the log says so" || fail "no word of the missing service"
