@@ -199,7 +199,7 @@ Module.preRun = (Module.preRun || []).concat(function () {
   Module.frameDrawn = function () {
     drawn();
     var screen = Module.watching ? 0 : Module._ash_screen();
-    button.style.display = screen === SCREEN_NAME || screen === SCREEN_GAME_OVER ? 'block'
+    button.style.display = screen === SCREEN_NAME || screen === SCREEN_ENDED ? 'block'
                                                                                   : 'none';
   };
 })();

@@ -248,7 +248,9 @@ class Browser:
                                     text=True, check=False)
         found = xdotool([XDOTOOL, 'search', '--sync', '--onlyvisible', '--class', 'firefox'])
         window = (found.stdout.split() or ['none'])[0]
-        xdotool([XDOTOOL, 'mousemove', '--window', window, str(WIDTH // 2), str(HEIGHT // 2),
+        # At the right edge of the page, where the game's picture has the panel's edge, over
+        # which the pointer left at rest marks nothing.
+        xdotool([XDOTOOL, 'mousemove', '--window', window, str(WIDTH - 4), str(HEIGHT // 2),
                  'click', '1'])
         if self.window_manager:
             xdotool([XDOTOOL, 'windowactivate', '--sync', window])
