@@ -649,6 +649,10 @@ def failing_copies(site, served):
             os.truncate(path, os.path.getsize(path) // 2)
 
 
+NOT_THE_LOCKS_NOTICE = ('document.getElementById("notice-title").textContent !== '
+                        '"The game is open in another tab."')
+
+
 def failures_to_start(run, browser):
     """Each file missing or broken, and a browser without WebGL: a notice that says what to do,
     with Reload, and no frame; until then the loading line."""
@@ -661,7 +665,10 @@ def failures_to_start(run, browser):
         if preload:
             tab.add_preload(preload)
         tab.navigate(browser.url + folder)
-        tab.wait_for(NEW_PAGE + NOTICE_SHOWN, 60, 'the notice with %s' % what)
+        # The page left a moment ago may hold the one game's lock a little longer: the notice
+        # that says so waits for it, and gives way.
+        tab.wait_for(NEW_PAGE + NOTICE_SHOWN + ' && ' + NOT_THE_LOCKS_NOTICE, 60,
+                     'the notice with %s' % what)
         title, button = tab.evaluate(NOTICE)
         text = tab.evaluate('document.getElementById("notice-text").textContent')
         if title != STARTS[why] or button != 'Reload' or len(text) < 40:
