@@ -112,8 +112,8 @@ int main(int argc, char **argv) {
         }
         // Waited for, the save let the commands held go to the file.
         struct stat st;
-        const std::string rec = std::string(getenv("XDG_DATA_HOME")) +
-                                "/ash-moors/recordings/current.rec";
+        const std::string rec =
+            std::string(getenv("XDG_DATA_HOME")) + "/ash-moors/recordings/current.rec";
         if (stat(rec.c_str(), &st) != 0 ||
             st.st_size < RECORDING_HEADER_SIZE + HELD_ENTRY_LIMIT * RECORDING_ENTRY_SIZE)
             return fail("the save held back was not waited for once its commands filled memory");
