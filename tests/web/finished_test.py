@@ -75,6 +75,7 @@ LISTED = '''Array.from(document.querySelectorAll("#games-list li"), li => [
   Array.from(li.querySelectorAll("button"), b => b.textContent)])'''
 
 BOTH = ['Download the recording', 'Download the story']
+LISTED_BUTTONS = BOTH + ['Watch']
 
 
 def brink_game(program, folder, game):
@@ -159,7 +160,8 @@ def expect_listed(run, heroes, what):
     page.wait_for(SHOWN % 'games', 10, 'the list of finished games')
     listed = page.evaluate(LISTED)
     if len(listed) != len(heroes) or any(
-            not re.fullmatch(r'%s, \d{4}-\d\d-\d\d \d\d:\d\d' % hero, row[0]) or row[1] != BOTH
+            not re.fullmatch(r'%s, \d{4}-\d\d-\d\d \d\d:\d\d' % hero, row[0])
+            or row[1] != LISTED_BUTTONS
             for hero, row in zip(heroes, listed)):
         raise Failure('%s the list of finished games shows %s, not the games of %s' % (
             what, listed, heroes))
@@ -234,6 +236,13 @@ def finished_games(run, browser, death, victory):
     page.wait_for(SHOWN % 'games-button', 10, 'the list\'s button after a reload')
     if expect_listed(run, [death['hero']], 'after a reload') != made:
         raise Failure('after a reload the list gives other files')
+    # Its Watch plays its recording in the page, the panel telling the replay's turn of the
+    # recording's whole game.
+    click(page, 'button#games-button', 'Finished games')
+    page.wait_for(SHOWN % 'games', 10, 'the list of finished games')
+    click(page, '#games-list li:nth-child(1) button', 'Watch')
+    page.wait_for('Module.watching && /^REPLAY [^]*\\nof [1-9][0-9]*$/.test('
+                  'Module.replayRows || "")', 10, 'the finished game watched')
     # A victory too; Escape then leaves the hero in the won game, without the bar.
     resume_in_page(run, browser, victory)
     if ends_in_page(run, victory, [death['hero']])[1] != made[0]:
