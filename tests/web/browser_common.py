@@ -2,6 +2,7 @@
 waits, the frame grab and the static server."""
 import ctypes
 import os
+import shutil
 import signal
 import socket
 import sys
@@ -102,6 +103,36 @@ class Waits:
         if since is None:
             since = self.evaluate(WAKE)
         self.wait_for(SETTLED % since, timeout, 'the game to draw and rest (it stopped?)')
+
+
+def checked_in(page_of, checks):
+    """Runs `checks()`; a failure shows the page's last console lines (`page_of()` gives the
+    page, which the checks may change), and the page's console errors fail it afterwards."""
+    try:
+        checks()
+    except Failure:
+        page = page_of()
+        print('The page\'s console:', file=sys.stderr)
+        for kind, text in page.console[-40:]:
+            print('  %s: %s' % (kind, text), file=sys.stderr)
+        for error in page.errors:
+            print('  %s' % error, file=sys.stderr)
+        raise
+    if page_of().errors:
+        raise Failure('console errors:\n  ' + '\n  '.join(page_of().errors))
+
+
+def test_status(folder, test):
+    """`test()`'s exit status: 1 on a failure, told, with its `folder` kept to look into; else 0,
+    the folder removed."""
+    try:
+        test()
+    except Failure as failure:
+        print('FAILED: %s' % failure, file=sys.stderr)
+        print('(kept %s)' % folder, file=sys.stderr)
+        return 1
+    shutil.rmtree(folder, ignore_errors=True)
+    return 0
 
 
 def die_with_parent():

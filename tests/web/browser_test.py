@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
 import recordings  # noqa: E402
 import touch  # noqa: E402
-from browser_common import Failure, Silent, read_ppm  # noqa: E402
+from browser_common import Failure, Silent, checked_in, read_ppm, test_status  # noqa: E402
 
 # Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
 # here, and a wrong glyph, colour or place differs by far more.
@@ -727,7 +727,8 @@ def main():
         print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
         return 77
     folder = tempfile.mkdtemp(prefix='ash-web-test-')
-    try:
+
+    def test():
         os.mkdir(os.path.join(folder, 'reference'))
         references, regions = load_references(args.reference, os.path.join(folder, 'reference'))
         served = os.path.join(folder, 'served')
@@ -742,8 +743,9 @@ def main():
         with browser_type(served) as browser:
             run = Run(browser.page, references, regions, folder, args.desktop)
             started = time.monotonic()
-            try:
-                game = browser.url + 'game/'
+            game = browser.url + 'game/'
+
+            def checks():
                 play(run, game)
                 closed_tab_resumes(run, browser, game)
                 second_tab_refused(run, browser, game)
@@ -761,25 +763,12 @@ def main():
                 port = int(browser.url.rstrip('/').rsplit(':', 1)[1])
                 plays_offline(run, browser, game)
                 plays_on_a_silent_network(run, browser, game, port)
-            except Failure:
-                print('The page\'s console:', file=sys.stderr)
-                for kind, text in run.page.console[-40:]:
-                    print('  %s: %s' % (kind, text), file=sys.stderr)
-                for error in run.page.errors:
-                    print('  %s' % error, file=sys.stderr)
-                raise
+            checked_in(lambda: run.page, checks)
             if run.page.dialogs:
                 raise Failure('the page opened dialogs: %s' % run.page.dialogs)
-            if run.page.errors:
-                raise Failure('console errors:\n  ' + '\n  '.join(run.page.errors))
             print('web build passed in %s in %.1f s of browsing' % (
                 args.browser, time.monotonic() - started))
-    except Failure as failure:
-        print('FAILED: %s' % failure, file=sys.stderr)
-        print('(kept %s)' % folder, file=sys.stderr)
-        return 1
-    shutil.rmtree(folder, ignore_errors=True)
-    return 0
+    return test_status(folder, test)
 
 
 if __name__ == '__main__':

@@ -27,7 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import Failure  # noqa: E402
+from browser_common import Failure, checked_in, test_status  # noqa: E402
 
 # The games brink_game plays: (its outcome, the seed it starts from).
 DEATH = ('death', 7)
@@ -264,7 +264,8 @@ def main():
         print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
         return 77
     folder = tempfile.mkdtemp(prefix='ash-finished-test-')
-    try:
+
+    def test():
         death = brink_game(args.brink, os.path.join(folder, 'death'), DEATH)
         victory = brink_game(args.brink, os.path.join(folder, 'victory'), VICTORY)
         served = os.path.join(folder, 'served')
@@ -278,23 +279,10 @@ def main():
         with driver.Browser(served) as browser:
             run = {'page': browser.page, 'folder': folder, 'desktop': args.desktop}
             started = time.monotonic()
-            try:
-                finished_games(run, browser, death, victory)
-            except Failure:
-                print('The page\'s console:', file=sys.stderr)
-                for kind, text in browser.page.console[-40:]:
-                    print('  %s: %s' % (kind, text), file=sys.stderr)
-                raise
-            if browser.page.errors:
-                raise Failure('console errors:\n  ' + '\n  '.join(browser.page.errors))
+            checked_in(lambda: browser.page, lambda: finished_games(run, browser, death, victory))
             print('finished games passed in %s in %.1f s of browsing' % (
                 args.browser, time.monotonic() - started))
-    except Failure as failure:
-        print('FAILED: %s' % failure, file=sys.stderr)
-        print('(kept %s)' % folder, file=sys.stderr)
-        return 1
-    shutil.rmtree(folder, ignore_errors=True)
-    return 0
+    return test_status(folder, test)
 
 
 if __name__ == '__main__':

@@ -17,10 +17,9 @@ import re
 import subprocess
 import sys
 import tempfile
-import shutil
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import HEIGHT, WIDTH, Failure  # noqa: E402
+from browser_common import HEIGHT, WIDTH, Failure, checked_in, test_status  # noqa: E402
 
 STARTED = ('!window.leftPage && typeof Module === "object" && Module.frames > 0 && '
            'Module.resting')
@@ -117,26 +116,14 @@ def main():
         print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
         return 77
     args.folder = tempfile.mkdtemp(prefix='ash-fullscreen-test-')
-    try:
+
+    def test():
         import firefox
         for screen in SCREENS:
             with firefox.Browser(args.site, screen, window_manager=True) as browser:
-                try:
-                    fullscreen_on_the_screen(args, browser)
-                except Failure:
-                    print('The page\'s console:', file=sys.stderr)
-                    for kind, text in browser.page.console[-40:]:
-                        print('  %s: %s' % (kind, text), file=sys.stderr)
-                    raise
-                if browser.page.errors:
-                    raise Failure('console errors:\n  ' + '\n  '.join(browser.page.errors))
+                checked_in(lambda: browser.page, lambda: fullscreen_on_the_screen(args, browser))
             print('fullscreen passed in firefox on a screen of %d x %d' % screen)
-    except Failure as failure:
-        print('FAILED: %s' % failure, file=sys.stderr)
-        print('(kept %s)' % args.folder, file=sys.stderr)
-        return 1
-    shutil.rmtree(args.folder, ignore_errors=True)
-    return 0
+    return test_status(args.folder, test)
 
 
 if __name__ == '__main__':

@@ -26,7 +26,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
-from browser_common import HEIGHT, WIDTH, Failure, read_ppm  # noqa: E402
+from browser_common import (HEIGHT, WIDTH, Failure, checked_in, read_ppm,  # noqa: E402
+                            test_status)
 
 CELL = 16  # the window's grid
 TEXEL = 2  # pixels a texel of the 8 x 8 atlas glyph covers in a cell
@@ -315,7 +316,8 @@ def main():
         print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
         return 77
     folder = tempfile.mkdtemp(prefix='ash-web-replay-')
-    try:
+
+    def test():
         desktop = os.path.join(folder, 'desktop')
         os.mkdir(desktop)
         plan, frames = make_frames(args.frames, desktop)
@@ -334,26 +336,16 @@ def main():
         with browser_type(served) as browser:
             run = Run(browser, args, folder, frames)
             started = time.monotonic()
-            try:
+
+            def checks():
                 watched_by_address(run, plan, browser.url)
                 watched_over_a_game(run, plan, browser.url, recording)
                 watched_after_the_end(run, plan, recording)
                 refusals(run, browser.url, folder)
-            except Failure:
-                print('The page\'s console:', file=sys.stderr)
-                for kind, text in run.page.console[-40:]:
-                    print('  %s: %s' % (kind, text), file=sys.stderr)
-                raise
-            if run.page.errors:
-                raise Failure('console errors:\n  ' + '\n  '.join(run.page.errors))
+            checked_in(lambda: run.page, checks)
             print('the replay passed in %s in %.1f s of browsing' % (
                 args.browser, time.monotonic() - started))
-    except Failure as failure:
-        print('FAILED: %s' % failure, file=sys.stderr)
-        print('(kept %s)' % folder, file=sys.stderr)
-        return 1
-    shutil.rmtree(folder, ignore_errors=True)
-    return 0
+    return test_status(folder, test)
 
 
 if __name__ == '__main__':
