@@ -138,6 +138,7 @@ bool viewer_frame(struct replay_viewer *v, uint32_t tick) {
     }
     name_banner(v);
     update_play((uint32_t)v->now);
+    tell_speech_failure();
     draw_frame_at((uint32_t)v->now);
     speech_after_frame();
     return true;

@@ -223,6 +223,7 @@ static void run_frame_with(uint32_t now, const SDL_Event *event, const struct pl
         take_walk_step(now);
         take_frame_events(now);
     }
+    tell_speech_failure();
     draw_frame_at(now);
     speech_after_frame();
 }

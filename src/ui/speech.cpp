@@ -167,13 +167,16 @@ static void box_words(const char *box, char *out, size_t size) {
     }
 }
 
-void speech_after_frame(void) {
+void tell_speech_failure(void) {
     char why[256];
     if (platform_speech_failure(why, sizeof why) && !unavailable) {
         unavailable = true;
         speaking = false;
         log_message(unavailable_line, why);
     }
+}
+
+void speech_after_frame(void) {
     if (!speaking) return;
     if (ui_mode != said.mode) {
         said.mode = ui_mode;

@@ -18,8 +18,11 @@ void start_speech(int asked, bool remember);
 void toggle_speech(void);
 // F4: the hero's health, damage and level, and the creatures in sight with their directions.
 void speak_status(void);
+// Before each frame is drawn: a failure of the speech service told once in the log (the service's
+// thread wakes the loop for it).
+void tell_speech_failure(void);
 // After each frame is drawn: what the look, the boxes and the marks now show, said where it
-// changed; a failure of the speech service told once in the log.
+// changed.
 void speech_after_frame(void);
 // The status line F4 says, for the tests.
 void status_line(char *out, unsigned long size);

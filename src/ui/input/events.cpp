@@ -21,6 +21,7 @@ enum event_use event_use(const SDL_Event *event) {
         }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+    case SDL_USEREVENT: // a thread's news for the picture (the speech service's failure)
         return EVENT_REDRAW;
     default:
         return EVENT_UNUSED;

@@ -1,5 +1,6 @@
 #include "ui/platform/platform_speech.h"
 
+#include <SDL2/SDL_events.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <speech-dispatcher/libspeechd.h>
@@ -32,12 +33,18 @@ static pthread_t speaker;
 static bool started, failed, failure_told;
 static char failure[256];
 
+// The failure kept for the main thread, which a user event wakes: a game at rest draws no frame
+// of its own, and would tell it only at the next key.
 static void fail_with(const char *why) {
     pthread_mutex_lock(&lock);
     if (!failed) snprintf(failure, sizeof failure, "%s", why);
     failed = true;
     queue_count = 0;
     pthread_mutex_unlock(&lock);
+    SDL_Event wake;
+    memset(&wake, 0, sizeof wake);
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 // The speech thread: connects, then says what comes, in order, until the connection fails.
