@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_test.h"
 #include "fixtures.h"
 #include "game/entities.h"
 #include "game/items.h"
@@ -194,15 +195,7 @@ std::vector<shown> draw_level(const std::set<int> &kinds, uint32_t *text, int te
     return out;
 }
 
-class ColourBlind : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(harness_start()); }
-    void TearDown() override {
-        current_look = LOOK_DEFAULT;
-        ui_mode = UI_PLAY;
-        clear_message_log();
-    }
-};
+class ColourBlind : public DrawingTest {};
 
 } // namespace
 

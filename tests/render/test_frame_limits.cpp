@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_test.h"
 #include "fixtures.h"
 #include "game/entities.h"
 #include "game/message_log.h"
@@ -55,15 +56,7 @@ void open_floor(void) {
         }
 }
 
-class FrameLimits : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(harness_start()); }
-    void TearDown() override {
-        current_look = LOOK_DEFAULT;
-        ui_mode = UI_PLAY;
-        clear_message_log();
-    }
-};
+class FrameLimits : public DrawingTest {};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing_test.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
@@ -112,15 +113,7 @@ drawn draw_in(enum look look) {
     return d;
 }
 
-class Palette : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(harness_start()); }
-    void TearDown() override {
-        current_look = LOOK_DEFAULT;
-        ui_mode = UI_PLAY;
-        clear_message_log();
-    }
-};
+class Palette : public DrawingTest {};
 
 } // namespace
 
