@@ -11,9 +11,7 @@ probe="$(dirname "$game")/libbox_probe_library.so"
 work=$(mktemp -d /tmp/ash-error-display.XXXXXX)
 holder=""
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-pass() { echo "ok: $*"; }
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.bash"
 [ -f "$probe" ] || { echo "no $probe beside the program" >&2; exit 1; }
 export SDL_VIDEODRIVER=offscreen
 unset DISPLAY WAYLAND_DISPLAY
@@ -63,5 +61,4 @@ done
 flock -n "$lock" true 2>/dev/null && { echo "the lock was not taken" >&2; exit 1; }
 run_case "a second copy" "$game" "already running for this player"
 
-[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "all checks passed"
+finish

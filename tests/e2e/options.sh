@@ -13,23 +13,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/home" # the player's folder of this test alone
 unset DISPLAY WAYLAND_DISPLAY
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+. "$src/tests/e2e/checks.bash"
 
-run() { # run ARGS...: sets status, and out and err to the program's two outputs (124: stuck)
-    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
-
-run -h
+run_game -h
 short_help=$out
-run --help
+run_game --help
 [ "$status" = 0 ] && pass "--help exits 0" || fail "--help: status $status"
 [ "$out" = "$short_help" ] && pass "-h prints the same help" || fail "-h: '$short_help'"
 for want in "Usage: ash-moors" "--seed N" "--new" "--records" "-h, --help" "--version" "Keys:" "h j k l" \
@@ -39,11 +27,11 @@ done
 [ -z "$err" ] && pass "--help writes only to standard output" || fail "--help on stderr: $err"
 
 version=$(sed -n 's/^project(ash_moors VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")
-run --version
+run_game --version
 [ "$status" = 0 ] && [ "$out" = "ash-moors $version" ] && pass "--version prints $out" ||
     fail "--version: status $status, '$out' (the project's version is '$version')"
 
-run --records
+run_game --records
 [ "$status" = 0 ] && pass "--records without records exits 0" || fail "--records: status $status"
 case "$out" in "No finished games yet"*) pass "and says so" ;; *) fail "--records: '$out'" ;; esac
 mkdir -p "$XDG_DATA_HOME/ash-moors"
@@ -51,7 +39,7 @@ printf '%s\n' "2026-01-02 10:00	Ann	death	2	900	14" "2026-01-03 11:00	Bo	victory
     "a line that is no record" "2026-01-04 12:00	Cy	victory	3	1500	41" \
     "2026-01-05 13:00	Di	death	3	300	9" "2026-01-06 14:00	Ed	death	2	1200	20" \
     >"$XDG_DATA_HOME/ash-moors/records"
-run --records
+run_game --records
 [ "$status" = 0 ] && pass "--records exits 0" || fail "--records with records: status $status"
 order=$(echo "$out" | awk 'NR > 1 { print $4 }' | tr '\n' ' ')
 [ "$order" = "Cy Bo Di Ed Ann " ] && pass "best first: victories by fewest turns, then deaths by depth and turns" ||
@@ -64,13 +52,13 @@ today=$(date -u +%Y-%m-%d)
 printf '%s\n' "2026-01-07 15:00	Fay	death	1	50	2	daily $today" \
     "2026-01-07 16:00	Gus	victory	3	3000	70	daily $today try 2" \
     "2026-01-01 16:00	Hal	victory	3	1000	70	daily 2026-01-01" >>"$XDG_DATA_HOME/ash-moors/records"
-run --records --daily
+run_game --records --daily
 daily=$(echo "$out" | awk 'NR > 1 { print $4 }' | tr '\n' ' ')
 [ "$status" = 0 ] && [ "$daily" = "Gus Fay " ] && echo "$out" | grep -q "$today try 2" &&
     pass "--records --daily lists today's daily games, marked with their tries" ||
     fail "--records --daily: status $status, '$daily' in:
 $out"
-run --records
+run_game --records
 echo "$out" | grep "Hal" | grep -q "2026-01-01" && echo "$out" | grep "Cy" | grep -q " -$" &&
     pass "--records marks the daily games, and the others with a dash" || fail "--records: $out"
 refused "--daily with --seed" "takes no --seed" --daily --seed 7
@@ -80,7 +68,7 @@ refused "--records with --seed" "takes no other option but --daily" --records --
 refused() { # refused WHAT NAMED ARGS...: status 2, two lines on stderr, the first naming NAMED
     local what=$1 named=$2
     shift 2
-    run "$@"
+    run_game "$@"
     local first second lines
     first=$(sed -n 1p "$work/err")
     second=$(sed -n 2p "$work/err")
@@ -111,18 +99,18 @@ for good in 0 7 007 4294967295; do
 done
 
 # A saved game: --seed refuses before any window would open; the video starts first, here on
-# SDL's offscreen driver (a start that is not refused would run unseen until run's timeout).
+# SDL's offscreen driver (a start that is not refused would run unseen until run_game's timeout).
 brink="$(dirname "$game")/brink_save"
 "$brink" >/dev/null || fail "brink_save could not write a save"
 for seed in 7 0 4294967295; do
-    SDL_VIDEODRIVER=offscreen run --seed "$seed"
+    SDL_VIDEODRIVER=offscreen run_game --seed "$seed"
     [ "$status" = 2 ] && pass "--seed $seed while a game is saved exits 2" ||
         fail "--seed $seed with a save: $status"
     for want in "Doomed" "$XDG_DATA_HOME/ash-moors/save" "--new --seed $seed "; do
         grep -qF -- "$want" "$work/err" || fail "the refusal does not name '$want': $err"
     done
 done
-SDL_VIDEODRIVER=offscreen run --daily
+SDL_VIDEODRIVER=offscreen run_game --daily
 [ "$status" = 2 ] && grep -qF -- "--new --daily to set" "$work/err" &&
     pass "--daily while a game is saved exits 2 and names --new --daily" ||
     fail "--daily with a save: $status, $err"
@@ -130,12 +118,11 @@ SDL_VIDEODRIVER=offscreen run --daily
     fail "the save is gone after a refused --seed"
 kept=$(md5sum <"$XDG_DATA_HOME/ash-moors/save")
 # --new stops at the display, which is missing here, before it sets the save aside.
-run --new
+run_game --new
 [ "$status" = 1 ] && grep -q "No display available" "$work/err" ||
     fail "--new without a display: status $status, '$err'"
 [ "$(md5sum <"$XDG_DATA_HOME/ash-moors/save")" = "$kept" ] &&
     [ ! -e "$XDG_DATA_HOME/ash-moors/save.abandoned" ] && pass "--new without a display leaves the saved game where it was" ||
     fail "--new without a display moved or changed the save"
 
-[ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-echo "all checks passed"
+finish

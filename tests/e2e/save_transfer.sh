@@ -12,18 +12,7 @@ src=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-run() { # run ARGS...: sets status, and out and err to the program's two outputs (124: stuck)
-    timeout 20 "$game" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
+. "$src/tests/e2e/checks.bash"
 # Every file of the player's folder with its bytes' checksum, but the empty lock file.
 folder_state() {
     (cd "$XDG_DATA_HOME/ash-moors" && find . -type f ! -name lock -print0 | sort -z | xargs -0 md5sum)
@@ -33,12 +22,12 @@ folder_state() {
 export XDG_DATA_HOME="$work/there"
 "$(dirname "$game")/walk_save" >/dev/null || fail "walk_save could not write its save"
 walk="$XDG_DATA_HOME/ash-moors/save"
-run --export "$work/walk.save"
+run_game --export "$work/walk.save"
 [ "$status" = 0 ] && cmp -s "$work/walk.save" "$walk" && pass "--export writes the save byte for byte" ||
     fail "--export: status $status, $err"
 
 export XDG_DATA_HOME="$work/here"
-run --export "$work/none.save"
+run_game --export "$work/none.save"
 [ "$status" = 1 ] && [[ "$err" == *"no game is saved"* ]] && ! [ -e "$work/none.save" ] &&
     pass "--export without a save: status 1, told, nothing written" || fail "--export without a save: $status, $err"
 "$(dirname "$game")/brink_save" >/dev/null || fail "brink_save could not write its save"
@@ -54,7 +43,7 @@ printf '\xff' | dd of="$work/changed" bs=1 seek=$((size / 2)) conv=notrunc statu
 mkdir "$work/folder"
 before=$(folder_state)
 for bad in empty text cut changed folder missing; do
-    run --import "$work/$bad"
+    run_game --import "$work/$bad"
     if [ "$status" = 1 ] && [[ "$err" == *"is refused: "*"Nothing was changed."* ]] &&
         [ "$(folder_state)" = "$before" ]; then
         pass "--import refuses the $bad file: ${err#ash-moors: }"
@@ -66,30 +55,29 @@ done
 # The running game holds the player's lock (here this shell holds it, as the game would).
 exec 8>"$here/lock"
 flock 8
-run --import "$work/walk.save"
+run_game --import "$work/walk.save"
 [ "$status" = 1 ] && [[ "$err" == *"running"*"Nothing was changed."* ]] &&
     [ "$(folder_state)" = "$before" ] &&
     pass "--import while the game runs: refused, nothing changed" || fail "--import while running: $status, $err"
 exec 8>&-
 
-run --import "$work/walk.save"
+run_game --import "$work/walk.save"
 [ "$status" = 0 ] && cmp -s "$here/save" "$work/walk.save" && cmp -s "$here/save.replaced" "$work/brink.save" &&
     pass "--import installs the save byte for byte; the one before is save.replaced" ||
     fail "--import: status $status, $out, $err"
-run --import "$src/tests/save/fixtures/version1.save"
+run_game --import "$src/tests/save/fixtures/version1.save"
 [ "$status" = 0 ] && cmp -s "$here/save.replaced.2" "$work/walk.save" &&
     pass "a save of the format before is taken too; the one before is save.replaced.2" ||
     fail "--import of the format before: status $status, $err"
-run --export "$work/again.save"
+run_game --export "$work/again.save"
 [ "$status" = 0 ] && cmp -s "$work/again.save" "$here/save" && pass "and exported again" ||
     fail "--export after --import: status $status, $err"
 
 for args in "--import $work/walk.save --new" "--export $work/x --records" "--import" \
     "--import $work/walk.save --export $work/x"; do
     # shellcheck disable=SC2086
-    run $args
+    run_game $args
     [ "$status" = 2 ] || fail "$args: status $status, not 2"
 done
 
-[ "$failures" = 0 ] && echo "save_transfer: ok" || echo "save_transfer: $failures failures"
-[ "$failures" = 0 ]
+finish

@@ -1,6 +1,7 @@
 # Shared by the whole-program tests: a private Xvfb, the game started under it, keys typed
 # with xdotool, screenshots read back with xshot. Source it after setting `game` and `src`.
 # Every process started here is ended by its own id when the script exits.
+. "$src/tests/e2e/checks.bash"
 
 work=$(mktemp -d /tmp/ash-e2e.XXXXXX)
 # The player's folder (saved game, records, settings) of this test alone, never a real home's.
@@ -13,8 +14,6 @@ fresh_player_folder
 xvfb_pid=""
 wm_pid=""
 game_pid=""
-failures=0
-
 cleanup() {
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
@@ -23,13 +22,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-pass() { echo "ok: $*"; }
 
 # A server of its own, on the first free display number (-displayfd picks it atomically, so
 # tests running side by side never collide); its screen is XVFB_SCREEN (default 1600x900x24).
@@ -172,10 +164,4 @@ dismiss_error_box() {
         sleep 0.1
     done
     wait_exit 10
-}
-
-# finish: the script's verdict from the checks so far.
-finish() {
-    [ "$failures" = 0 ] || { echo "$failures checks failed" >&2; exit 1; }
-    echo "all checks passed"
 }

@@ -9,12 +9,7 @@
 set -u
 build=$1
 src=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+. "$src/tests/e2e/checks.bash"
 
 out=$(desktop-file-validate "$src/dist/ash-moors.desktop" 2>&1)
 status=$?
@@ -103,5 +98,4 @@ done
 echo "$text" | sed -n '/^BUGS/,/^AUTHORS/p' | grep -q "save" || fail "BUGS does not ask for the save"
 grep -q "@[A-Z_]*@" "$page" && fail "an unset placeholder in the manual page"
 
-[ "$failures" = 0 ] || { echo "$failures checks failed"; exit 1; }
-echo "dist: ok"
+finish
