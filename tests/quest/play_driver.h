@@ -591,3 +591,16 @@ inline enum driver_result driver_act(struct quest_driver *d) {
     if (!step_toward(d, altar->x, altar->y)) return DRIVER_STUCK;
     return DRIVER_PLAYING;
 }
+
+// A new game of seed `seed` played unaided until it ends, the driver finds a fault or it has
+// pressed `key_limit` keys: how it ended.
+inline enum driver_result play_unaided(struct quest_driver *d, uint32_t seed, long key_limit) {
+    new_game();
+    take_game_events();
+    quit_requested = 0;
+    driver_init(d, seed, false);
+    enum driver_result result = DRIVER_PLAYING;
+    while (result == DRIVER_PLAYING && d->keys < key_limit && !d->broken[0])
+        result = driver_act(d);
+    return result;
+}

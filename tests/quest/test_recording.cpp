@@ -21,31 +21,14 @@ int seed_count() {
     return n > 0 ? n : 200;
 }
 
-struct private_folder {
-    char path[256];
-};
-
-void make_private_folder(struct private_folder *f) {
-    const char *tmp = getenv("TMPDIR");
-    snprintf(f->path, sizeof f->path, "%s/recording-XXXXXX", tmp && tmp[0] ? tmp : "/tmp");
-    ASSERT_NE(mkdtemp(f->path), nullptr);
-    strncat(f->path, "/", sizeof f->path - strlen(f->path) - 1);
-}
-
 // Plays seed `seed` unaided under a recording; the finished recording's path, the outcome and
 // the final record's digest.
-std::string play_recorded(const struct private_folder *f, uint32_t seed, int *won,
-                          uint32_t *digest) {
+std::string play_recorded(const scratch_dir &dir, uint32_t seed, int *won, uint32_t *digest) {
+    const std::string folder = std::string(dir.path) + "/";
     char why[512];
-    EXPECT_TRUE(begin_recording(f->path, seed, false, why, sizeof why)) << why;
-    new_game();
-    take_game_events();
-    quit_requested = 0;
+    EXPECT_TRUE(begin_recording(folder.c_str(), seed, false, why, sizeof why)) << why;
     struct quest_driver d;
-    driver_init(&d, seed, false);
-    enum driver_result result = DRIVER_PLAYING;
-    while (result == DRIVER_PLAYING && d.keys < KEY_LIMIT && !d.broken[0])
-        result = driver_act(&d);
+    const enum driver_result result = play_unaided(&d, seed, KEY_LIMIT);
     EXPECT_TRUE(result == DRIVER_WON || result == DRIVER_DIED)
         << "seed " << seed << " did not end: " << d.reason << d.broken;
     *won = result == DRIVER_WON;
@@ -55,7 +38,7 @@ std::string play_recorded(const struct private_folder *f, uint32_t seed, int *wo
     EXPECT_TRUE(stem[0]) << why;
     if (getenv("RECORDING_DEBUG")) fprintf(stderr, "seed %u: %ld keys, %s\n", seed, d.keys, why);
     stop_recording();
-    return std::string(f->path) + "recordings/" + stem + ".rec";
+    return folder + "recordings/" + stem + ".rec";
 }
 
 // The program itself, as a bug report's reader runs it: the same final record.
@@ -72,14 +55,13 @@ void check_with_the_program(const std::string &path, uint32_t digest) {
 }
 
 TEST(QuestRecordings, EverySeedReplaysToTheSameOutcomeAndRecord) {
-    struct private_folder f;
-    make_private_folder(&f);
+    scratch_dir dir;
     const int seeds = seed_count();
     int won_games = 0;
     for (int seed = 1; seed <= seeds; seed++) {
         int won;
         uint32_t digest;
-        const std::string path = play_recorded(&f, (uint32_t)seed, &won, &digest);
+        const std::string path = play_recorded(dir, (uint32_t)seed, &won, &digest);
         won_games += won;
         static struct replay r;
         ASSERT_TRUE(load_replay(path.c_str(), &r)) << "seed " << seed << ": " << r.why;
@@ -96,9 +78,6 @@ TEST(QuestRecordings, EverySeedReplaysToTheSameOutcomeAndRecord) {
     }
     EXPECT_GT(won_games, 0);
     EXPECT_LT(won_games, seeds) << "both outcomes are among the seeds";
-
-    std::string clean = std::string("rm -rf '") + f.path + "'";
-    EXPECT_EQ(system(clean.c_str()), 0);
 }
 
 } // namespace

@@ -63,25 +63,15 @@ void expect_same(const struct replayed_state &a, const struct replayed_state &b,
     EXPECT_EQ(a.lines, b.lines);
 }
 
-// Seed `seed` played unaided under a recording in a private folder: the recording's path.
-std::string record_quest(uint32_t seed) {
-    const char *tmp = getenv("TMPDIR");
-    char folder[256];
-    snprintf(folder, sizeof folder, "%s/seek-XXXXXX", tmp && tmp[0] ? tmp : "/tmp");
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    strncat(folder, "/", sizeof folder - strlen(folder) - 1);
+// Seed `seed` played unaided under a recording in `dir`: the recording's path.
+std::string record_quest(const scratch_dir &dir, uint32_t seed) {
+    const std::string folder = std::string(dir.path) + "/";
     char why[512];
-    EXPECT_TRUE(begin_recording(folder, seed, false, why, sizeof why)) << why;
-    new_game();
-    take_game_events();
-    quit_requested = 0;
+    EXPECT_TRUE(begin_recording(folder.c_str(), seed, false, why, sizeof why)) << why;
     struct quest_driver d;
-    driver_init(&d, seed, false);
-    enum driver_result result = DRIVER_PLAYING;
-    while (result == DRIVER_PLAYING && d.keys < KEY_LIMIT && !d.broken[0])
-        result = driver_act(&d);
+    play_unaided(&d, seed, KEY_LIMIT);
     stop_recording();
-    return std::string(folder) + "recordings/current.rec";
+    return folder + "recordings/current.rec";
 }
 
 // The state a replay from the start reaches before entry `entry`.
@@ -96,7 +86,8 @@ struct replayed_state from_the_start(struct replay *r, size_t entry) {
 TEST(ReplaySeek, EverySeekLandsWhereTheReplayFromTheStartDoes) {
     for (uint32_t seed : SEEDS) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        const std::string path = record_quest(seed);
+        scratch_dir dir;
+        const std::string path = record_quest(dir, seed);
         static struct replay r;
         ASSERT_TRUE(load_replay(path.c_str(), &r)) << r.why;
         ASSERT_EQ(index_replay(&r), 1) << r.why;

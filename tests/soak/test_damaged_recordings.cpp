@@ -34,21 +34,12 @@ uint32_t next_number(struct mutation_random *r) {
 
 // A finished recording of GAME_SEED's game, played unaided by the quest driver.
 std::vector<unsigned char> recorded_game(void) {
-    const char *tmp = getenv("TMPDIR");
-    std::string folder = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/damaged-XXXXXX";
-    std::vector<char> name(folder.begin(), folder.end());
-    name.push_back('\0');
-    EXPECT_NE(mkdtemp(name.data()), nullptr);
-    folder = std::string(name.data()) + "/";
+    scratch_dir dir;
+    const std::string folder = std::string(dir.path) + "/";
     char why[512];
     EXPECT_TRUE(begin_recording(folder.c_str(), GAME_SEED, false, why, sizeof why)) << why;
-    new_game();
-    take_game_events();
     struct quest_driver d;
-    driver_init(&d, GAME_SEED, false);
-    enum driver_result result = DRIVER_PLAYING;
-    while (result == DRIVER_PLAYING && d.keys < 20000)
-        result = driver_act(&d);
+    const enum driver_result result = play_unaided(&d, GAME_SEED, 20000);
     char stem[RECORDING_STEM_SIZE];
     finish_recording(result == DRIVER_WON, stem, why, sizeof why);
     stop_recording();
