@@ -66,6 +66,18 @@ void set_the_scene(void) {
     ui_mode = UI_INVENTORY;
 }
 
+// The picture of each part drawn whole at T, in the frame loop's order, nothing left out.
+std::vector<uint32_t> every_part_drawn_whole(void) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
+    draw_messages();
+    draw_side_panel();
+    draw_boxes();
+    return window_pixels();
+}
+
 TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     ASSERT_TRUE(harness_start());
     set_the_scene();
@@ -99,14 +111,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
 
     // The reference: each part at T, in the loop's order, and the boxes' light grey.
     glColor3f(0.0f, 1.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-    draw_messages();
-    draw_side_panel();
-    draw_boxes();
-    const std::vector<uint32_t> reference = window_pixels();
+    const std::vector<uint32_t> reference = every_part_drawn_whole();
 
     int differ = 0, first = -1;
     for (size_t i = 0; i < frame.size(); i++)
@@ -150,14 +155,7 @@ TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
         ui_mode = mode;
         draw_frame_at(T);
         const std::vector<uint32_t> frame = window_pixels();
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram_(font_program);
-        glBindTexture(GL_TEXTURE_2D, font_texture);
-        draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-        draw_messages();
-        draw_side_panel();
-        draw_boxes();
-        const std::vector<uint32_t> reference = window_pixels();
+        const std::vector<uint32_t> reference = every_part_drawn_whole();
         int differ = 0;
         for (size_t i = 0; i < frame.size(); i++)
             differ += frame[i] != reference[i];
