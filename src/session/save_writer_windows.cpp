@@ -89,3 +89,8 @@ int finished_save_write(bool wait, char *why) {
 void wait_for_save_write(void) {
     join_writer();
 }
+
+bool save_write_on_its_way(void) {
+    if (running && WaitForSingleObject(writer, 0) == WAIT_OBJECT_0) take_end();
+    return running;
+}
