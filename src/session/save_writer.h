@@ -21,3 +21,6 @@ void wait_for_save_write(void);
 // and work held for it go to the recording), never waiting. Its result is still told by
 // finished_save_write.
 bool save_write_on_its_way(void);
+// Work waits for the write on its way (a game's end): it goes on in the normal class, no longer
+// below every other thread. Never waits.
+void hurry_save_write(void);

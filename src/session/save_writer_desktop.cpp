@@ -138,6 +138,10 @@ bool save_write_on_its_way(void) {
     return in_flight;
 }
 
+void hurry_save_write(void) {
+    if (in_flight && writer_started) set_writer_class(SCHED_OTHER);
+}
+
 // Not in the header: only the tests hold the writer back, to see that nothing waits for it.
 void hold_back_save_writer(bool hold) {
     held_back.store(hold);

@@ -29,3 +29,5 @@ void wait_for_save_write(void) {}
 bool save_write_on_its_way(void) {
     return false;
 }
+
+void hurry_save_write(void) {}

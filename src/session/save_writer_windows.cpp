@@ -90,6 +90,10 @@ void wait_for_save_write(void) {
     join_writer();
 }
 
+void hurry_save_write(void) {
+    if (running) SetThreadPriority(writer, THREAD_PRIORITY_NORMAL);
+}
+
 bool save_write_on_its_way(void) {
     if (running && WaitForSingleObject(writer, 0) == WAIT_OBJECT_0) take_end();
     return running;

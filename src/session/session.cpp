@@ -41,6 +41,7 @@ static bool game_seed_known; // the game in progress was made from `game_seed`
 static uint32_t game_seed;   //
 static int32_t daily_try;    // its try, when the seed is a daily one
 static bool save_due;        // an autosave the frame called for, started after its swap
+static bool won_save_due;    // the victory's, started once no save is on its way
 static bool told_in_log;     // a line was told since session_after_frame asked
 
 // The games that ended, as they stood, until their files are kept: at once, or while a save is
@@ -125,20 +126,28 @@ int keep_game(char *why) {
         return 0;
     }
     settle_autosave(true);
-    save_due = false; // this save is the one due
+    save_due = won_save_due = false; // this save is the one due
     return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
 // Saves on the way off the frame's path: after the frame's swap the game is packed, and
 // checked, compressed, written and synced by the save writer; a failure is told once the write
-// has ended (at once where it is written at once). A write still on its way is not waited for:
-// the save stays due until it has ended.
+// has ended (at once where it is written at once). An autosave waits for the write before it
+// (the one wait of a game in play, so that every save lands); the victory's does not, and
+// starts once that write has ended.
 static void start_due_save(void) {
-    if (!save_due || save_write_on_its_way()) return;
-    save_due = false;
+    if (won_save_due && !save_write_on_its_way()) save_due = true;
+    if (!save_due) return;
+    save_due = won_save_due = false;
     if (!mode_is_kept(ui_mode)) return; // the game ended before the write before did
     start_save_write(save_file);        // noted in the recording once written
     settle_autosave(false);
+}
+
+// `job` after the write on its way, if one is, which then goes on without delay.
+static void after_save_write(void (*job)(void)) {
+    if (save_write_on_its_way()) hurry_save_write();
+    after_held_entries(job);
 }
 
 // After the write on its way, if one is: it would bring the file back.
@@ -151,8 +160,8 @@ static void remove_finished_save(void) {
 }
 
 static void remove_save(void) {
-    save_due = false;
-    after_held_entries(remove_finished_save);
+    save_due = won_save_due = false;
+    after_save_write(remove_finished_save);
 }
 
 // The oldest game ended and not yet kept: its recording, story and records line.
@@ -185,7 +194,7 @@ static void record_finished_game(int won) {
     describe_finished_game(g, won, time(nullptr), &p->line);
     session_daily_game(p->line.daily, &p->line.daily_try);
     describe_game_end(won, &p->end);
-    after_held_entries(keep_finished_game);
+    after_save_write(keep_finished_game);
 }
 
 int prepare_session(const struct start_options *options) {
@@ -365,7 +374,7 @@ void session_note_frame_events(uint32_t events) {
             remove_save();
         } else if ((events & GAME_EVENT_GAME_WON) && !g->recorded) {
             record_finished_game(1);
-            save_due = true;
+            won_save_due = true;
         } else if (events & GAME_EVENT_NEW_GAME) {
             record_new_game();
             remove_save(); // a new game after a victory or a death
