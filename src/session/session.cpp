@@ -126,7 +126,7 @@ int keep_game(char *why) {
         return 0;
     }
     settle_autosave(true);
-    save_due = won_save_due = false; // this save is the one due
+    save_due = won_save_due = false;                 // this save is the one due
     return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
