@@ -45,7 +45,8 @@ struct held_item {
 static struct held_item held[HELD_ENTRY_LIMIT];
 static int held_count;
 static bool holding;
-static bool open_at_hold; // the file was open when the writer took it
+static bool open_at_hold;  // the file was open when the writer took it
+static bool new_game_held; // a new game's entry waits among them
 
 static void say_why(char *why, size_t size, const char *what, const char *path) {
     snprintf(why, size, "%s %s: %s", what, path, strerror(errno));
@@ -280,7 +281,7 @@ void hold_recording(void) {
 }
 
 void release_recording(void) {
-    holding = false;
+    holding = new_game_held = false;
     // A job may hold nothing (it starts no save), so the items stay as they are while it runs.
     for (int k = 0; k < held_count; k++) {
         if (held[k].job)
@@ -340,6 +341,7 @@ void record_saved(void) {
 
 bool recorded_game_seed(uint32_t *seed) {
     // While the writer holds the file, record_fd is its to close: the file as it took it.
+    if (holding && new_game_held) return false; // a game after the first: no seed of its own
     if (!(holding ? open_at_hold : record_fd >= 0) || record_game_start != 0) return false;
     *seed = record_seed;
     return true;
@@ -354,6 +356,7 @@ static void append_new_game(void) {
 }
 
 void record_new_game(void) {
+    new_game_held = holding;
     after_held_entries(append_new_game);
 }
 

@@ -367,7 +367,6 @@ void start_session(const struct start_options *options) {
 void session_note_frame_events(uint32_t events) {
     struct game *g = game_state();
     if (events & GAME_EVENT_NEW_GAME) game_seed_known = false; // made from the numbers before
-    if (keeping) settle_autosave(false);
     if (keeping) {
         if (events & GAME_EVENT_HERO_DIED) {
             record_finished_game(0);
@@ -389,7 +388,8 @@ void session_note_frame_events(uint32_t events) {
 
 bool session_after_frame(void) {
     if (keeping) {
-        settle_autosave(false); // a write ended: the work held for it is done now
+        // A write ended: the work held for it is done now, off the key's path.
+        settle_autosave(false);
         start_due_save();
     }
     const bool told = told_in_log;
