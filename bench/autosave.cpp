@@ -1,13 +1,15 @@
 // The frame that autosaves against the frame that does not, in one run: pairs of frames in
-// play, each with a wait key, through the shell's own frame (update, event, session, picture,
-// swap). Before the first of a pair the turn is set mid-way between autosaves, before the
-// second one short of the next, so that only the second saves: what of the save the frame does
-// itself (packing the game, waking the writer). The writer checks, compresses, writes and syncs
-// on its own thread while the frames go on, a frame every FRAME_GAP_MS; nothing here waits for
-// it outside a frame: the frames after the autosave are timed until the one that takes the
-// write's end (the recording grows then by the commands held for it), and the worst of them is
-// the autosave's frame after, which holds any wait for the writer. A history of 500 lines is
-// kept. Prints the medians over AUTOSAVES pairs and their ratios to the plain frame.
+// play, each with a wait key, through the shell's own frame as the loop runs it (update, event,
+// session, picture, swap), then the session's work after the swap, timed apart. Before the
+// first of a pair the turn is set mid-way between autosaves, before the second one short of
+// the next, so that only the second saves. The key's frame only calls for the save; after its
+// swap the game is packed and the writer woken (off the key's path: no input is taken between
+// them). The writer checks, compresses, writes and syncs on its own thread while the frames go
+// on, a frame every FRAME_GAP_MS; nothing here waits for it outside a frame: the frames after
+// the autosave are timed until the one that takes the write's end (the recording grows then by
+// the commands held for it), and the worst of them, with its work after the swap, holds any
+// wait for the writer. A history of 500 lines is kept. Prints the medians over AUTOSAVES pairs
+// and their ratios to the plain frame: the key's frame to its swap, and with its work after.
 #include <sched.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -35,8 +37,9 @@ enum {
 static SDL_Window *window;
 static std::string save_path, recording_path;
 
-// One frame with the wait key, finished on the GL side; its seconds.
-static double wait_frame(void) {
+// One frame with the wait key, finished on the GL side: its seconds to the end of the swap, and
+// into *after those of the session's work after it.
+static double wait_frame(double *after) {
     SDL_Event wait;
     memset(&wait, 0, sizeof wait);
     wait.type = SDL_KEYDOWN;
@@ -49,7 +52,10 @@ static double wait_frame(void) {
     run_frame_at(SDL_GetTicks(), &wait);
     SDL_GL_SwapWindow(window);
     glFinish();
-    return bench_seconds() - start;
+    const double swapped = bench_seconds();
+    session_after_frame();
+    *after = bench_seconds() - swapped;
+    return swapped - start;
 }
 
 static bool saved(void) {
@@ -85,16 +91,18 @@ int main(void) {
         restore_message_history("The Sandworm hits you for 4 damage. You hit the Sandworm.", 0);
 
     static double plain[AUTOSAVES], saving[AUTOSAVES], after[AUTOSAVES];
+    static double plain_whole[AUTOSAVES], saving_whole[AUTOSAVES], packing[AUTOSAVES];
     int missed = 0;
     for (int pair = -WARM_UP_PAIRS; pair < AUTOSAVES; pair++) {
         const uint32_t period = (uint32_t)(pair + WARM_UP_PAIRS + 1) * AUTOSAVE_PERIOD;
         g->turn = period + AUTOSAVE_PERIOD / 2;
         unlink(save_path.c_str()); // the last pair's file; its writer has renamed it
-        const double p = wait_frame();
+        double p_after, s_after, a_after;
+        const double p = wait_frame(&p_after);
         const bool saved_early = saved(); // a save where none is due
         g->turn = period + AUTOSAVE_PERIOD - 1;
         const long recorded = recording_size();
-        const double s = wait_frame();
+        const double s = wait_frame(&s_after);
         // The frames that follow, until the one that takes the write's end: the recording then
         // holds the saving frame's command, the save's entry and every later frame's command,
         // held until then.
@@ -104,7 +112,8 @@ int main(void) {
         while (frames < FRAMES_AFTER_LIMIT && !written) {
             SDL_Delay(FRAME_GAP_MS);
             g->turn = period + AUTOSAVE_PERIOD + 1; // no autosave is due in these
-            worst = std::max(worst, wait_frame());
+            const double a = wait_frame(&a_after);
+            worst = std::max(worst, a + a_after);
             frames++;
             written = recording_size() >= recorded + (2 + frames) * RECORDING_ENTRY_SIZE;
         }
@@ -114,24 +123,29 @@ int main(void) {
         plain[pair] = p;
         saving[pair] = s;
         after[pair] = worst;
+        plain_whole[pair] = p + p_after;
+        saving_whole[pair] = s + s_after;
+        packing[pair] = s_after;
     }
     if (missed) {
         fprintf(stderr, "autosave: %d frames saved otherwise than planned\n", missed);
         return 1;
     }
     const double p = median(plain, AUTOSAVES), s = median(saving, AUTOSAVES);
-    const double a = median(after, AUTOSAVES);
+    const double a = median(after, AUTOSAVES), pack = median(packing, AUTOSAVES);
+    const double pw = median(plain_whole, AUTOSAVES), sw = median(saving_whole, AUTOSAVES);
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof cores, &cores);
     printf("autosave: renderer %s (SDL video driver %s), on %d cores\n", gl_renderer(),
            SDL_GetCurrentVideoDriver(), CPU_COUNT(&cores));
-    printf("autosave: median frame without a save %.3f ms, the frame that starts an autosave "
-           "%.3f ms, the worst frame after it until written %.3f ms (%d each)\n",
-           p * 1e3, s * 1e3, a * 1e3, AUTOSAVES);
-    printf("autosave: saving frame / plain frame = %.2f; worst frame after it / plain frame = "
-           "%.2f\n",
-           s / p, a / p);
+    printf("autosave: median key's frame to its swap: without a save %.3f ms, the frame that "
+           "starts an autosave %.3f ms; the work after its swap (the pack) %.3f ms; the worst "
+           "frame after it until written, with its work after the swap, %.3f ms (%d each)\n",
+           p * 1e3, s * 1e3, pack * 1e3, a * 1e3, AUTOSAVES);
+    printf("autosave: saving frame / plain frame = %.2f to the swap, %.2f with the work after "
+           "it; worst frame after it / plain frame = %.2f\n",
+           s / p, sw / pw, a / pw);
     SDL_Quit();
     std::string rm = std::string("rm -rf '") + folder + "'";
     if (system(rm.c_str()) != 0) {}

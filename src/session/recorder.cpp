@@ -21,6 +21,8 @@
 #include "play/dispatch.h"
 #include "session/save_writer.h"
 
+static_assert(sizeof(game_end::hero) == sizeof(game::player_name), "a game end holds the name");
+
 static const char recordings_dir[] = "recordings";
 static const char stories_dir[] = "morgue";
 static const char current_name[] = "current.rec";
@@ -34,10 +36,17 @@ static uint32_t record_seed;       // the seed in its header
 static char folder_path[PATH_MAX]; // the player's folder, with its trailing slash
 
 // While a save is on its way, its writer owns the file and the fields above: the commands given
-// meanwhile wait here, in order, and are written after the save's own entry once it is done.
-static struct recording_entry held[HELD_ENTRY_LIMIT];
+// meanwhile wait here, in order, and are written after the save's own entry once it is done; so
+// does the work that must come between them (a game's end, a new game), each a job.
+struct held_item {
+    struct recording_entry entry;
+    void (*job)(void); // or null for the entry
+};
+static struct held_item held[HELD_ENTRY_LIMIT];
 static int held_count;
 static bool holding;
+static bool open_at_hold;  // the file was open when the writer took it
+static bool new_game_held; // a new game's entry waits among them
 
 static void say_why(char *why, size_t size, const char *what, const char *path) {
     snprintf(why, size, "%s %s: %s", what, path, strerror(errno));
@@ -60,12 +69,15 @@ static bool have_dir(const char *dir, char *why, size_t size) {
     return false;
 }
 
-// The time as a name's stamp ("20240131-235959") or a story's date ("2024-01-31 23:59").
-static void time_text(const char *format, char *out, size_t size) {
-    const time_t now = time(nullptr);
+// A time as a name's stamp ("20240131-235959") or a story's date ("2024-01-31 23:59").
+static void time_text_of(time_t when, const char *format, char *out, size_t size) {
     struct tm local;
-    if (!localtime_r(&now, &local) || strftime(out, size, format, &local) == 0)
+    if (!localtime_r(&when, &local) || strftime(out, size, format, &local) == 0)
         snprintf(out, size, "unknown");
+}
+
+static void time_text(const char *format, char *out, size_t size) {
+    time_text_of(time(nullptr), format, out, size);
 }
 
 // Opens a regular file without following a link or waiting on a FIFO (core's open_regular).
@@ -264,19 +276,39 @@ bool resume_recording(const char *folder, uint32_t seed, char *why, size_t size)
 }
 
 void hold_recording(void) {
+    open_at_hold = record_fd >= 0;
     holding = true;
 }
 
 void release_recording(void) {
-    holding = false;
-    for (int k = 0; k < held_count; k++)
-        append_entry(&held[k]);
+    holding = new_game_held = false;
+    // A job may hold nothing (it starts no save), so the items stay as they are while it runs.
+    for (int k = 0; k < held_count; k++) {
+        if (held[k].job)
+            held[k].job();
+        else
+            append_entry(&held[k].entry);
+    }
     held_count = 0;
 }
 
-void record_command(int32_t target, const struct command *command) {
-    // As many as a writer held up for minutes would see; then the command waits for it.
+// As many as a writer held up for minutes would see; then the next one waits for it.
+static void make_room(void) {
     if (holding && held_count == HELD_ENTRY_LIMIT) wait_for_save_write();
+}
+
+void after_held_entries(void (*job)(void)) {
+    make_room();
+    if (!holding) {
+        job();
+        return;
+    }
+    held[held_count].job = job;
+    held_count++;
+}
+
+void record_command(int32_t target, const struct command *command) {
+    make_room();
     if (!holding && record_fd < 0) return;
     const uint32_t now = SDL_GetTicks();
     struct recording_entry e = {};
@@ -285,10 +317,12 @@ void record_command(int32_t target, const struct command *command) {
     e.command = *command;
     e.value = now - record_tick;
     record_tick = now;
-    if (holding)
-        held[held_count++] = e;
-    else
+    if (holding) {
+        held[held_count].entry = e;
+        held[held_count++].job = nullptr;
+    } else {
         append_entry(&e);
+    }
 }
 
 void record_saved_as(uint32_t digest) {
@@ -301,23 +335,29 @@ void record_saved_as(uint32_t digest) {
 }
 
 void record_saved(void) {
-    wait_for_save_write();
+    wait_for_save_write(); // never on its way here: the quit's save waited for it first
     record_saved_as(game_digest(game_state()));
 }
 
 bool recorded_game_seed(uint32_t *seed) {
-    if (record_fd < 0 || record_game_start != 0) return false;
+    // While the writer holds the file, record_fd is its to close: the file as it took it.
+    if (holding && new_game_held) return false; // a game after the first: no seed of its own
+    if (!(holding ? open_at_hold : record_fd >= 0) || record_game_start != 0) return false;
     *seed = record_seed;
     return true;
 }
 
-void record_new_game(void) {
-    wait_for_save_write(); // it may be appending the save's entry
+static void append_new_game(void) {
     if (record_fd < 0) return;
     record_game_start = record_entries;
     struct recording_entry e = {};
     e.type = ENTRY_NEW_GAME;
     append_entry(&e);
+}
+
+void record_new_game(void) {
+    new_game_held = holding;
+    after_held_entries(append_new_game);
 }
 
 // Whether `name` is a finished game's recording: it begins with its date.
@@ -349,11 +389,10 @@ static void prune_recordings(void) {
 }
 
 // A name for the finished game's files that neither folder holds yet.
-static bool choose_stem(char *stem) {
-    char stamp[32], hero[sizeof game_state()->player_name];
-    time_text("%Y%m%d-%H%M%S", stamp, sizeof stamp);
-    snprintf(hero, sizeof hero, "%s",
-             game_state()->player_name[0] ? game_state()->player_name : "nameless");
+static bool choose_stem(const struct game_end *end, char *stem) {
+    char stamp[32], hero[sizeof end->hero];
+    time_text_of(end->when, "%Y%m%d-%H%M%S", stamp, sizeof stamp);
+    snprintf(hero, sizeof hero, "%s", end->hero[0] ? end->hero : "nameless");
     for (int k = 1; k < 100; k++) {
         if (k == 1)
             snprintf(stem, RECORDING_STEM_SIZE, "%.15s-%.12s", stamp, hero);
@@ -370,15 +409,33 @@ static bool choose_stem(char *stem) {
     return false;
 }
 
-void finish_recording(int won, char *stem, char *why, size_t size) {
-    wait_for_save_write(); // it may be appending the save's entry
+void describe_game_end(int won, struct game_end *out) {
+    const struct game *g = game_state();
+    out->won = won;
+    out->when = time(nullptr);
+    out->digest = game_digest(g);
+    snprintf(out->hero, sizeof out->hero, "%s", g->player_name);
+    char date[32];
+    time_text_of(out->when, "%Y-%m-%d %H:%M", date, sizeof date);
+    uint32_t seed;
+    char seed_text[64], day[DAILY_DATE_SIZE];
+    const bool seeded = recorded_game_seed(&seed);
+    if (seeded && daily_date(seed, day))
+        snprintf(seed_text, sizeof seed_text, "%u, the daily game of %s", seed, day);
+    else if (seeded)
+        snprintf(seed_text, sizeof seed_text, "%u", seed);
+    out->story_size =
+        tell_story(g, won, date, out->story, sizeof out->story, seeded ? seed_text : nullptr);
+}
+
+void finish_recording(const struct game_end *end, char *stem, char *why, size_t size) {
     stem[0] = '\0';
     if (!folder_path[0]) {
         snprintf(why, size, "games are not kept in this run");
         return;
     }
     if (!have_dir(stories_dir, why, size)) return;
-    if (!choose_stem(stem)) {
+    if (!choose_stem(end, stem)) {
         snprintf(why, size, "no free name for the finished game's files");
         stem[0] = '\0';
         return;
@@ -400,9 +457,9 @@ void finish_recording(int won, char *stem, char *why, size_t size) {
     } else if (data && got == length && path_in(path, recordings_dir, name)) {
         struct recording_entry e = {};
         e.type = ENTRY_END;
-        e.won = won;
+        e.won = end->won;
         e.value = record_game_start;
-        e.digest = game_digest(game_state());
+        e.digest = end->digest;
         encode_recording_entry(&e, record_check, data + length);
         kept = write_file_atomically(path, data, length + RECORDING_ENTRY_SIZE, problem);
         if (!kept) snprintf(why, size, "%s", problem);
@@ -410,22 +467,17 @@ void finish_recording(int won, char *stem, char *why, size_t size) {
         snprintf(why, size, "the recording could not be read back");
     }
     free(data);
-    static char story[STORY_SIZE];
-    char date[32];
-    time_text("%Y-%m-%d %H:%M", date, sizeof date);
-    uint32_t seed;
-    char seed_text[64], day[DAILY_DATE_SIZE];
-    const bool seeded = recorded_game_seed(&seed);
-    if (seeded && daily_date(seed, day))
-        snprintf(seed_text, sizeof seed_text, "%u, the daily game of %s", seed, day);
-    else if (seeded)
-        snprintf(seed_text, sizeof seed_text, "%u", seed);
-    const size_t n =
-        tell_story(game_state(), won, date, story, sizeof story, seeded ? seed_text : nullptr);
     snprintf(name, sizeof name, "%s.txt", stem);
-    const bool told =
-        path_in(path, stories_dir, name) && write_file_atomically(path, story, n, problem);
+    const bool told = path_in(path, stories_dir, name) &&
+                      write_file_atomically(path, end->story, end->story_size, problem);
     if (!told) snprintf(why, size, "%s", problem);
     if (kept) prune_recordings();
     if (!kept && !told) stem[0] = '\0';
+}
+
+void finish_recording(int won, char *stem, char *why, size_t size) {
+    wait_for_save_write();
+    static struct game_end end;
+    describe_game_end(won, &end);
+    finish_recording(&end, stem, why, size);
 }

@@ -6,6 +6,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <time.h>
+
+#include "game/story.h"
 
 struct command;
 
@@ -43,13 +46,35 @@ void record_saved(void);
 void record_saved_as(uint32_t digest);
 // A save of the game as it stands is on its way on the save writer's thread, which may note it
 // with record_saved_as: until release_recording, the commands given wait in memory, so that the
-// save's entry comes where the game was saved. Both are called on the game's thread, release
-// once the writer is done; every other entry point of the recorder waits for the writer first.
+// save's entry comes where the game was saved, and so does the work given to
+// after_held_entries. Both are called on the game's thread, release once the writer is done.
+// Nothing of the game's waits for the writer but a command or job beyond HELD_ENTRY_LIMIT held;
+// the start of a recording, record_saved and stop_recording wait (none is reached while one is
+// on its way but at the program's start and end).
 void hold_recording(void);
 void release_recording(void);
-// A new game began at its name entry.
+// Runs `job` now or, while a save is on its way, once it has ended, after the commands given
+// before it: work that touches the recording, the save or the records in the game's order.
+void after_held_entries(void (*job)(void));
+// A new game began at its name entry (noted in the game's order, after_held_entries).
 void record_new_game(void);
-// The game just ended (a victory or a death): its recording kept as recordings/<stem>.rec, its
-// story as morgue/<stem>.txt. `stem` gets the name they share, or "" when neither could be
-// written (`why` then says why).
+
+// A game just ended (a victory or a death), as it stood then: what its finished files hold.
+struct game_end {
+    int won;
+    time_t when;            // its files' stamp and the story's date
+    uint32_t digest;        // of the game, for the recording's end
+    char hero[16];          // the hero's name, maybe empty
+    size_t story_size;      //
+    char story[STORY_SIZE]; // its story, told as it ended
+};
+// The game in the record, ended now: its name, digest and story.
+void describe_game_end(int won, struct game_end *out);
+// Keeps the game that ended as `end` tells: its recording up to here as recordings/<stem>.rec,
+// its story as morgue/<stem>.txt. `stem` gets the name they share, or "" when neither could be
+// written (`why` then says why). Never while a save is on its way: given to after_held_entries,
+// it runs where the game ended among the entries.
+void finish_recording(const struct game_end *end, char *stem, char *why, size_t size);
+// The game in the record, ended now (a victory when `won`), kept at once the same way: for a
+// caller that runs no session. A save on its way is waited for first.
 void finish_recording(int won, char *stem, char *why, size_t size);

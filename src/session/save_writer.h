@@ -1,8 +1,9 @@
 // Autosaves written beside the game: the game packed as it stands (save.h's pack_save), then
-// checked, compressed, written and synced on a worker thread (on the web, which has none, at
-// once). While a write is on its way the commands given wait in memory for the recording
-// (recorder.h's hold_recording), so that no frame waits for it; the next save, a game's end and
-// the program's exit do.
+// checked, compressed, written and synced on one worker thread for the whole run (on the web,
+// which has none, at once). While a write is on its way the commands given, and the work of a
+// game's end or a new game, wait in memory for the recording (recorder.h's hold_recording), so
+// that no frame waits for it; the session starts no save before the one on its way has ended,
+// and the program's exit waits for it.
 #pragma once
 
 // Starts saving the game as it stands over `path` (FILE_PROBLEM_SIZE bytes at most) and, once
@@ -16,3 +17,10 @@ void start_save_write(const char *path);
 int finished_save_write(bool wait, char *why);
 // Waits for a write on its way; its result is still told by finished_save_write.
 void wait_for_save_write(void);
+// Whether a write is still on its way; one that has ended has its end taken now (the commands
+// and work held for it go to the recording), never waiting. Its result is still told by
+// finished_save_write.
+bool save_write_on_its_way(void);
+// Work waits for the write on its way (a game's end): it goes on in the normal class, no longer
+// below every other thread. Never waits.
+void hurry_save_write(void);

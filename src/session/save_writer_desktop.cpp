@@ -71,7 +71,7 @@ static void join_writer(void) {
     held_back.store(false);
     // Waited for, the write goes on in the normal class: in the idle class it would wait for as
     // long as any other work on the machine wants the cores.
-    set_writer_class(SCHED_OTHER);
+    if (writer_started) set_writer_class(SCHED_OTHER); // (a forked child's has none)
     while (sem_wait(&job_done) != 0) {}
     take_end();
 }
@@ -81,12 +81,12 @@ static void wait_at_exit(void) {
 }
 
 // A child forked from the game has no writer thread: it starts one of its own when it saves,
-// and records on as though the write on its way had ended.
+// and records on as though the write on its way had ended, once its end is next asked for (the
+// work held for it is not done in the middle of a fork).
 static void forget_writer(void) {
     writer_started = false;
     sem_init(&job_posted, 0, 0);
-    sem_init(&job_done, 0, 0);
-    if (in_flight) take_end();
+    sem_init(&job_done, 0, in_flight ? 1 : 0);
 }
 
 static bool have_writer(void) {
@@ -131,6 +131,15 @@ int finished_save_write(bool wait, char *why) {
 
 void wait_for_save_write(void) {
     join_writer();
+}
+
+bool save_write_on_its_way(void) {
+    if (in_flight && sem_trywait(&job_done) == 0) take_end();
+    return in_flight;
+}
+
+void hurry_save_write(void) {
+    if (in_flight && writer_started) set_writer_class(SCHED_OTHER);
 }
 
 // Not in the header: only the tests hold the writer back, to see that nothing waits for it.

@@ -25,3 +25,9 @@ int finished_save_write(bool, char *why) {
 }
 
 void wait_for_save_write(void) {}
+
+bool save_write_on_its_way(void) {
+    return false;
+}
+
+void hurry_save_write(void) {}

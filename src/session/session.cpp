@@ -23,7 +23,10 @@
 #include "session/save_writer.h"
 #include "world/level_gen.h"
 
-enum { AUTOSAVE_PERIOD = 100 }; // turns between saves on the way
+enum {
+    AUTOSAVE_PERIOD = 100, // turns between saves on the way
+    PENDING_END_LIMIT = 4, // games ended while a save is on its way; the next one waits for it
+};
 
 static volatile sig_atomic_t exit_signal = 0;
 static bool keeping = false;                      // the player's folder takes files
@@ -37,6 +40,18 @@ static bool set_aside;       // a saved game was set aside (by --new, or as unre
 static bool game_seed_known; // the game in progress was made from `game_seed`
 static uint32_t game_seed;   //
 static int32_t daily_try;    // its try, when the seed is a daily one
+static bool save_due;        // an autosave the frame called for, started after its swap
+static bool won_save_due;    // the victory's, started once no save is on its way
+static bool told_in_log;     // a line was told since session_after_frame asked
+
+// The games that ended, as they stood, until their files are kept: at once, or while a save is
+// on its way once it has ended, in the game's order (after_held_entries).
+struct pending_end {
+    struct finished_game line; // the records' line, its files named once kept
+    struct game_end end;
+};
+static struct pending_end pending_ends[PENDING_END_LIMIT];
+static int pending_first, pending_count;
 
 static void on_exit_signal(int) {
     exit_signal = 1;
@@ -90,6 +105,7 @@ static const char *folder_problem(void) {
 static void tell(const char *text) {
     fprintf(stderr, "%s\n", text);
     log_message("%s", text);
+    told_in_log = true;
 }
 
 static void tell_failed_save(const char *why) {
@@ -110,20 +126,32 @@ int keep_game(char *why) {
         return 0;
     }
     settle_autosave(true);
+    save_due = won_save_due = false;                 // this save is the one due
     return write_save(save_file, why, record_saved); // the recording's entry before the rename
 }
 
-// Saves on the way off the frame's path: the game is packed now, and checked, compressed,
-// written and synced by the save writer; a failure is told once the write has ended (at once
-// where it is written at once).
-static void save_on_the_way(void) {
-    settle_autosave(true);
-    start_save_write(save_file); // noted in the recording once written
+// Saves on the way off the frame's path: after the frame's swap the game is packed, and
+// checked, compressed, written and synced by the save writer; a failure is told once the write
+// has ended (at once where it is written at once). An autosave waits for the write before it
+// (the one wait of a game in play, so that every save lands); the victory's does not, and
+// starts once that write has ended.
+static void start_due_save(void) {
+    if (won_save_due && !save_write_on_its_way()) save_due = true;
+    if (!save_due) return;
+    save_due = won_save_due = false;
+    if (!mode_is_kept(ui_mode)) return; // the game ended before the write before did
+    start_save_write(save_file);        // noted in the recording once written
     settle_autosave(false);
 }
 
-static void remove_save(void) {
-    settle_autosave(true); // an autosave on its way would bring the file back
+// `job` after the write on its way, if one is, which then goes on without delay.
+static void after_save_write(void (*job)(void)) {
+    if (save_write_on_its_way()) hurry_save_write();
+    after_held_entries(job);
+}
+
+// After the write on its way, if one is: it would bring the file back.
+static void remove_finished_save(void) {
     if (unlink(save_file) == 0 || errno == ENOENT) return;
     char text[FILE_PROBLEM_SIZE + 64];
     snprintf(text, sizeof text, "The finished game's save could not be removed: %s: %s", save_file,
@@ -131,25 +159,42 @@ static void remove_save(void) {
     tell(text);
 }
 
-static void record_finished_game(int won) {
-    struct game *g = game_state();
-    if (g->recorded) return;
-    g->recorded = 1;
-    struct finished_game f;
-    describe_finished_game(g, won, time(nullptr), &f);
-    session_daily_game(f.daily, &f.daily_try);
+static void remove_save(void) {
+    save_due = won_save_due = false;
+    after_save_write(remove_finished_save);
+}
+
+// The oldest game ended and not yet kept: its recording, story and records line.
+static void keep_finished_game(void) {
+    struct pending_end *p = &pending_ends[pending_first];
     char why[FILE_PROBLEM_SIZE];
-    finish_recording(won, f.files, why, sizeof why);
-    if (!f.files[0]) {
+    finish_recording(&p->end, p->line.files, why, sizeof why);
+    if (!p->line.files[0]) {
         char text[FILE_PROBLEM_SIZE + 64];
         snprintf(text, sizeof text, "The game's recording and story could not be kept: %s", why);
         tell(text);
     }
-    if (!append_record(records_file, &f, why)) {
+    if (!append_record(records_file, &p->line, why)) {
         char text[FILE_PROBLEM_SIZE + 64];
         snprintf(text, sizeof text, "The game could not be added to the records: %s", why);
         tell(text);
     }
+    pending_first = (pending_first + 1) % PENDING_END_LIMIT;
+    pending_count--;
+}
+
+// The game as it ended now, its files kept where it ended among the recording's entries.
+static void record_finished_game(int won) {
+    struct game *g = game_state();
+    if (g->recorded) return;
+    g->recorded = 1;
+    if (pending_count == PENDING_END_LIMIT) wait_for_save_write(); // as for the held commands
+    struct pending_end *p = &pending_ends[(pending_first + pending_count) % PENDING_END_LIMIT];
+    pending_count++;
+    describe_finished_game(g, won, time(nullptr), &p->line);
+    session_daily_game(p->line.daily, &p->line.daily_try);
+    describe_game_end(won, &p->end);
+    after_save_write(keep_finished_game);
 }
 
 int prepare_session(const struct start_options *options) {
@@ -319,27 +364,42 @@ void start_session(const struct start_options *options) {
     turn_seen = game_state()->turn;
 }
 
-void session_note_events(uint32_t events) {
+void session_note_frame_events(uint32_t events) {
     struct game *g = game_state();
     if (events & GAME_EVENT_NEW_GAME) game_seed_known = false; // made from the numbers before
-    if (keeping) settle_autosave(false);
     if (keeping) {
         if (events & GAME_EVENT_HERO_DIED) {
             record_finished_game(0);
             remove_save();
         } else if ((events & GAME_EVENT_GAME_WON) && !g->recorded) {
             record_finished_game(1);
-            save_on_the_way();
+            won_save_due = true;
         } else if (events & GAME_EVENT_NEW_GAME) {
             record_new_game();
             remove_save(); // a new game after a victory or a death
         } else if (mode_is_kept(ui_mode) &&
                    ((events & GAME_EVENT_LEVEL_CHANGED) ||
                     g->turn / AUTOSAVE_PERIOD != turn_seen / AUTOSAVE_PERIOD)) {
-            save_on_the_way();
+            save_due = true;
         }
     }
     turn_seen = g->turn;
+}
+
+bool session_after_frame(void) {
+    if (keeping) {
+        // A write ended: the work held for it is done now, off the key's path.
+        settle_autosave(false);
+        start_due_save();
+    }
+    const bool told = told_in_log;
+    told_in_log = false;
+    return told;
+}
+
+void session_note_events(uint32_t events) {
+    session_note_frame_events(events);
+    session_after_frame();
 }
 
 int keep_live_game(char *why) {
@@ -348,6 +408,7 @@ int keep_live_game(char *why) {
 }
 
 int end_session(bool quit_anyway, char *why) {
+    if (keeping) settle_autosave(true); // the exit waits for the writer and the work held for it
     if (keep_live_game(why)) return 1;
     tell_failed_save(why);
     return quit_anyway || exit_signal ? 1 : 0; // a signal cannot wait for an answer

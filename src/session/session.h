@@ -18,9 +18,18 @@ int prepare_session(const struct start_options *options);
 // Seeds rand and resumes the saved game or starts a new one; says once why games will not be
 // kept when the player's folder cannot be had or written.
 void start_session(const struct start_options *options);
-// The game events (game_event bits) an event set off: an autosave on a staircase and every 100
-// turns, the records line at a victory or a death, and no save left of a dead hero or after a
-// new game.
+// The game events (game_event bits) a frame's event set off: an autosave on a staircase and
+// every 100 turns (only called for: session_after_frame starts it), the records line, the
+// recording and the story at a victory or a death, and no save left of a dead hero or after a
+// new game. Nothing waits for a save on its way: the work that touches the save, the recording
+// or the records is done once it has ended, in the game's order.
+void session_note_frame_events(uint32_t events);
+// After the frame's swap, and while the loop rests: the end of a save on its way taken if it
+// came (and the work held for it done), then the autosave called for started, unless a save
+// is still on its way (it is started after that one). Never waits. True when a line was told
+// in the log since the last call (a failure), which the next frame shows.
+bool session_after_frame(void);
+// Both at once, for a caller that runs no frames (the tests' drivers).
 void session_note_events(uint32_t events);
 // When the loop has ended: saves a live game. Returns 1 when the program may end; 0 when the
 // save failed, with the reason in `why` (FILE_PROBLEM_SIZE bytes), and the player may still

@@ -194,11 +194,18 @@ static void copy_game_seed(void) {
              text);
 }
 
-void take_frame_events(uint32_t now) {
+// The frame's events: the shake and flash, and the session's work (an autosave it calls for is
+// started after the swap).
+static void note_frame_events(uint32_t now) {
     const uint32_t events = take_game_events();
     start_effects(events, now);
-    session_note_events(events);
+    session_note_frame_events(events);
     if (events & GAME_EVENT_NEW_GAME) name_game_seed();
+}
+
+void take_frame_events(uint32_t now) {
+    note_frame_events(now);
+    session_after_frame();
 }
 
 // The frame's work with its event or, for a held pad direction's step, its input.
@@ -217,11 +224,11 @@ static void run_frame_with(uint32_t now, const SDL_Event *event, const struct pl
             handle_frame_event(event, now);
         else
             give_frame_input(in, now);
-        take_frame_events(now);
+        note_frame_events(now);
     } else if (walk_step_due(now)) {
         set_message_time(now);
         take_walk_step(now);
-        take_frame_events(now);
+        note_frame_events(now);
     }
     tell_speech_failure();
     draw_frame_at(now);
@@ -282,6 +289,12 @@ static void take_event(struct frame_loop *loop) {
     loop->have_event = true;
 }
 
+// Off the key's path, after the swap and while the loop rests: the session's autosave packed,
+// the end of a save on its way taken. A failure it tells is drawn by the next frame.
+static void after_swap(struct frame_loop *loop) {
+    if (session_after_frame()) loop->clock.redraw = true;
+}
+
 // One frame: the update at `now`, the event waiting (if one is) to the boxes and to play, and
 // the picture onto the window.
 static void run_frame(struct frame_loop *loop, uint32_t now) {
@@ -294,6 +307,7 @@ static void run_frame(struct frame_loop *loop, uint32_t now) {
         run_frame_at(now, loop->have_event ? &loop->event : nullptr);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
+    after_swap(loop);
     note_frame(&loop->clock, now, window_changed);
     window_changed = false;
     loop->frames++;
@@ -317,6 +331,7 @@ void run_loop_iteration(struct frame_loop *loop) {
     if (pad < (int32_t)rest) rest = (uint32_t)pad;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, (int)rest)) note_event(loop, &event);
+    after_swap(loop);
 }
 
 int32_t run_frame_when_due(struct frame_loop *loop) {

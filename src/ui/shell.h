@@ -34,10 +34,11 @@ void handle_frame_event(const SDL_Event *event, uint32_t now);
 // An input already read, the same way.
 void give_frame_input(const struct play_input *in, uint32_t now);
 // What the game posted while an event was handled at `now`: the shake and flash start, and the
-// session keeps what must be kept.
+// session keeps what must be kept, an autosave too (the frame loop starts it after the swap).
 void take_frame_events(uint32_t now);
 // A frame's work before the swap: the update at `now`, then `event` (null for none) and what it
-// set off, then the picture.
+// set off, then the picture. An autosave it calls for is started by session_after_frame, which
+// the frame loop calls after the swap.
 void run_frame_at(uint32_t now, const SDL_Event *event);
 
 // The frame loop between its turns.

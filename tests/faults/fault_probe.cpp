@@ -10,6 +10,11 @@
 //   fault_probe held_long SEED  the autosave at 200 held back while the inventory is opened
 //                               and closed for more commands than the recorder holds, which
 //                               the next one waits for; then the quit's save
+//   fault_probe held_end SEED   the autosave at 200 held back while two waits are given, the
+//                               hero dies and a new game is begun; then let go, the frames
+//                               take its end and do the death's work held for it (never
+//                               waiting), and the new hero waits a turn, left unsaved; all
+//                               of it watched
 //   fault_probe quit SEED       the same game to turn 150, then the quit's save watched
 //   fault_probe resume          the start of the next run: prints "resumed R recorded C turn T
 //                               digest D" (R and C 0 or 1, D in hex)
@@ -101,6 +106,27 @@ int main(int argc, char **argv) {
         for (int k = 0; k < WAITS_AFTER; k++)
             give(COMMAND_WAIT);
         return told == 1 ? 0 : fail(why);
+    }
+    if (strcmp(step, "held_end") == 0 && argc == 3) {
+        if (play_to((unsigned)atoi(argv[2]), 199)) return 1;
+        arm();
+        hold_back_save_writer(true);
+        for (int k = 0; k < 3; k++)
+            give(COMMAND_WAIT);
+        game_state()->hp = 0; // the rules' death, as a creature's blow sets it off
+        ui_mode = UI_GAME_OVER;
+        post_game_event(GAME_EVENT_HERO_DIED);
+        session_note_events(take_game_events());
+        give(COMMAND_ACKNOWLEDGE);
+        give(COMMAND_NAME_DONE);
+        if (finished_save_write(false, why) != -1) return fail("the held save was written");
+        hold_back_save_writer(false);
+        for (uint32_t start = SDL_GetTicks(); save_write_on_its_way(); SDL_Delay(1)) {
+            if (SDL_GetTicks() - start > WRITE_LIMIT_MS) return fail("the save was never written");
+            session_after_frame();
+        }
+        give(COMMAND_WAIT);
+        return 0; // no quit's save: no replay reaches a death that no command dealt
     }
     if (strcmp(step, "held_long") == 0 && argc == 3) {
         if (play_to((unsigned)atoi(argv[2]), 199)) return 1;

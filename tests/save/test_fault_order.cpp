@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,60 @@ TEST(FaultOrder, AKillAtAnyStepOfAnAutosaveLeavesTheGameRecorded) {
                "save before, %d the new one, all recorded\n",
                step, noted, old_save, new_save);
     }
+}
+
+// A death and a new game while the autosave's writer is held back, then the write let go and
+// the death's work done after it: a kill after any call leaves a folder the next run takes
+// soundly. While the save is there it resumes the recorded game; once it is removed the next
+// run begins anew, the death in the records once, its recording and story kept.
+TEST(FaultOrder, AKillAtAnyStepOfAGamesEndHeldForAnAutosaveLeavesSoundFiles) {
+    int noted = 0;
+    {
+        scratch_dir home;
+        const std::string log = home.file("calls.log");
+        const run r = run_program(home.path, {FAULT_PROBE, "held_end", GAME_SEED}, true, log);
+        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.status;
+        const std::string calls = joined(calls_in(log));
+        EXPECT_NE(calls.find("fsync ash-moors/records\n"), std::string::npos) << calls;
+        for (char ch : read_file(log))
+            noted += ch == '\n';
+    }
+    int resumed_games = 0, new_games = 0, resumed_after_death = 0;
+    for (int kill_at = 1; kill_at <= noted; kill_at++) {
+        scratch_dir home;
+        const std::string log = home.file("calls.log");
+        const run killed =
+            run_program(home.path, {FAULT_PROBE, "held_end", GAME_SEED}, true, log, kill_at);
+        ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL)
+            << "kill at call " << kill_at << ": status " << killed.status;
+        const std::string last_call = calls_in(log).back();
+        const std::string folder = home.path + ("/" + FOLDER + "/");
+        const bool saved = access((folder + "save").c_str(), F_OK) == 0;
+        const std::string records = read_file(folder + "records");
+        const size_t deaths = std::count(records.begin(), records.end(), '\n');
+        EXPECT_LE(deaths, 1u) << "killed after \"" << last_call << "\": " << records;
+        const run next = run_program(home.path, {FAULT_PROBE, "resume"}, false);
+        ASSERT_TRUE(WIFEXITED(next.status) && WEXITSTATUS(next.status) == 0);
+        if (saved) {
+            EXPECT_EQ(next.out.substr(0, 20), "resumed 1 recorded 1")
+                << "killed after \"" << last_call << "\": " << next.out;
+            EXPECT_EQ(checked_game(home.path) + "\n", next.out.substr(next.out.find("turn ")))
+                << "killed after \"" << last_call << "\": the recording replays to another game";
+            resumed_games++;
+            resumed_after_death += deaths == 1; // as before: the records written, not yet the
+                                                // save removed
+        } else {
+            EXPECT_EQ(next.out.substr(0, 9), "resumed 0") << next.out;
+            EXPECT_EQ(deaths, 1u) << "killed after \"" << last_call << "\": the death was lost";
+            new_games++;
+        }
+    }
+    EXPECT_GT(resumed_games, 0);
+    EXPECT_GT(new_games, 0);
+    printf("fault order, a game's end held for an autosave: %d kills, one after each call: %d "
+           "resumed the recorded game (%d of them with the death in the records, the save not "
+           "yet removed), %d began anew with the death kept\n",
+           noted, resumed_games, resumed_after_death, new_games);
 }
 
 // A writer held back while more commands are given than wait for it in memory: the next one

@@ -3,6 +3,7 @@
 # opens on the name entry showing the glyphs the Linux build shows in the same cells, and so does
 # a played screen; a game played by keys and left with q y goes on at the next start, at the same
 # turn, in the player's folder under %APPDATA%; a second copy beside a running one is refused;
+# the autosave of turn 100 is written by the save writer's thread while the game runs;
 # F2's look is kept in the settings; a save of the Linux build's goes on, and a death there is
 # kept in the records and the morgue; and ash-moors.exe --replay FILE --check prints what the
 # Linux build prints for recordings the Linux build made (a won and a lost quest) and for the
@@ -165,6 +166,23 @@ stem=$(sed -n 's/.* Doomed  *death .* \([0-9]\{8\}-[0-9]\{6\}-Doomed\)$/\1/p' "$
 [ -n "$stem" ] && grep -q "^Curse of Ash Moors: the story of Doomed$" "$folder/morgue/$stem.txt" &&
     pass "--records lists the death, its story in morgue\\$stem.txt" ||
     fail "--records: $(cat "$work/records.out"); morgue: $(ls "$folder/morgue" 2>&1)"
+
+# The autosave of turn 100, written by the save writer's thread while the game goes on: the
+# save is there before the quit, and the Linux build checks the recording through it.
+start_game "$work/win.sh" "$work" --seed 5
+wait_window
+waits=()
+for _ in $(seq 100); do waits+=(period); done
+keys a s h Return "${waits[@]}"
+[ -s "$folder/save" ] && pass "the 100th turn's autosave is written while the game runs" ||
+    fail "no autosave after 100 turns in $folder"
+keys q y
+wait_exit 10
+[ "$status" = 0 ] || fail "the autosaved game's q y: status $status"
+"$game" --replay "$recording" --check >"$work/check" 2>&1 &&
+    grep -q '^unfinished: Ash, level 1, turn 100,' "$work/check" &&
+    pass "the Linux build checks the autosaved recording: $(cat "$work/check")" ||
+    fail "the Linux build's --check of the autosaved recording: $(cat "$work/check")"
 
 # Recordings of the Linux build, a won quest among them, checked by both builds.
 mkdir -p "$work/linux-player/"
