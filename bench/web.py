@@ -8,7 +8,10 @@ pages that draw at every paint: the game's with ?always-draw.
 Then, in play: a key's latency, from its keydown in the page to the end of the frame that shows
 it (the browser's GL finished), median and 99th percentile at 10, 20 and 50 keys a second (the
 inventory opened and closed, a new picture at every key and no turn passing), beside a frame's
-own drawing time and the browser's paint interval, which a key waits for at the most; and a box
+own drawing time and the browser's paint interval, which a key waits for at the most. The frame
+that shows a key is the first whose paint began after the page handled it: every key handled
+before a paint is acted on before that paint's frame, so when keys come faster than the page
+paints, a frame shows each key that came since the last; and a box
 frame (help, inventory, history) against a plain play frame on the same level, each drawn at
 every paint and timed from the paint's start to its GL finished (the mean of BOX_FRAMES).
 
@@ -37,8 +40,8 @@ TIMING = """
     window.benchFrameStart = performance.now();
     callback(t);
   });
-  window.addEventListener('keydown', (e) => {
-    if (e.key === 'i') benchKeys.push(e.timeStamp); // when the browser took the key
+  window.addEventListener('keydown', (e) => {  // when the browser took the key, and handled it
+    if (e.key === 'i') benchKeys.push([e.timeStamp, performance.now()]);
   }, true);
   const drawn = Module.frameDrawn;
   Module.frameDrawn = function () {  // a paint asked for before this has no start: null
@@ -54,11 +57,15 @@ RATE_SECONDS = 3.0  # frames are counted over this long after the first frame
 IDLE_SECONDS = 5.0  # the CPU at rest is taken over this long
 
 
-def download_size(folder):
+def download_size(folder, as_served=False):
+    """The page's four files gzipped (level 9); `as_served`, each as web/serve.py sends it: the
+    zopfli file beside it (index.wasm.gz) where the build left one."""
     total = 0
     for name in ('index.html', 'index.wasm', 'index.js', 'index.data'):
         path = os.path.join(folder, name)
-        if os.path.exists(path):
+        if as_served and os.path.exists(path + '.gz'):
+            total += os.path.getsize(path + '.gz')
+        elif os.path.exists(path):
             with open(path, 'rb') as f:
                 total += len(gzip.compress(f.read(), 9))
     return total
@@ -152,7 +159,8 @@ def start_play(browser, query=''):
 
 def key_latency(browser):
     """For each rate: the median and 99th percentile of a key's latency, the median frame's
-    drawing, the median paint interval (ms) and the frames a key."""
+    drawing, the frames a key and the most keys a frame showed; and the median paint interval
+    (ms)."""
     page = browser.page
     figures = []
     for rate in KEY_RATES:
@@ -169,21 +177,18 @@ def key_latency(browser):
         frames = page.evaluate('benchFrames')
         if len(keys) != count:
             raise RuntimeError('%d of %d keys reached the page' % (len(keys), count))
-        if len(frames) < count:  # keys that came within one frame: no key has a frame of its own
-            figures.append((rate, None, None, None, len(frames) / count))
-            continue
-        latencies, drawing, at = [], [], 0
-        for pressed in keys:  # each key to the first frame after it and after the key before's
-            while at < len(frames) and frames[at][1] < pressed:
+        latencies, drawing, shown, at = [], [], {}, 0
+        for pressed, handled in keys:  # each key to the first frame whose paint began after it
+            while at < len(frames) and (frames[at][0] is None or frames[at][0] < handled):
                 at += 1
             if at == len(frames):
                 raise RuntimeError('a key at %d a second was never shown' % rate)
             latencies.append(frames[at][1] - pressed)
-            if frames[at][0] is not None:
-                drawing.append(frames[at][1] - frames[at][0])
-            at += 1
+            shown[at] = shown.get(at, 0) + 1
+        for at in shown:
+            drawing.append(frames[at][1] - frames[at][0])
         figures.append((rate, statistics.median(latencies), percentile(latencies, 0.99),
-                        statistics.median(drawing), len(frames) / count))
+                        statistics.median(drawing), len(frames) / count, max(shown.values())))
     # The paint interval, from a page that draws at every paint.
     start_play(browser, '?always-draw')
     time.sleep(2.0)
@@ -228,6 +233,7 @@ def main():
         for name, folder in pages.items():
             first, rate = measure(browser, folder, '?always-draw' if name == 'game' else '')
             results[name] = (download_size(os.path.join(build, folder)), first, rate)
+        served = download_size(os.path.join(build, pages['game']), as_served=True)
         resting = idle_cpu(browser, browser.url + 'site/')
         drawing = idle_cpu(browser, browser.url + 'site/?always-draw')
         latency, interval = key_latency(browser)
@@ -236,25 +242,22 @@ def main():
     print('%-34s %12s %12s %8s' % ('', 'game', 'one quad', 'ratio'))
     print('%-34s %12d %12d %8.2f' % ('download, gzipped (bytes)', game[0], quad[0],
                                      game[0] / quad[0]))
+    print('%-34s %12d' % ('download as served (bytes)', served))
     print('%-34s %12.0f %12.0f %8.2f' % ('first frame since navigation (ms)', game[1], quad[1],
                                          game[1] / quad[1]))
     print('%-34s %12.1f %12.1f %8.2f' % ('frames a second', game[2], quad[2], game[2] / quad[2]))
     print('%-34s %12.1f %12.1f' % ('CPU at rest (% of a core)', resting, drawing))
     print('%-34s %12s %12s' % ('', '(resting)', '(old loop)'))
-    for rate, median, p99, frame, per_key in latency:
-        if median is None:
-            print('a key to the frame that shows it, %2d keys/s: fewer frames than keys, %.2f '
-                  'frames a key: the page did not keep up' % (rate, per_key))
-            continue
+    for rate, median, p99, frame, per_key, most in latency:
         print('a key to the frame that shows it, %2d keys/s: median %.1f ms, 99th percentile '
               '%.1f ms; a frame\'s drawing %.1f ms, the paint interval %.1f ms; 99th percentile '
-              '/ (frame + paint interval) = %.2f; %.2f frames a key'
-              % (rate, median, p99, frame, interval, p99 / (frame + interval), per_key))
+              '/ (frame + paint interval) = %.2f; %.2f frames a key, at most %d keys a frame'
+              % (rate, median, p99, frame, interval, p99 / (frame + interval), per_key, most))
     worst = max((name for name in boxes if name != 'play'), key=lambda n: boxes[n])
     print('frame in play %.2f ms; %s; the worst box frame / plain frame = %.2f (%s)'
           % (boxes['play'], ', '.join('%s %.2f ms' % (n, t) for n, t in boxes.items()
                                        if n != 'play'), boxes[worst] / boxes['play'], worst))
-    goals = [('download under 300 KB', game[0] <= 300 * 1024),
+    goals = [('download as served under 300 KB', served <= 300 * 1024),
              ('frame rate at least 0.9 of the one-quad page\'s', game[2] >= 0.9 * quad[2]),
              ('CPU at rest at most 2 % of a core', resting <= 2.0)]
     for goal, met in goals:

@@ -114,8 +114,9 @@ static void announce_new_lines(void) {
     announced_expiry = newest;
 }
 
-// Called by the browser at each paint while the loop runs. Quitting saves, stops the calls and
-// tells the page.
+// Called by the browser at each paint while the loop runs: one frame, which shows every key that
+// came since the last paint (each acted on in turn before it). Quitting saves, stops the calls
+// and tells the page.
 static void run_web_frame(void *) {
     struct frame_loop *loop = &web_loop;
     if (!quit_requested) {

@@ -208,8 +208,9 @@ void take_frame_events(uint32_t now) {
     session_after_frame();
 }
 
-// The frame's work with its event or, for a held pad direction's step, its input.
-static void run_frame_with(uint32_t now, const SDL_Event *event, const struct play_input *in) {
+// The frame's input: its event or, for a held pad direction's step, its input; without either,
+// a walk's step when one is due.
+static void take_frame_input(uint32_t now, const SDL_Event *event, const struct play_input *in) {
     if (hint_held) {
         const bool pressed =
             event && (event->type == SDL_KEYDOWN || event->type == SDL_MOUSEBUTTONDOWN);
@@ -230,13 +231,17 @@ static void run_frame_with(uint32_t now, const SDL_Event *event, const struct pl
         take_walk_step(now);
         note_frame_events(now);
     }
+}
+
+static void draw_taken_frame(uint32_t now) {
     tell_speech_failure();
     draw_frame_at(now);
     speech_after_frame();
 }
 
 void run_frame_at(uint32_t now, const SDL_Event *event) {
-    run_frame_with(now, event, nullptr);
+    take_frame_input(now, event, nullptr);
+    draw_taken_frame(now);
 }
 
 void start_frame_loop(struct frame_loop *loop, SDL_Window *window) {
@@ -295,23 +300,35 @@ static void after_swap(struct frame_loop *loop) {
     if (session_after_frame()) loop->clock.redraw = true;
 }
 
+// The loop's event or step, if it holds one, as the frame's input; the loop then holds none.
+static void take_loop_input(struct frame_loop *loop, uint32_t now) {
+    if (loop->have_step)
+        take_frame_input(now, nullptr, &loop->step);
+    else
+        take_frame_input(now, loop->have_event ? &loop->event : nullptr, nullptr);
+    loop->have_event = loop->have_step = false;
+}
+
 // One frame: the update at `now`, the event waiting (if one is) to the boxes and to play, and
-// the picture onto the window.
-static void run_frame(struct frame_loop *loop, uint32_t now) {
+// the picture onto the window. With `every_event` (a loop paced by the browser's paint), each
+// event waiting behind it goes in too, in turn, before the one picture that shows them all.
+static void run_frame(struct frame_loop *loop, uint32_t now, bool every_event) {
     int w, h;
     drawable_size(loop->window, &w, &h);
     begin_picture(0, w, h);
-    if (loop->have_step)
-        run_frame_with(now, nullptr, &loop->step);
-    else
-        run_frame_at(now, loop->have_event ? &loop->event : nullptr);
+    take_loop_input(loop, now);
+    while (every_event && !quit_requested) {
+        take_event(loop); // after the one before was acted on: a danger it met drops the rest
+        if (!loop->have_event) break;
+        take_loop_input(loop, now);
+    }
+    draw_taken_frame(now);
     show_picture(0, w, h);
     SDL_GL_SwapWindow(loop->window);
     after_swap(loop);
     note_frame(&loop->clock, now, window_changed);
     window_changed = false;
     loop->frames++;
-    loop->have_event = loop->have_step = false;
 }
 
 void run_loop_iteration(struct frame_loop *loop) {
@@ -323,7 +340,7 @@ void run_loop_iteration(struct frame_loop *loop) {
     uint32_t now = SDL_GetTicks();
     uint32_t rest = rest_ms(&loop->clock, loop->have_event, now);
     if (rest == 0) {
-        run_frame(loop, now);
+        run_frame(loop, now, false);
         return;
     }
     const int32_t pad = gamepad_ms_until_step(now); // a held direction's next step
@@ -337,7 +354,7 @@ void run_loop_iteration(struct frame_loop *loop) {
 int32_t run_frame_when_due(struct frame_loop *loop) {
     if (!loop->have_event) take_event(loop);
     uint32_t now = SDL_GetTicks();
-    if (ms_until_frame(&loop->clock, loop->have_event, now) <= 0) run_frame(loop, now);
+    if (ms_until_frame(&loop->clock, loop->have_event, now) <= 0) run_frame(loop, now, true);
     if (!loop->have_event) take_event(loop); // a key that came with this one waits no rest
     now = SDL_GetTicks();
     const int32_t until = ms_until_frame(&loop->clock, loop->have_event, now);

@@ -58,8 +58,8 @@ void start_frame_loop(struct frame_loop *loop, SDL_Window *window);
 // its own main loop.
 void run_loop_iteration(struct frame_loop *loop);
 // One turn of a loop whose pace and rest the caller keeps (the browser's): a frame when one is
-// due, with the first event the game uses. Returns ms_until_frame after it: INT32_MAX while
-// nothing on screen can change until an event.
+// due, with every event the game uses that waits, each acted on in turn before the one picture.
+// Returns ms_until_frame after it: INT32_MAX while nothing on screen can change until an event.
 int32_t run_frame_when_due(struct frame_loop *loop);
 // Runs the frame loop until the game has ended and its session with it: the resting loop on
 // the desktop (loop_desktop.cpp); on the web a frame each time the browser paints, and the page
