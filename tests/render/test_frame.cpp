@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "drawing_test.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
@@ -66,8 +67,9 @@ void set_the_scene(void) {
     ui_mode = UI_INVENTORY;
 }
 
-TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
-    ASSERT_TRUE(harness_start());
+class Frame : public DrawingTest {};
+
+TEST_F(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     set_the_scene();
     if (HasFatalFailure()) return;
 
@@ -136,8 +138,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
 
 // What lies wholly under a box is not drawn, and the picture is the same pixel for pixel as
 // every part drawn whole, in the loop's order: each box over a level seen all over, shaking.
-TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
-    ASSERT_TRUE(harness_start());
+TEST_F(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
     set_the_scene();
     if (HasFatalFailure()) return;
     update_play(T);
@@ -164,7 +165,6 @@ TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
         EXPECT_EQ(differ, 0) << "pixels differ in mode " << mode;
     }
     clear_message_history();
-    ui_mode = UI_PLAY;
 }
 
 } // namespace
