@@ -31,6 +31,19 @@ std::vector<uint32_t> window_pixels(void) {
     return pixels;
 }
 
+// The picture the test composes: every part drawn whole at T, in the loop's order, over a
+// cleared window.
+std::vector<uint32_t> parts_drawn_whole(void) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
+    draw_messages();
+    draw_side_panel();
+    draw_boxes();
+    return window_pixels();
+}
+
 // A game seen all over, the hero in the middle rows so that every row of the view shows the
 // level, a shake running at T, one log line expired by T and two that last past it, and the
 // inventory box up.
@@ -101,14 +114,7 @@ TEST_F(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
 
     // The reference: each part at T, in the loop's order, and the boxes' light grey.
     glColor3f(0.0f, 1.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-    draw_messages();
-    draw_side_panel();
-    draw_boxes();
-    const std::vector<uint32_t> reference = window_pixels();
+    const std::vector<uint32_t> reference = parts_drawn_whole();
 
     int differ = 0, first = -1;
     for (size_t i = 0; i < frame.size(); i++)
@@ -151,14 +157,7 @@ TEST_F(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
         ui_mode = mode;
         draw_frame_at(T);
         const std::vector<uint32_t> frame = window_pixels();
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram_(font_program);
-        glBindTexture(GL_TEXTURE_2D, font_texture);
-        draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-        draw_messages();
-        draw_side_panel();
-        draw_boxes();
-        const std::vector<uint32_t> reference = window_pixels();
+        const std::vector<uint32_t> reference = parts_drawn_whole();
         int differ = 0;
         for (size_t i = 0; i < frame.size(); i++)
             differ += frame[i] != reference[i];
