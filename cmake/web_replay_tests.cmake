@@ -2,7 +2,8 @@
 # under Xvfb: opened by the picker and by ?replay=, stepped, stepped back and sought, its
 # pictures read as cells against the desktop viewer's frames from replay_frames, and the
 # player's storage left as it was. Skipped (77) when the web build is missing.
-add_executable(replay_frames ${CMAKE_SOURCE_DIR}/tests/web/replay_frames.cpp)
+add_executable(replay_frames ${CMAKE_SOURCE_DIR}/tests/web/replay_frames.cpp
+  ${CMAKE_SOURCE_DIR}/tests/web/frame_tool.cpp)
 target_link_libraries(replay_frames PRIVATE ashmoors)
 foreach(browser chromium firefox)
   add_test(NAME web_replay_${browser}

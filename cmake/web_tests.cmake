@@ -2,7 +2,8 @@
 # build-web/site/ (made by scripts/web.sh, which ./run-tests calls first), hold its pictures
 # against the desktop renderer's frames from reference_frames and have the desktop program
 # check the page's recording. Skipped (77) when the web build is missing.
-add_executable(reference_frames ${CMAKE_SOURCE_DIR}/tests/web/reference_frames.cpp)
+add_executable(reference_frames ${CMAKE_SOURCE_DIR}/tests/web/reference_frames.cpp
+  ${CMAKE_SOURCE_DIR}/tests/web/frame_tool.cpp)
 target_link_libraries(reference_frames PRIVATE ashmoors)
 # A real game one step from the hero's death or victory, its save and recording, for the
 # finished games; the victory is the quest driver's.

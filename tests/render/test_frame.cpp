@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "drawing_test.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
@@ -28,6 +29,19 @@ std::vector<uint32_t> window_pixels(void) {
     std::vector<uint32_t> pixels(WINDOW_WIDTH * WINDOW_HEIGHT);
     read_pixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, pixels.data());
     return pixels;
+}
+
+// The picture the test composes: every part drawn whole at T, in the loop's order, over a
+// cleared window.
+std::vector<uint32_t> parts_drawn_whole(void) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram_(font_program);
+    glBindTexture(GL_TEXTURE_2D, font_texture);
+    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
+    draw_messages();
+    draw_side_panel();
+    draw_boxes();
+    return window_pixels();
 }
 
 // A game seen all over, the hero in the middle rows so that every row of the view shows the
@@ -66,20 +80,9 @@ void set_the_scene(void) {
     ui_mode = UI_INVENTORY;
 }
 
-// The picture of each part drawn whole at T, in the frame loop's order, nothing left out.
-std::vector<uint32_t> every_part_drawn_whole(void) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram_(font_program);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    draw_map_at(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, MAP_VIEW_COLUMNS, MAP_VIEW_ROWS, T);
-    draw_messages();
-    draw_side_panel();
-    draw_boxes();
-    return window_pixels();
-}
+class Frame : public DrawingTest {};
 
-TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
-    ASSERT_TRUE(harness_start());
+TEST_F(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
     set_the_scene();
     if (HasFatalFailure()) return;
 
@@ -111,7 +114,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
 
     // The reference: each part at T, in the loop's order, and the boxes' light grey.
     glColor3f(0.0f, 1.0f, 0.0f);
-    const std::vector<uint32_t> reference = every_part_drawn_whole();
+    const std::vector<uint32_t> reference = parts_drawn_whole();
 
     int differ = 0, first = -1;
     for (size_t i = 0; i < frame.size(); i++)
@@ -141,8 +144,7 @@ TEST(Frame, IsTheMapTheLogThePanelAndTheBoxDrawnAtItsTick) {
 
 // What lies wholly under a box is not drawn, and the picture is the same pixel for pixel as
 // every part drawn whole, in the loop's order: each box over a level seen all over, shaking.
-TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
-    ASSERT_TRUE(harness_start());
+TEST_F(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
     set_the_scene();
     if (HasFatalFailure()) return;
     update_play(T);
@@ -155,14 +157,13 @@ TEST(Frame, UnderEachBoxTheSamePictureAsEveryPartDrawnWhole) {
         ui_mode = mode;
         draw_frame_at(T);
         const std::vector<uint32_t> frame = window_pixels();
-        const std::vector<uint32_t> reference = every_part_drawn_whole();
+        const std::vector<uint32_t> reference = parts_drawn_whole();
         int differ = 0;
         for (size_t i = 0; i < frame.size(); i++)
             differ += frame[i] != reference[i];
         EXPECT_EQ(differ, 0) << "pixels differ in mode " << mode;
     }
     clear_message_history();
-    ui_mode = UI_PLAY;
 }
 
 } // namespace

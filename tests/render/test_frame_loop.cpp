@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_fixtures.h"
+#include "drawing_test.h"
 #include "fixtures.h"
 #include "game/message_log.h"
 #include "gl_harness.h"
@@ -153,14 +154,9 @@ std::vector<uint64_t> run_resting(const std::vector<uint32_t> &times, int *frame
     return shown;
 }
 
-class FrameLoop : public testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(harness_start()); }
-    void TearDown() override {
-        shake_until = flash_until = 0;
-        clear_message_log();
-    }
-};
+// The script ends with the help up: the fixture leaves play behind, as well as no shake, no
+// flash and an empty log.
+class FrameLoop : public DrawingTest {};
 
 } // namespace
 

@@ -190,8 +190,21 @@ std::vector<SDL_Keycode> steps_at(std::initializer_list<uint32_t> times) {
     return keys;
 }
 
-TEST(GamepadPace, AHeldDirectionStepsAtOnceThenAfterAPauseThenSteadily) {
-    reset_gamepads();
+// Each test starts with no pad in use and no line marked, and leaves none behind (the help
+// names the pad's buttons once a pad is used), nor a box up.
+struct GamepadPace : testing::Test {
+    void SetUp() override {
+        reset_gamepads();
+        marked_box_choice = -1;
+    }
+    void TearDown() override {
+        reset_gamepads();
+        ui_mode = UI_PLAY;
+        marked_box_choice = -1;
+    }
+};
+
+TEST_F(GamepadPace, AHeldDirectionStepsAtOnceThenAfterAPauseThenSteadily) {
     SDL_Event e = pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     EXPECT_EQ(gamepad_event_use(&e, 1000), EVENT_REDRAW);
     const uint32_t first = 1000 + PAD_FIRST_REPEAT_MS, second = first + PAD_REPEAT_MS;
@@ -214,7 +227,7 @@ TEST(GamepadPace, AHeldDirectionStepsAtOnceThenAfterAPauseThenSteadily) {
     EXPECT_EQ(gamepad_ms_until_step(9000), INT32_MAX);
 }
 
-TEST(GamepadPace, TheStickCountsPastItsDeadZoneInEightDirections) {
+TEST_F(GamepadPace, TheStickCountsPastItsDeadZoneInEightDirections) {
     struct {
         int x, y;
         SDL_Keycode step;
@@ -239,7 +252,7 @@ TEST(GamepadPace, TheStickCountsPastItsDeadZoneInEightDirections) {
     }
 }
 
-TEST(GamepadPace, InAListTheDirectionMovesTheMarkAndATakesTheMarkedLine) {
+TEST_F(GamepadPace, InAListTheDirectionMovesTheMarkAndATakesTheMarkedLine) {
     load_fixture({"###", "#@#", "###"});
     struct game *g = game_state();
     for (int kind : {ITEM_DAGGER, ITEM_MACE, ITEM_HEALING_ORB})
@@ -250,8 +263,6 @@ TEST(GamepadPace, InAListTheDirectionMovesTheMarkAndATakesTheMarkedLine) {
                 break;
             }
     ui_mode = UI_INVENTORY;
-    marked_box_choice = -1;
-    reset_gamepads();
     SDL_Event e = pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     struct play_input in = {};
     gamepad_event_use(&e, 0);
@@ -263,8 +274,6 @@ TEST(GamepadPace, InAListTheDirectionMovesTheMarkAndATakesTheMarkedLine) {
     ASSERT_TRUE(gamepad_input(&e, UI_INVENTORY, &in));
     EXPECT_EQ(in.command.kind, COMMAND_USE);
     EXPECT_EQ(in.command.slot, 1) << "the marked line's item";
-    marked_box_choice = -1;
-    reset_gamepads();
 }
 
 } // namespace

@@ -7,15 +7,16 @@
 //
 // Usage: reference_frames OUT_FOLDER   (under SDL's offscreen driver, on Mesa's software GL)
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "frame_tool.h"
 #include "game/game_state.h"
 #include "game/message_log.h"
 #include "play/look.h"
 #include "ui/input/pointer.h"
-#include "ui/platform/gl_api.h"
 #include "ui/shell.h"
 #include "ui/views/layout.h"
 #include "world/level_gen.h"
@@ -24,14 +25,6 @@ static unsigned char pixels[WINDOW_HEIGHT][WINDOW_WIDTH][3];
 static unsigned char plain[WINDOW_HEIGHT][WINDOW_WIDTH][3]; // the same frame without its box
 static const char *out_folder;
 static FILE *regions;
-
-static SDL_Event key_down(SDL_Keycode key) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
-}
 
 // One frame of the loop's body with `key` (or no event), read back top row first. Without
 // `with_box` the same frame is drawn as if no box were up.
@@ -141,19 +134,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     out_folder = argv[1];
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "reference_frames: SDL_Init: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window *window = SDL_CreateWindow(window_title, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !SDL_GL_CreateContext(window) || load_gl_functions()) {
-        fprintf(stderr, "reference_frames: no GL 2.0 context: %s\n", SDL_GetError());
-        return 1;
-    }
-    set_up_gl_state();
+    if (!open_hidden_window("reference_frames")) return 1;
     srand(1);
     new_game();
 

@@ -7,15 +7,16 @@
 //
 // Usage: replay_frames OUT_FOLDER   (under SDL's offscreen driver, on Mesa's software GL)
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/atomic_file.h"
 #include "core/whole_file.h"
+#include "frame_tool.h"
 #include "game/recording.h"
 #include "session/session.h"
-#include "ui/platform/gl_api.h"
 #include "ui/replay_viewer.h"
 #include "ui/shell.h"
 #include "ui/views/layout.h"
@@ -66,14 +67,6 @@ static SDL_Keycode keycode(const char *name) {
         if (strcmp(n.name, name) == 0) return n.key;
     fprintf(stderr, "replay_frames: no key %s\n", name);
     exit(1);
-}
-
-static SDL_Event key_down(SDL_Keycode key) {
-    SDL_Event event;
-    memset(&event, 0, sizeof event);
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    return event;
 }
 
 static void save_frame(const char *folder, const char *name) {
@@ -134,19 +127,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     const char *folder = argv[1];
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "replay_frames: SDL_Init: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_Window *window = SDL_CreateWindow(window_title, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !SDL_GL_CreateContext(window) || load_gl_functions()) {
-        fprintf(stderr, "replay_frames: no GL 2.0 context: %s\n", SDL_GetError());
-        return 1;
-    }
-    set_up_gl_state();
+    SDL_Window *window = open_hidden_window("replay_frames");
+    if (!window) return 1;
 
     char home[PATH_SIZE], recording[PATH_SIZE], path[PATH_SIZE];
     snprintf(home, sizeof home, "%s/player", folder);

@@ -1,5 +1,6 @@
-// What differs between the desktop and the web build, in one seam: the build compiles one of
-// platform_desktop.cpp and platform_web.cpp. It knows no game.
+// What differs between the desktop, Windows and web builds, in one seam: the web build compiles
+// platform_web.cpp; the desktop builds platform_sdl_desktop.cpp, where Linux and Windows are
+// alike, and beside it platform_desktop.cpp or platform_windows.cpp. It knows no game.
 #pragma once
 
 #include <SDL2/SDL_opengl.h>

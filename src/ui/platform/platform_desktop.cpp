@@ -1,6 +1,5 @@
 #include "ui/platform/platform.h"
 
-#include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_messagebox.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -69,26 +68,6 @@ void start_platform(void) {
 #endif
 }
 
-uint32_t window_flags_for_platform(uint32_t flags) {
-    return flags;
-}
-
-const char *shader_source_for_platform(const char *source) {
-    return source;
-}
-
-GLint prepare_bound_texture(GLint internal_format) {
-    return internal_format;
-}
-
-bool platform_reads_gamepads(void) {
-    return true;
-}
-
-void current_color_for_platform(GLfloat rgba[4]) {
-    glGetFloatv(GL_CURRENT_COLOR, rgba);
-}
-
 // SDL takes a fullscreen request for done and gives the screen's size even when no window
 // manager made the window that large: the X server knows.
 bool window_size_from_system(SDL_Window *window, int *w, int *h) {
@@ -109,12 +88,4 @@ bool window_size_from_system(SDL_Window *window, int *w, int *h) {
     (void)window, (void)w, (void)h;
     return false;
 #endif
-}
-
-bool platform_toggles_fullscreen(void) {
-    return false;
-}
-
-bool copy_text_for_platform(const char *text) {
-    return SDL_SetClipboardText(text) == 0;
 }
