@@ -28,7 +28,7 @@ static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
                                       "|                                |\n"
                                       "| Enter your name: %-12s  |\n"
                                       "|                                |\n"
-                                      "| Return) Begin                  |\n"
+                                      "|%s|\n" // begin_row
                                       "|                                |\n"
                                       "+--------------------------------+\n";
 
@@ -37,7 +37,7 @@ static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
 static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
 static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
 static const char pickup_bottom[] = "|                                   |\n"
-                                    "| Esc) close                        |\n"
+                                    "|%s|\n" // pickup_close_row
                                     "+-----------------------------------+\n";
 
 static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
@@ -45,7 +45,7 @@ static const char drop_top[] = "+---------------------- Drop Item --------------
 static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
                               "|                                                       |\n";
 static const char list_bottom[] = "|                                                       |\n"
-                                  "| Esc) close                                            |\n"
+                                  "|%s|\n" // list_close_row
                                   "+-------------------------------------------------------+\n";
 
 static const char boss_notice[] = "+--------------------------------------+\n"
@@ -80,6 +80,66 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
                                        "|   The game will now restart.  |\n"
                                        "|                               |\n"
                                        "+-------------------------------+";
+
+// The boxes' words that name keys, between the edges of their rows, and their texts as bound.
+static const char begin_row[] = " Return) Begin                  ";
+static const char pickup_close_row[] = " Esc) close                        ";
+static const char list_close_row[] = " Esc) close                                            ";
+static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
+static const char wait_row[] = "   or by waiting a little (.). ";
+enum { QUIT_TEXT, ANSWER_ROWS, BEGIN_ROW, PICKUP_CLOSE, LIST_CLOSE, INVENTORY_ROW, WAIT_ROW };
+enum {
+    KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
+    KEYED_SHORTEST = SHORTEST_KEYS | SHORT_KEY_NAMES
+};
+enum { ANSWER_ROWS_SIZE = 64 };
+// words   actions      mode             style
+static const struct key_words answer_words[] = {
+    {"y", "yes", UI_QUIT_CONFIRM, KEYED_SHORT},
+    {"n", "no",  UI_QUIT_CONFIRM, KEYED_SHORT},
+};
+static const struct key_words begin_words[] = {
+    {"Return", "confirm", UI_NAME_ENTRY, KEYED_SHORT},
+};
+static const struct key_words close_words[] = {
+    {"Esc", "close", UI_PICKUP, KEYED_SHORT},
+};
+static const struct key_words inventory_words[] = {
+    {"i", "inventory", UI_PLAY, KEYED_SHORTEST},
+};
+static const struct key_words wait_words[] = {
+    {".", "wait", UI_PLAY, KEYED_SHORTEST},
+};
+static char quit_as_bound[32], answers_as_bound[ANSWER_ROWS_SIZE];
+static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
+static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
+static char wait_as_bound[sizeof wait_row];
+// text            words            count fit         columns                    bound
+const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
+    {quit_text,        answer_words,    2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
+    {answer_rows,      answer_words,    2, FIT_FREE,   0,                           answers_as_bound,      sizeof answers_as_bound},
+    {begin_row,        begin_words,     1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,
+     sizeof begin_as_bound                                                                                                        },
+    {pickup_close_row, close_words,     1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound,
+     sizeof pickup_close_as_bound                                                                                                 },
+    {list_close_row,   close_words,     1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,
+     sizeof list_close_as_bound                                                                                                   },
+    {inventory_row,    inventory_words, 1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,
+     sizeof inventory_as_bound                                                                                                    },
+    {wait_row,         wait_words,      1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound   },
+};
+
+// The game-over notice with its rows that name keys as bound.
+static void name_notice_keys(const char *notice, char *text, size_t size) {
+    snprintf(text, size, "%s", notice);
+    static const int notice_rows[] = {INVENTORY_ROW, WAIT_ROW};
+    for (int k : notice_rows) {
+        const struct keyed_text *t = &box_key_texts[k];
+        char *row = strstr(text, t->text);
+        if (row && t->bound[0] && strlen(t->bound) == strlen(t->text))
+            memcpy(row, t->bound, strlen(t->bound));
+    }
+}
 
 // The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
 // conversions are the creatures' letters, as creature_letters wraps them.
@@ -235,7 +295,7 @@ const char *drawn_marked_row(void) {
 // The quit question as it stands: its text with the answer rows under it, its top-left corner,
 // its rows and columns, and the row and column of the "y" of its "[y/n]" (-1 for none).
 struct quit_layout {
-    char text[FAILED_SAVE_WRAPPED_SIZE + sizeof answer_rows];
+    char text[FAILED_SAVE_WRAPPED_SIZE + ANSWER_ROWS_SIZE];
     int x, y, rows, columns;
     int yes_row, yes_column;
 };
@@ -245,11 +305,11 @@ static void lay_out_quit(struct quit_layout *q) {
     q->x = QUIT_X;
     q->y = QUIT_Y;
     if (failed_save_question()[0]) {
-        question_rows = wrap_failed_save_question(q->text, sizeof q->text - sizeof answer_rows);
+        question_rows = wrap_failed_save_question(q->text, sizeof q->text - ANSWER_ROWS_SIZE);
         q->x = FAILED_SAVE_X;
         q->y = QUIT_Y - CELL_SIZE * (question_rows / 2);
     } else {
-        snprintf(q->text, sizeof q->text, "%s\n", quit_text);
+        snprintf(q->text, sizeof q->text, "%s\n", shown_text(&box_key_texts[QUIT_TEXT]));
     }
     const char *last = q->text;
     for (const char *p = q->text; *p && p[1]; p++)
@@ -258,7 +318,7 @@ static void lay_out_quit(struct quit_layout *q) {
     q->yes_row = answers ? question_rows - 1 : -1;
     q->yes_column = answers ? (int)(answers - last) + 1 : -1;
     const size_t used = strlen(q->text);
-    snprintf(q->text + used, sizeof q->text - used, "%s", answer_rows);
+    snprintf(q->text + used, sizeof q->text - used, "%s", shown_text(&box_key_texts[ANSWER_ROWS]));
     q->rows = question_rows + 2;
     q->columns = ANSWER_COLUMNS;
     for (const char *row = q->text; *row;) {
@@ -322,7 +382,7 @@ static void draw_name_box(const struct game *g) {
     char name[sizeof g->player_name];
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char text[BOX_TEXT_SIZE];
-    snprintf(text, sizeof text, name_box_format, name);
+    snprintf(text, sizeof text, name_box_format, name, shown_text(&box_key_texts[BEGIN_ROW]));
     draw_box_text(NAME_X, NAME_Y, text);
 }
 
@@ -336,14 +396,17 @@ static void draw_pickup_box(const struct cell *c) {
                                  weapon ? pickup_weapon_row : pickup_body_row, k + 1, it->name,
                                  weapon ? it->damage : it->hp);
     }
-    if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
+    if (used < sizeof text)
+        snprintf(text + used, sizeof text - used, pickup_bottom,
+                 shown_text(&box_key_texts[PICKUP_CLOSE]));
     draw_box_text(PICKUP_X, PICKUP_Y, text);
 }
 
 // The inventory box's rows: each held item numbered by its slot, with its numbers and a star
 // when worn or wielded.
 enum { INVENTORY_ROW_SIZE = 58 }; // 57 columns and the newline
-static_assert(sizeof use_top - 1 + INVENTORY_SLOTS * INVENTORY_ROW_SIZE + sizeof list_bottom <=
+static_assert(sizeof use_top - 1 + INVENTORY_SLOTS * INVENTORY_ROW_SIZE + sizeof list_bottom +
+                      sizeof list_close_row <=
                   BOX_TEXT_SIZE,
               "the box holds a row for every slot");
 static void list_inventory(char *text, int text_size) {
@@ -364,7 +427,7 @@ static void draw_inventory_box(const char *top) {
     snprintf(text, sizeof text, "%s", top);
     list_inventory(text, sizeof text);
     size_t used = strlen(text);
-    snprintf(text + used, sizeof text - used, "%s", list_bottom);
+    snprintf(text + used, sizeof text - used, list_bottom, shown_text(&box_key_texts[LIST_CLOSE]));
     draw_box_text(LIST_X, LIST_Y, text);
 }
 
@@ -717,10 +780,13 @@ void draw_boxes(void) {
     case UI_VICTORY:
         draw_notice(victory_notice);
         break;
-    case UI_GAME_OVER:
-        draw_notice(game_over_notice);
+    case UI_GAME_OVER: {
+        char notice[sizeof game_over_notice];
+        name_notice_keys(game_over_notice, notice, sizeof notice);
+        draw_notice(notice);
         draw_death_story(g);
         break;
+    }
     case UI_HELP:
         draw_help_box();
         break;
