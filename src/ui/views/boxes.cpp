@@ -87,7 +87,17 @@ static const char pickup_close_row[] = " Esc) close                        ";
 static const char list_close_row[] = " Esc) close                                            ";
 static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
 static const char wait_row[] = "   or by waiting a little (.). ";
-enum { QUIT_TEXT, ANSWER_ROWS, BEGIN_ROW, PICKUP_CLOSE, LIST_CLOSE, INVENTORY_ROW, WAIT_ROW };
+static const char help_look_row[] = "look; Return travels there  "; // the help's, after the keys
+enum {
+    QUIT_TEXT,
+    ANSWER_ROWS,
+    BEGIN_ROW,
+    PICKUP_CLOSE,
+    LIST_CLOSE,
+    INVENTORY_ROW,
+    WAIT_ROW,
+    HELP_LOOK_ROW
+};
 enum {
     KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
     KEYED_SHORTEST = SHORTEST_KEYS | SHORT_KEY_NAMES
@@ -97,6 +107,9 @@ enum { ANSWER_ROWS_SIZE = 64 };
 static const struct key_words answer_words[] = {
     {"y", "yes", UI_QUIT_CONFIRM, KEYED_SHORT},
     {"n", "no",  UI_QUIT_CONFIRM, KEYED_SHORT},
+};
+static const struct key_words look_travel_words[] = {
+    {"Return", "confirm", UI_LOOK, FIRST_KEYS_OR},
 };
 static const struct key_words begin_words[] = {
     {"Return", "confirm", UI_NAME_ENTRY, KEYED_SHORT},
@@ -113,32 +126,37 @@ static const struct key_words wait_words[] = {
 static char quit_as_bound[32], answers_as_bound[ANSWER_ROWS_SIZE];
 static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
 static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
-static char wait_as_bound[sizeof wait_row];
+static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
 // text            words            count fit         columns                    bound
 const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
-    {quit_text,        answer_words,    2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
-    {answer_rows,      answer_words,    2, FIT_FREE,   0,                           answers_as_bound,      sizeof answers_as_bound},
-    {begin_row,        begin_words,     1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,
-     sizeof begin_as_bound                                                                                                        },
-    {pickup_close_row, close_words,     1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound,
-     sizeof pickup_close_as_bound                                                                                                 },
-    {list_close_row,   close_words,     1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,
-     sizeof list_close_as_bound                                                                                                   },
-    {inventory_row,    inventory_words, 1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,
-     sizeof inventory_as_bound                                                                                                    },
-    {wait_row,         wait_words,      1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound   },
+    {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
+    {answer_rows,      answer_words,      2, FIT_FREE,   0,                           answers_as_bound,      sizeof answers_as_bound},
+    {begin_row,        begin_words,       1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,
+     sizeof begin_as_bound                                                                                                          },
+    {pickup_close_row, close_words,       1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound,
+     sizeof pickup_close_as_bound                                                                                                   },
+    {list_close_row,   close_words,       1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,
+     sizeof list_close_as_bound                                                                                                     },
+    {inventory_row,    inventory_words,   1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,
+     sizeof inventory_as_bound                                                                                                      },
+    {wait_row,         wait_words,        1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound   },
+    {help_look_row,    look_travel_words, 1, FIT_LEFT,   sizeof help_look_row - 1,    help_look_as_bound,
+     sizeof help_look_as_bound                                                                                                      },
 };
+
+// The row of `text` that box_key_texts[k] stands in, named as bound.
+static void name_row_keys(char *text, int k) {
+    const struct keyed_text *t = &box_key_texts[k];
+    char *row = strstr(text, t->text);
+    if (row && t->bound[0] && strlen(t->bound) == strlen(t->text))
+        memcpy(row, t->bound, strlen(t->bound));
+}
 
 // The game-over notice with its rows that name keys as bound.
 static void name_notice_keys(const char *notice, char *text, size_t size) {
     snprintf(text, size, "%s", notice);
-    static const int notice_rows[] = {INVENTORY_ROW, WAIT_ROW};
-    for (int k : notice_rows) {
-        const struct keyed_text *t = &box_key_texts[k];
-        char *row = strstr(text, t->text);
-        if (row && t->bound[0] && strlen(t->bound) == strlen(t->text))
-            memcpy(row, t->bound, strlen(t->bound));
-    }
+    name_row_keys(text, INVENTORY_ROW);
+    name_row_keys(text, WAIT_ROW);
 }
 
 // The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
@@ -532,6 +550,7 @@ void help_box_text(char *text, size_t size) {
     creature_letters(first, second);
     snprintf(text, size, help_box_format, first, second, help_seed_text);
     name_keys_as_bound(text);
+    name_row_keys(text, HELP_LOOK_ROW);
 }
 
 // The help's text as it stands (the pad's, or the keys' with the mouse's rows once it was
