@@ -126,7 +126,8 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
                 const char *label = replay ? w.replay[k] : w.panel[k];
                 if (!label) label = replay ? written_replay[k] : written_panel[k];
                 EXPECT_TRUE(row_shows(PANEL_X, PANEL_KEY_ROW_Y + 16 * k,
-                                      boxed(std::string(" ") + label, PANEL_COLUMNS).c_str(), PANEL_GREY))
+                                      boxed(std::string(" ") + label, PANEL_COLUMNS).c_str(),
+                                      PANEL_GREY))
                     << c.lines << (replay ? "the replay's " : "") << "row " << k;
             }
         }
