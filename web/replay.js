@@ -2,9 +2,10 @@
 // recording") or dropped on the page, a finished game's (Module.watchRecording(bytes), for the
 // page's list), or the address's ?replay=URL, from this site only. A page opened with ?replay=
 // never opens the player's folder (storage.js and share.js leave it alone), so that nothing of
-// the player's is written and only the settings are read (below); a game in progress is kept, as when the page is hidden,
-// before a recording takes its place, and goes on after the replay's Escape. A recording the
-// game refuses (broken, forged, too big) is told in a sentence, and the game goes on.
+// the player's is written and only the settings are read (below); a game in progress is kept,
+// as when the page is hidden, before a recording takes its place, and goes on after the
+// replay's Escape. A recording the game refuses (broken, forged, too big) is told in a
+// sentence, and the game goes on.
 var WATCHED_RECORDING = '/tmp/watched.rec'; // where the game reads it (replay_window_web.cpp)
 var FETCH_WAIT_MS = 30000; // a server that has not sent the recording by then never will
 Module.arguments = Module.arguments || [];
