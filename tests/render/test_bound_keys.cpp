@@ -1,7 +1,7 @@
 // The keys the player bound are the keys the game names: the panel's key rows (in play and in a
 // replay), the history's key row, the look's row, the quit question, the name entry's Begin row,
-// the lists' close row, the game-over notice's hints, the help's look row and the first start's
-// hint, read as drawn for the table's keys, each ready set and a few rebinds.
+// the lists' close row, the game-over notice's hints, the help's look and seed rows and the
+// first start's hint, read as drawn for the table's keys, each ready set and a few rebinds.
 #include <stdio.h>
 #include <string.h>
 
@@ -75,11 +75,13 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
         "Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.";
     const char *const written_look =
         "Look: arrows move, Return travels, Escape, x or a click ends it";
-    const char *const others = "key.close=Tab\nkey.confirm=Space\nkey.yes=Return\nkey.help=F5\n"
-                               "key.history_up=w\nkey.replay_pause=p\nkey.replay_end=q\n";
+    const char *const others =
+        "key.close=Tab\nkey.confirm=Space\nkey.yes=Return\nkey.help=F5\n"
+        "key.history_up=w\nkey.replay_pause=p\nkey.replay_end=q\nkey.copy_seed=F7\n";
     struct texts {
         const char *panel[PANEL_KEY_ROWS], *replay[PANEL_KEY_ROWS];
         const char *history, *look, *quit, *begin, *close, *hints[2], *help_look, *first_start;
+        const char *seed; // the help's seed row, "" for as written
     };
     const struct {
         std::string lines;
@@ -88,22 +90,22 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
   // clang-format off
         {"", {{}, {}, nullptr, nullptr, "Quit [y/n]?\ny) yes, quit\nn) no, go on\n", "Return) Begin",
               "Esc) close", {"  from the inventory menu (i), ", "   or by waiting a little (.). "},
-              "look; Return travels there  ", "Press ? for help, F2 for high contrast."}},
+              "look; Return travels there  ", "Press ? for help, F2 for high contrast.", ""}},
         {"keys=laptop\n", {{}, {}, nullptr, nullptr, "Quit [y/n]?\ny) yes, quit\nn) no, go on\n",
               "Return) Begin", "Esc) close",
               {"  from the inventory menu (i), ", "   or by waiting a little (.). "},
-              "look; Return travels there  ", "Press ? for help, F2 for high contrast."}},
+              "look; Return travels there  ", "Press ? for help, F2 for high contrast.", ""}},
         {"keys=left_hand\n",
          {{"i) inventory", "g) pickup", "s) wait", "v) drop", "Esc) quit", "?) help"}, {}, nullptr,
           "Look: a x w d move, Return travels, Escape, b or a click ends it",
           "Quit [y/n]?\ny) yes, quit\nn) no, go on\n", "Return) Begin", "Esc) close",
           {"  from the inventory menu (i), ", "  or by waiting a little (s).  "},
-          "look; Return travels there  ", "Press ? for help, F2 for high contrast."}},
+          "look; Return travels there  ", "Press ? for help, F2 for high contrast.", ""}},
         {"key.wait=w\n",
          {{"i) inventory", ",) pickup", "w) wait", "d) drop", "q) quit", "?) help"}, {}, nullptr,
           nullptr, "Quit [y/n]?\ny) yes, quit\nn) no, go on\n", "Return) Begin", "Esc) close",
           {"  from the inventory menu (i), ", "  or by waiting a little (w).  "},
-          "look; Return travels there  ", "Press ? for help, F2 for high contrast."}},
+          "look; Return travels there  ", "Press ? for help, F2 for high contrast.", ""}},
         {others,
          {{"i) inventory", ",) pickup", ".) wait", "d) drop", "q) quit", "F5) help"},
           {"p) pause", "+) faster", "-) slower", ".) step", "Home) again", "q) end"},
@@ -111,7 +113,8 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
           "Look: arrows move, Space travels, Tab, x or a click ends it",
           "Quit [Return/n]?\nReturn) yes, quit\nn) no, go on\n", "Spc) Begin", "Tab) close",
           {"  from the inventory menu (i), ", "   or by waiting a little (.). "},
-          "look; Space travels there   ", "Press F5 for help, F2 for high contrast."}},
+          "look; Space travels there   ", "Press F5 for help, F2 for high contrast.",
+          "Seed 7: F7 copies it for another to play this game."}},
   // clang-format on
     };
     for (const auto &c : cases) {
@@ -161,8 +164,14 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
         for (const char *hint : w.hints)
             EXPECT_NE(notice.find(std::string("|") + hint + "|\n"), std::string::npos)
                 << c.lines << notice;
+        const char *const written_seed = "Seed 7: c copies it for another to play this game.";
+        snprintf(help_seed_text, sizeof help_seed_text, "%s", written_seed);
         char help[4096];
         help_box_text(help, sizeof help);
+        help_seed_text[0] = '\0';
+        char seed_row[80];
+        snprintf(seed_row, sizeof seed_row, "|  %-60s|\n", w.seed[0] ? w.seed : written_seed);
+        EXPECT_NE(strstr(help, seed_row), nullptr) << c.lines << help;
         EXPECT_NE(strstr(help, (std::string(w.help_look) + "|\n").c_str()), nullptr)
             << c.lines << help;
         EXPECT_STREQ(first_start_hint, w.first_start) << c.lines;

@@ -88,6 +88,7 @@ static const char list_close_row[] = " Esc) close                               
 static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
 static const char wait_row[] = "   or by waiting a little (.). ";
 static const char help_look_row[] = "look; Return travels there  "; // the help's, after the keys
+static const char seed_copy_words[] = "c copies it";                // in the help's seed row
 enum {
     QUIT_TEXT,
     ANSWER_ROWS,
@@ -96,7 +97,8 @@ enum {
     LIST_CLOSE,
     INVENTORY_ROW,
     WAIT_ROW,
-    HELP_LOOK_ROW
+    HELP_LOOK_ROW,
+    SEED_COPY
 };
 enum {
     KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
@@ -110,6 +112,9 @@ static const struct key_words answer_words[] = {
 };
 static const struct key_words look_travel_words[] = {
     {"Return", "confirm", UI_LOOK, FIRST_KEYS_OR},
+};
+static const struct key_words copy_seed_words[] = {
+    {"c", "copy_seed", UI_HELP, FIRST_KEYS_OR},
 };
 static const struct key_words begin_words[] = {
     {"Return", "confirm", UI_NAME_ENTRY, KEYED_SHORT},
@@ -127,6 +132,7 @@ static char quit_as_bound[32], answers_as_bound[ANSWER_ROWS_SIZE];
 static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
 static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
 static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
+static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1];
 // text            words            count fit         columns                    bound
 const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
     {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
@@ -142,6 +148,8 @@ const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
     {wait_row,         wait_words,        1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound   },
     {help_look_row,    look_travel_words, 1, FIT_LEFT,   sizeof help_look_row - 1,    help_look_as_bound,
      sizeof help_look_as_bound                                                                                                      },
+    {seed_copy_words,  copy_seed_words,   1, FIT_FREE,   0,                           seed_copy_as_bound,
+     sizeof seed_copy_as_bound                                                                                                      },
 };
 
 // The row of `text` that box_key_texts[k] stands in, named as bound.
@@ -548,7 +556,15 @@ static void name_keys_as_bound(char *text) {
 void help_box_text(char *text, size_t size) {
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
-    snprintf(text, size, help_box_format, first, second, help_seed_text);
+    // The seed's row with its copy key as bound, within its columns.
+    char seed[2 * HELP_SEED_COLUMNS + 2];
+    snprintf(seed, sizeof seed, "%s", help_seed_text);
+    const struct keyed_text *copy = &box_key_texts[SEED_COPY];
+    if (const char *words = copy->bound[0] ? strstr(help_seed_text, copy->text) : nullptr)
+        snprintf(seed, sizeof seed, "%.*s%s%s", (int)(words - help_seed_text), help_seed_text,
+                 copy->bound, words + strlen(copy->text));
+    seed[HELP_SEED_COLUMNS] = '\0';
+    snprintf(text, size, help_box_format, first, second, seed);
     name_keys_as_bound(text);
     name_row_keys(text, HELP_LOOK_ROW);
 }

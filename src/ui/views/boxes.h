@@ -46,7 +46,7 @@ const char *drawn_box_text(void);
 const char *drawn_marked_row(void);
 
 // The boxes' rows that name keys (the quit question and its answers, the name entry's Begin, the
-// lists' close rows, the game-over notice's hints, the help's look), as written and as bound
-// (the settings fill them).
-enum { BOX_KEY_TEXTS = 8 };
+// lists' close rows, the game-over notice's hints, the help's look and seed rows), as written
+// and as bound (the settings fill them).
+enum { BOX_KEY_TEXTS = 9 };
 extern const struct keyed_text box_key_texts[BOX_KEY_TEXTS];
