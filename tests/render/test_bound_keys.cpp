@@ -154,6 +154,17 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
         close_look();
 
         EXPECT_EQ(box_of(UI_QUIT_CONFIRM), w.quit) << c.lines;
+        // The question after a failed save asks with the same keys.
+        ask_quit_after_failed_save("the disk is full.");
+        const std::string failed = box_of(UI_QUIT_CONFIRM);
+        forget_failed_save();
+        const std::string question = w.quit;
+        const std::string answers =
+            question.substr(question.find('['), question.find(']') - question.find('[') + 1);
+        EXPECT_NE(failed.find("Quit anyway " + answers + "?\n" +
+                              question.substr(question.find('\n') + 1)),
+                  std::string::npos)
+            << c.lines << failed;
         const std::string name_box = box_of(UI_NAME_ENTRY);
         EXPECT_NE(name_box.find(boxed(std::string(" ") + w.begin, 34) + "\n"), std::string::npos)
             << c.lines << name_box;

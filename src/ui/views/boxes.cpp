@@ -88,7 +88,9 @@ static const char list_close_row[] = " Esc) close                               
 static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
 static const char wait_row[] = "   or by waiting a little (.). ";
 static const char help_look_row[] = "look; Return travels there  "; // the help's, after the keys
-static const char seed_copy_words[] = "c copies it";                // in the help's seed row
+static const char seed_copy_words[] = "c copies it";
+static const char yes_no[] =
+    "[y/n]"; // the failed save's question's answers                // in the help's seed row
 enum {
     QUIT_TEXT,
     ANSWER_ROWS,
@@ -98,7 +100,8 @@ enum {
     INVENTORY_ROW,
     WAIT_ROW,
     HELP_LOOK_ROW,
-    SEED_COPY
+    SEED_COPY,
+    YES_NO
 };
 enum {
     KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
@@ -132,7 +135,7 @@ static char quit_as_bound[32], answers_as_bound[ANSWER_ROWS_SIZE];
 static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
 static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
 static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
-static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1];
+static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1], yes_no_as_bound[32];
 // text            words            count fit         columns                    bound
 const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
     {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
@@ -150,6 +153,7 @@ const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
      sizeof help_look_as_bound                                                                                                      },
     {seed_copy_words,  copy_seed_words,   1, FIT_FREE,   0,                           seed_copy_as_bound,
      sizeof seed_copy_as_bound                                                                                                      },
+    {yes_no,           answer_words,      2, FIT_FREE,   0,                           yes_no_as_bound,       sizeof yes_no_as_bound },
 };
 
 // The row of `text` that box_key_texts[k] stands in, named as bound.
@@ -274,7 +278,16 @@ enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62 };
 static int wrap_failed_save_question(char *text, size_t size) {
     size_t used = 0;
     int rows = 0;
-    const char *failed_save_text = failed_save_question();
+    // Its answers' keys as bound.
+    static char failed_save_text[FAILED_SAVE_TEXT_SIZE + sizeof yes_no_as_bound];
+    const char *question_text = failed_save_question();
+    const char *answers = yes_no_as_bound[0] ? strstr(question_text, yes_no) : nullptr;
+    if (answers)
+        snprintf(failed_save_text, sizeof failed_save_text, "%.*s%s%s",
+                 (int)(answers - question_text), question_text, yes_no_as_bound,
+                 answers + strlen(yes_no));
+    else
+        snprintf(failed_save_text, sizeof failed_save_text, "%s", question_text);
     const char *at = failed_save_text;
     const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
     if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;

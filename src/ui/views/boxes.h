@@ -45,8 +45,8 @@ int32_t key_of_click_outside(int px, int py);
 const char *drawn_box_text(void);
 const char *drawn_marked_row(void);
 
-// The boxes' rows that name keys (the quit question and its answers, the name entry's Begin, the
+// The boxes' rows that name keys (the quit questions and their answers, the name entry's Begin, the
 // lists' close rows, the game-over notice's hints, the help's look and seed rows), as written
 // and as bound (the settings fill them).
-enum { BOX_KEY_TEXTS = 9 };
+enum { BOX_KEY_TEXTS = 10 };
 extern const struct keyed_text box_key_texts[BOX_KEY_TEXTS];
