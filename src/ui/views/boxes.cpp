@@ -88,9 +88,8 @@ static const char list_close_row[] = " Esc) close                               
 static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
 static const char wait_row[] = "   or by waiting a little (.). ";
 static const char help_look_row[] = "look; Return travels there  "; // the help's, after the keys
-static const char seed_copy_words[] = "c copies it";
-static const char yes_no[] =
-    "[y/n]"; // the failed save's question's answers                // in the help's seed row
+static const char seed_copy_words[] = "c copies it";                // in the help's seed row
+static const char yes_no[] = "[y/n]"; // the failed save's question's answers
 enum {
     QUIT_TEXT,
     ANSWER_ROWS,
@@ -136,25 +135,22 @@ static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof picku
 static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
 static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
 static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1], yes_no_as_bound[32];
-// text            words            count fit         columns                    bound
+// The rows' texts, their words, and where and how they are named as bound.
+// clang-format off
+// text             words              count fit         columns                      bound                  size
 const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
-    {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound   },
+    {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound},
     {answer_rows,      answer_words,      2, FIT_FREE,   0,                           answers_as_bound,      sizeof answers_as_bound},
-    {begin_row,        begin_words,       1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,
-     sizeof begin_as_bound                                                                                                          },
-    {pickup_close_row, close_words,       1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound,
-     sizeof pickup_close_as_bound                                                                                                   },
-    {list_close_row,   close_words,       1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,
-     sizeof list_close_as_bound                                                                                                     },
-    {inventory_row,    inventory_words,   1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,
-     sizeof inventory_as_bound                                                                                                      },
-    {wait_row,         wait_words,        1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound   },
-    {help_look_row,    look_travel_words, 1, FIT_LEFT,   sizeof help_look_row - 1,    help_look_as_bound,
-     sizeof help_look_as_bound                                                                                                      },
-    {seed_copy_words,  copy_seed_words,   1, FIT_FREE,   0,                           seed_copy_as_bound,
-     sizeof seed_copy_as_bound                                                                                                      },
-    {yes_no,           answer_words,      2, FIT_FREE,   0,                           yes_no_as_bound,       sizeof yes_no_as_bound },
+    {begin_row,        begin_words,       1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,        sizeof begin_as_bound},
+    {pickup_close_row, close_words,       1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound, sizeof pickup_close_as_bound},
+    {list_close_row,   close_words,       1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,   sizeof list_close_as_bound},
+    {inventory_row,    inventory_words,   1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,    sizeof inventory_as_bound},
+    {wait_row,         wait_words,        1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound},
+    {help_look_row,    look_travel_words, 1, FIT_LEFT,   sizeof help_look_row - 1,    help_look_as_bound,    sizeof help_look_as_bound},
+    {seed_copy_words,  copy_seed_words,   1, FIT_FREE,   0,                           seed_copy_as_bound,    sizeof seed_copy_as_bound},
+    {yes_no,           answer_words,      2, FIT_FREE,   0,                           yes_no_as_bound,       sizeof yes_no_as_bound},
 };
+// clang-format on
 
 // The row of `text` that box_key_texts[k] stands in, named as bound.
 static void name_row_keys(char *text, int k) {

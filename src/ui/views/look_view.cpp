@@ -46,14 +46,11 @@ static const struct key_words look_title_words[] = {
     {"Return",    "confirm",                                UI_LOOK, FIRST_KEYS_OR   },
     {"Escape, x", "close look",                             UI_LOOK, FIRST_KEYS_COMMA},
 };
+enum { LOOK_TITLE_WORDS = sizeof look_title_words / sizeof look_title_words[0] };
 static char look_title_as_bound[LINE_COLUMNS + 1];
-const struct keyed_text look_title_text = {look_title,
-                                           look_title_words,
-                                           sizeof look_title_words / sizeof look_title_words[0],
-                                           FIT_FREE,
-                                           0,
-                                           look_title_as_bound,
-                                           sizeof look_title_as_bound};
+const struct keyed_text look_title_text = {
+    look_title, look_title_words,    LOOK_TITLE_WORDS,          FIT_FREE,
+    0,          look_title_as_bound, sizeof look_title_as_bound};
 
 void draw_look(void) {
     if (ui_mode != UI_LOOK) return;
