@@ -188,3 +188,31 @@ TEST_F(BoundKeys, EveryPlaceNamesTheKeysAsBound) {
         EXPECT_STREQ(first_start_hint, w.first_start) << c.lines;
     }
 }
+
+// The longest key names keep every row within its place: the panel's, the boxes' and the
+// notice's rows keep their widths, and the questions keep their ends.
+TEST_F(BoundKeys, TheLongestNamesStayInTheirPlaces) {
+    load_lines("key.wait=Shift+Ctrl+Page Down\nkey.inventory=Shift+Ctrl+Insert\n"
+               "key.close=Shift+Ctrl+Delete\nkey.confirm=Shift+Alt+Insert\nkey.yes=Shift+Ctrl+F5\n"
+               "key.no=Shift+Ctrl+F6\nkey.help=Shift+Ctrl+F7\nkey.history_up=Shift+Ctrl+F8\n");
+    load_fixture({"#####", "#.@.#", "#####"});
+    for (int k = 0; k < PANEL_KEY_ROWS; k++)
+        EXPECT_LE(strlen(panel_key_label(k)), (size_t)PANEL_COLUMNS - 4) << panel_key_label(k);
+    // Each box's rows as wide as its first.
+    for (int mode : {UI_NAME_ENTRY, UI_DROP, UI_GAME_OVER}) {
+        const std::string box = box_of(mode);
+        const size_t width = box.find('\n');
+        for (size_t at = 0, end; (end = box.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_EQ(end - at, width) << "mode " << mode << ": " << box.substr(at, end - at);
+    }
+    const std::string quit = box_of(UI_QUIT_CONFIRM);
+    EXPECT_EQ(quit.substr(0, quit.find('\n')), "Quit [Shift+Ctrl+F5/Shift+Ctrl+F6]?") << quit;
+    EXPECT_NE(quit.find("Shift+Ctrl+F5) yes, quit\nShift+Ctrl+F6) no, go on\n"), std::string::npos)
+        << quit;
+    ask_quit_after_failed_save("the disk is full.");
+    const std::string failed = box_of(UI_QUIT_CONFIRM);
+    forget_failed_save();
+    EXPECT_NE(failed.find("Quit anyway [Shift+Ctrl+F5/Shift+Ctrl+F6]?\n"), std::string::npos)
+        << failed;
+    EXPECT_LE(strlen(first_start_hint), 60u) << first_start_hint;
+}

@@ -106,7 +106,8 @@ enum {
     KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
     KEYED_SHORTEST = SHORTEST_KEYS | SHORT_KEY_NAMES
 };
-enum { ANSWER_ROWS_SIZE = 64 };
+// The question and its answer rows with the longest key names (23 letters, shortened).
+enum { QUESTION_SIZE = 64, ANSWER_ROWS_SIZE = 96 };
 // words   actions      mode             style
 static const struct key_words answer_words[] = {
     {"y", "yes", UI_QUIT_CONFIRM, KEYED_SHORT},
@@ -130,11 +131,11 @@ static const struct key_words inventory_words[] = {
 static const struct key_words wait_words[] = {
     {".", "wait", UI_PLAY, KEYED_SHORTEST},
 };
-static char quit_as_bound[32], answers_as_bound[ANSWER_ROWS_SIZE];
+static char quit_as_bound[QUESTION_SIZE], answers_as_bound[ANSWER_ROWS_SIZE];
 static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
 static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
 static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
-static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1], yes_no_as_bound[32];
+static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1], yes_no_as_bound[QUESTION_SIZE];
 // The rows' texts, their words, and where and how they are named as bound.
 // clang-format off
 // text             words              count fit         columns                      bound                  size
