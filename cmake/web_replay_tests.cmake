@@ -12,3 +12,10 @@ foreach(browser chromium firefox)
   set_tests_properties(web_replay_${browser} PROPERTIES LABELS web TIMEOUT 180
     SKIP_RETURN_CODE 77 PROCESSORS 2)
 endforeach()
+# The player's key lines and look from the settings in the page's storage: a rebound key in the
+# game, and the look and keys of a recording watched by the address.
+add_test(NAME web_keys_chromium
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/keys_test.py
+    --site ${CMAKE_SOURCE_DIR}/build-web/site --frames $<TARGET_FILE:replay_frames>)
+set_tests_properties(web_keys_chromium PROPERTIES LABELS web TIMEOUT 120 SKIP_RETURN_CODE 77
+  PROCESSORS 2)

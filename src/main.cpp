@@ -93,33 +93,191 @@ static const char usage_text[] =
     "(by default ~/.local/share/ash-moors/), every game's recording in its recordings/ and\n"
     "every finished game's story in its morgue/.\n";
 
-// The lines of the keys above that name keys the player may bind: how the line starts, and the
-// actions whose keys it names in a mode (as keys_text reads them).
-// start                    mode           actions
+// The rows of the usage that name keys the player may bind: how a row's first line starts, the
+// column its text starts in there, and the column its next lines start in.
+// start                 first next
+static const struct usage_row {
+    const char *start;
+    int first, next;
+} usage_rows[] = {
+    {"  --replay FILE ",       17, 14},
+    {"  h j k l, arrow keys ", 24, 24},
+    {"  keypad 1-9 ",          24, 24},
+    {"  .  ",                  24, 24},
+    {"  <  > ",                24, 24},
+    {"  x  ",                  24, 24},
+    {"  t< t> ",               24, 24},
+    {"  o  ",                  24, 24},
+    {"  ,  ",                  24, 24},
+    {"  i  ",                  24, 24},
+    {"  d  ",                  24, 24},
+    {"  Escape  ",             24, 24},
+    {"  q, Escape ",           24, 24},
+    {"  ?, F1 ",               24, 24},
+    {"  m, Ctrl+P ",           24, 24},
+    {"  a-z, Backspace ",      24, 24},
+    {"  Return  ",             24, 24},
+    {"  F3  ",                 24, 24},
+    {"  F2  ",                 24, 24},
+    {"  F11, Alt+Enter ",      24, 24},
+    {"  In a replay:",         2,  2 },
+};
+
+// The words of those rows that name keys, in the order they stand: the row's start, whether
+// they are its keys (before its text) or in its text, and the words.
+enum { IN_TEXT, IN_KEYS };
+static const char steps[] = "step_left step_down step_up step_right";
+static const char diagonals[] = "step_up_left step_up_right step_down_left step_down_right";
+static const char stairs[] = "stairs_up stairs_down";
+// clang-format off
+// start                       part      words                                        actions                                   mode             style
 static const struct {
     const char *start;
-    int32_t mode;
-    const char *actions;
-} usage_key_lines[] = {
-    {"  h j k l, arrow keys ", UI_PLAY,       "step_left step_down step_up step_right"                   },
-    {"  keypad 1-9 ",          UI_PLAY,       "step_up_left step_up_right step_down_left step_down_right"},
-    {"  .  ",                  UI_PLAY,       "wait"                                                     },
-    {"  <  > ",                UI_PLAY,       "stairs_up stairs_down"                                    },
-    {"  x  ",                  UI_PLAY,       "look"                                                     },
-    {"  t< t> ",               UI_PLAY,       "travel:stairs_up stairs_down"                             },
-    {"  o  ",                  UI_PLAY,       "explore"                                                  },
-    {"  ,  ",                  UI_PLAY,       "pick_up"                                                  },
-    {"  i  ",                  UI_PLAY,       "inventory"                                                },
-    {"  d  ",                  UI_PLAY,       "drop"                                                     },
-    {"  Escape  ",             UI_PICKUP,     "close"                                                    },
-    {"  q, Escape ",           UI_PLAY,       "quit"                                                     },
-    {"  ?, F1 ",               UI_PLAY,       "help"                                                     },
-    {"  m, Ctrl+P ",           UI_PLAY,       "history"                                                  },
-    {"  Return  ",             UI_BOSS_SLAIN, "confirm"                                                  },
-    {"  F2  ",                 UI_PLAY,       "next_look"                                                },
-    {"  F11, Alt+Enter ",      UI_PLAY,       "fullscreen"                                               },
+    int part;
+    struct key_words words;
+} usage_words[] = {
+    {"  --replay FILE ",       IN_TEXT, {"Space",                                     "replay_pause",                           KEYS_OF_REPLAY,  FIRST_KEYS_OR   }},
+    {"  --replay FILE ",       IN_TEXT, {"+ and -",                                   "replay_faster replay_slower",            KEYS_OF_REPLAY,  FIRST_KEYS_AND  }},
+    {"  --replay FILE ",       IN_TEXT, {".",                                         "replay_step",                            KEYS_OF_REPLAY,  FIRST_KEYS_OR   }},
+    {"  --replay FILE ",       IN_TEXT, {",",                                         "replay_back",                            KEYS_OF_REPLAY,  FIRST_KEYS_OR   }},
+    {"  --replay FILE ",       IN_TEXT, {"< and >",                                   "replay_level_before replay_level_after", KEYS_OF_REPLAY,  FIRST_KEYS_AND  }},
+    {"  --replay FILE ",       IN_TEXT, {"Home",                                      "replay_restart",                         KEYS_OF_REPLAY,  FIRST_KEYS_OR   }},
+    {"  --replay FILE ",       IN_TEXT, {"End",                                       "replay_last",                            KEYS_OF_REPLAY,  FIRST_KEYS_OR   }},
+    {"  h j k l, arrow keys ", IN_KEYS, {"h j k l, arrow keys",                       steps,                                    UI_PLAY,         KEYS_AS_HELP    }},
+    {"  keypad 1-9 ",          IN_KEYS, {"keypad 1-9",                                diagonals,                                UI_PLAY,         KEYS_AS_HELP    }},
+    {"  keypad 1-9 ",          IN_TEXT, {"keypad 5",                                  "wait",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  .  ",                  IN_KEYS, {".",                                         "wait",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  <  > ",                IN_KEYS, {"<  >",                                      stairs,                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  <  > ",                IN_TEXT, {" (also Shift+, and Shift+.)",               stairs,                                   UI_PLAY,         WHILE_FIRST_KEPT}},
+    {"  x  ",                  IN_KEYS, {"x",                                         "look",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  x  ",                  IN_TEXT, {"Return or keypad Enter",                    "confirm",                                UI_LOOK,         KEYS_AS_HELP    }},
+    {"  x  ",                  IN_TEXT, {"Escape or x",                               "close look",                             UI_LOOK,         KEYS_AS_HELP    }},
+    {"  t< t> ",               IN_KEYS, {"t< t>",                                     "travel:stairs_up stairs_down",           UI_PLAY,         KEYS_AS_HELP    }},
+    {"  o  ",                  IN_KEYS, {"o",                                         "explore",                                UI_PLAY,         KEYS_AS_HELP    }},
+    {"  ,  ",                  IN_KEYS, {",",                                         "pick_up",                                UI_PLAY,         KEYS_AS_HELP    }},
+    {"  i  ",                  IN_KEYS, {"i",                                         "inventory",                              UI_PLAY,         KEYS_AS_HELP    }},
+    {"  i  ",                  IN_TEXT, {"i",                                         "inventory",                              UI_INVENTORY,    KEYS_AS_HELP    }},
+    {"  d  ",                  IN_KEYS, {"d",                                         "drop",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  Escape  ",             IN_KEYS, {"Escape",                                    "close",                                  UI_PICKUP,       KEYS_AS_HELP    }},
+    {"  q, Escape ",           IN_KEYS, {"q, Escape",                                 "quit",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  q, Escape ",           IN_TEXT, {"y",                                         "yes",                                    UI_QUIT_CONFIRM, KEYS_AS_HELP    }},
+    {"  q, Escape ",           IN_TEXT, {"n",                                         "no",                                     UI_QUIT_CONFIRM, KEYS_AS_HELP    }},
+    {"  ?, F1 ",               IN_KEYS, {"?, F1",                                     "help",                                   UI_PLAY,         KEYS_AS_HELP    }},
+    {"  ?, F1 ",               IN_TEXT, {"Escape, Return, keypad Enter, ? or F1",     "close confirm help",                     UI_HELP,         KEYS_AS_HELP    }},
+    {"  ?, F1 ",               IN_TEXT, {"c",                                         "copy_seed",                              UI_HELP,         KEYS_AS_HELP    }},
+    {"  m, Ctrl+P ",           IN_KEYS, {"m, Ctrl+P",                                 "history",                                UI_PLAY,         KEYS_AS_HELP    }},
+    {"  m, Ctrl+P ",           IN_TEXT, {"arrows, k j or keypad 8 2",                 "history_up history_down",                UI_HISTORY,      KEYS_AS_HELP    }},
+    {"  m, Ctrl+P ",           IN_TEXT, {"Page Up, Page Down or keypad 9 3",          "history_page_up history_page_down",      UI_HISTORY,      KEYS_AS_HELP    }},
+    {"  m, Ctrl+P ",           IN_TEXT, {"Home, End or keypad 7 1",                   "history_top history_bottom",             UI_HISTORY,      KEYS_AS_HELP    }},
+    {"  m, Ctrl+P ",           IN_TEXT, {"Escape, Return, keypad Enter, m or Ctrl+P", "close confirm history",                  UI_HISTORY,      KEYS_AS_HELP    }},
+    {"  a-z, Backspace ",      IN_KEYS, {"Backspace",                                 "erase",                                  UI_NAME_ENTRY,   KEYS_AS_HELP    }},
+    {"  a-z, Backspace ",      IN_TEXT, {"Return",                                    "confirm",                                UI_NAME_ENTRY,   KEYS_AS_HELP    }},
+    {"  Return  ",             IN_KEYS, {"Return",                                    "confirm",                                UI_BOSS_SLAIN,   KEYS_AS_HELP    }},
+    {"  F3  ",                 IN_KEYS, {"F3",                                        "speech",                                 UI_PLAY,         KEYS_AS_HELP    }},
+    {"  F3  ",                 IN_TEXT, {"F4",                                        "speech_status",                          UI_PLAY,         KEYS_AS_HELP    }},
+    {"  F2  ",                 IN_KEYS, {"F2",                                        "next_look",                              UI_PLAY,         KEYS_AS_HELP    }},
+    {"  F11, Alt+Enter ",      IN_KEYS, {"F11, Alt+Enter",                            "fullscreen",                             UI_PLAY,         KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"Space",                                     "replay_pause",                           KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"+ (Shift+= or keypad +)",                   "replay_faster",                          KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"- (keypad -)",                              "replay_slower",                          KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {". or keypad .",                             "replay_step",                            KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {", or Backspace",                            "replay_back",                            KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"< or Page Up",                              "replay_level_before",                    KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"> or Page Down",                            "replay_level_after",                     KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"Home or keypad 7",                          "replay_restart",                         KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"End or keypad 1",                           "replay_last",                            KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
+    {"  In a replay:",         IN_TEXT, {"Escape",                                    "replay_end",                             KEYS_OF_REPLAY,  KEYS_AS_HELP    }},
 };
-enum { USAGE_KEY_COLUMNS = 21, USAGE_TEXT_COLUMN = 24 };
+// clang-format on
+enum {
+    USAGE_WORDS = sizeof usage_words / sizeof usage_words[0],
+    USAGE_KEY_COLUMNS = 21, // the keys of a row before its text, after two blanks
+    USAGE_COLUMNS = 88,     // the widest line of a row named anew
+    USAGE_ROW_SIZE = 1024,
+};
+
+// The words of the row that starts so, in `part`: their count, into `out`.
+static int row_words(const char *start, int part, struct key_words *out) {
+    int n = 0;
+    for (const auto &w : usage_words)
+        if (strcmp(w.start, start) == 0 && w.part == part) out[n++] = w.words;
+    return n;
+}
+
+// `text` wrapped at blanks from column `column` (where the line stands already) to
+// USAGE_COLUMNS, the next lines indented to `indent`.
+static void print_wrapped(const char *text, int column, int indent) {
+    int at = column;
+    bool first = true;
+    for (const char *word = text; *word;) {
+        while (*word == ' ')
+            word++;
+        const int length = (int)strcspn(word, " ");
+        if (!length) break;
+        if (!first && at + 1 + length > USAGE_COLUMNS) {
+            printf("\n%*s", indent, "");
+            at = indent;
+            first = true;
+        }
+        printf("%s%.*s", first ? "" : " ", length, word);
+        at += length + (first ? 0 : 1);
+        first = false;
+        word += length;
+    }
+    putchar('\n');
+}
+
+// A row whose keys the player rebound, its keys and its text named as bound; the row is `lines`
+// (its first line and the next ones, `length` bytes with their newlines).
+static void print_bound_row(const struct usage_row *r, const char *lines, size_t length) {
+    char head[USAGE_ROW_SIZE], text[USAGE_ROW_SIZE] = "";
+    snprintf(head, sizeof head, "%.*s", r->first, lines);
+    for (const char *line = lines; line < lines + length;) {
+        const size_t n = strcspn(line, "\n");
+        const int from = line == lines ? r->first : r->next;
+        if ((int)n > from) {
+            const size_t used = strlen(text);
+            snprintf(text + used, sizeof text - used, "%s%.*s", used ? " " : "", (int)n - from,
+                     line + from);
+        }
+        line += n + 1;
+    }
+    struct key_words words[USAGE_WORDS];
+    char named[USAGE_ROW_SIZE];
+    int count = row_words(r->start, IN_TEXT, words);
+    name_keys_in(text, words, count, named, sizeof named);
+    count = row_words(r->start, IN_KEYS, words);
+    if (count == 0) { // no keys before the text: its head stands
+        printf("%s", head);
+        print_wrapped(named, r->first, r->next);
+        return;
+    }
+    char keys[USAGE_ROW_SIZE], written[USAGE_ROW_SIZE];
+    snprintf(written, sizeof written, "%s", head + 2); // the keys after their two blanks
+    for (size_t end = strlen(written); end > 0 && written[end - 1] == ' '; end--)
+        written[end - 1] = '\0';
+    name_keys_in(written, words, count, keys, sizeof keys);
+    if (strlen(keys) <= USAGE_KEY_COLUMNS) {
+        printf("  %-*s ", USAGE_KEY_COLUMNS, keys);
+    } else {
+        printf("  %s\n%*s", keys, r->first, "");
+    }
+    print_wrapped(named, r->first, r->next);
+}
+
+// The row a line starts, or null.
+static const struct usage_row *row_of(const char *line) {
+    for (const auto &r : usage_rows)
+        if (strncmp(line, r.start, strlen(r.start)) == 0) return &r;
+    return nullptr;
+}
+
+// The row's words name keys the player rebound.
+static bool row_rebound(const struct usage_row *r) {
+    for (const auto &w : usage_words)
+        if (strcmp(w.start, r->start) == 0 && keys_rebound(w.words.actions)) return true;
+    return false;
+}
 
 // The usage, its keys named as the player's settings bind them.
 static void print_usage(void) {
@@ -127,23 +285,19 @@ static void print_usage(void) {
     const char *settings = player_path("settings");
     for (const char *line = usage_text; *line;) {
         const char *end = strchr(line, '\n');
-        const size_t length = end ? (size_t)(end - line) + 1 : strlen(line);
-        bool named = false;
-        for (const auto &k : usage_key_lines) {
-            if (strncmp(line, k.start, strlen(k.start)) != 0 || !keys_rebound(k.actions) ||
-                length <= USAGE_TEXT_COLUMN)
-                continue;
-            char keys[256];
-            keys_text(k.actions, k.mode, keys, sizeof keys);
-            const char *what = line + USAGE_TEXT_COLUMN;
-            const int what_length = (int)(length - USAGE_TEXT_COLUMN);
-            if (strlen(keys) <= USAGE_KEY_COLUMNS)
-                printf("  %-*s %.*s", USAGE_KEY_COLUMNS, keys, what_length, what);
-            else
-                printf("  %s\n%*s%.*s", keys, USAGE_TEXT_COLUMN, "", what_length, what);
-            named = true;
+        size_t length = end ? (size_t)(end - line) + 1 : strlen(line);
+        const struct usage_row *r = row_of(line);
+        if (r) { // the row's next lines: those indented to its text
+            while (line[length] && strspn(line + length, " ") >= (size_t)r->next &&
+                   line[length + r->next] != '\n' && !row_of(line + length)) {
+                const char *next = strchr(line + length, '\n');
+                length = next ? (size_t)(next - line) + 1 : strlen(line);
+            }
         }
-        if (!named) fwrite(line, 1, length, stdout);
+        if (r && row_rebound(r))
+            print_bound_row(r, line, length);
+        else
+            fwrite(line, 1, length, stdout);
         if (strncmp(line, "Keys:", 5) == 0 && key_binding_count() > 0 && settings)
             printf("  (as bound by %s)\n", settings);
         line += length;

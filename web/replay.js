@@ -2,14 +2,63 @@
 // recording") or dropped on the page, a finished game's (Module.watchRecording(bytes), for the
 // page's list), or the address's ?replay=URL, from this site only. A page opened with ?replay=
 // never opens the player's folder (storage.js and share.js leave it alone), so that nothing of
-// the player's is read or written; a game in progress is kept, as when the page is hidden,
-// before a recording takes its place, and goes on after the replay's Escape. A recording the
-// game refuses (broken, forged, too big) is told in a sentence, and the game goes on.
+// the player's is written and only the settings are read (below); a game in progress is kept,
+// as when the page is hidden, before a recording takes its place, and goes on after the
+// replay's Escape. A recording the game refuses (broken, forged, too big) is told in a
+// sentence, and the game goes on.
 var WATCHED_RECORDING = '/tmp/watched.rec'; // where the game reads it (replay_window_web.cpp)
 var FETCH_WAIT_MS = 30000; // a server that has not sent the recording by then never will
 Module.arguments = Module.arguments || [];
 Module.watchOnly = new URLSearchParams(location.search).has('replay');
 Module.watching = false; // a replay has the canvas
+
+// A page that only watches shows the recording in the player's look and with the player's keys,
+// as the desktop's --replay does: the settings file alone is read out of the browser's storage
+// (the copy a closed page left in localStorage first, as storage.js takes it) into the page's
+// memory, where nothing is stored back. The folder's database is opened only when it is there:
+// reading creates nothing.
+Module.preRun = (Module.preRun || []).concat(function () {
+  if (!Module.watchOnly) return;
+  addRunDependency('player-settings');
+  var done = function (bytes) {
+    if (bytes) {
+      FS.mkdirTree(PLAYER_FOLDER);
+      FS.writeFile(PLAYER_FOLDER + '/settings', bytes);
+    }
+    removeRunDependency('player-settings');
+  };
+  try {
+    var copy = JSON.parse(localStorage.getItem(PLAYER_COPY) || 'null');
+    if (copy && typeof copy.files === 'object' && typeof copy.files.settings === 'string') {
+      done(fromBase64(copy.files.settings));
+      return;
+    }
+  } catch (error) {
+    // an unreadable copy is storage.js's to set aside; the stored folder is read
+  }
+  if (!window.indexedDB || !indexedDB.databases) {
+    done(null);
+    return;
+  }
+  indexedDB.databases().then(function (all) {
+    if (!all.some(function (d) { return d.name === PLAYER_FOLDER; })) {
+      done(null);
+      return;
+    }
+    FS.mkdirTree(PLAYER_FOLDER);
+    FS.mount(IDBFS, {}, PLAYER_FOLDER);
+    FS.syncfs(true, function (error) {
+      var bytes = null;
+      try {
+        if (!error) bytes = FS.readFile(PLAYER_FOLDER + '/settings');
+      } catch (missing) {
+        // no settings kept: the default look and keys
+      }
+      FS.unmount(PLAYER_FOLDER);
+      done(bytes);
+    });
+  }, function () { done(null); });
+});
 
 // The largest recording the game takes, in bytes (game/recording.h).
 function recordingSizeLimit() {

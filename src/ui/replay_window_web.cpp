@@ -1,8 +1,8 @@
 // The replay in the page: a recording the page opens (a file picked or dropped on it, a finished
 // game's, or the address's ?replay=URL) shown in the game's canvas with the desktop's keys. The
-// page writes its bytes where this reads them; the player's files are never read or written
-// here, and a game in progress is kept (as when the page is hidden) before the replay takes
-// its record.
+// page writes its bytes where this reads them; the player's files are never written here (of
+// them a page that only watches gives the settings alone, for the player's look and keys), and a
+// game in progress is kept (as when the page is hidden) before the replay takes its record.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <stdio.h>
@@ -39,7 +39,7 @@ int show_replay(const char *path) {
     }
     start_video();
     SDL_Window *window = open_game_window();
-    load_settings(); // no player's folder here: the default look
+    load_settings(); // the player's look and keys, the settings alone copied in by the page
     start_speech(0, false);
     start_viewer(&viewer);
     drive_replay_frames(&viewer, window, true);

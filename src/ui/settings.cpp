@@ -9,10 +9,25 @@
 #include "ui/input/keys.h"
 #include "ui/speech.h"
 #include "ui/views/boxes.h"
+#include "ui/views/history_box.h"
+#include "ui/views/look_view.h"
 #include "ui/views/palette.h"
+#include "ui/views/side_panel.h"
 
 static const char settings_name[] = "settings";
-const char first_start_hint[] = "Press ? for help, F2 for high contrast.";
+// The first start's hint, as written and with its keys as bound.
+static const char first_start_words[] = "Press ? for help, F2 for high contrast.";
+// words  actions      mode     style
+static const struct key_words first_start_key_words[] = {
+    {"?",  "help",      UI_PLAY, FIRST_KEYS_OR},
+    {"F2", "next_look", UI_PLAY, FIRST_KEYS_OR},
+};
+enum { FIRST_START_HINT_SIZE = 96 };
+char first_start_hint[FIRST_START_HINT_SIZE] = "Press ? for help, F2 for high contrast.";
+static char first_start_as_bound[FIRST_START_HINT_SIZE];
+static const struct keyed_text first_start_text = {
+    first_start_words,    first_start_key_words,      2, FIT_FREE, 0,
+    first_start_as_bound, sizeof first_start_as_bound};
 static const char high_contrast_key[] = "high_contrast=";
 enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
 // The colour-blind looks have a line of their own, so that an older game reading the file finds
@@ -166,6 +181,22 @@ void name_bound_keys(void) {
         if (keys_rebound(actions))
             keys_text(actions, mode, help_key_text[k], sizeof help_key_text[k]);
     }
+    // The other texts that name keys.
+    static const struct {
+        const struct keyed_text *texts;
+        int count;
+    } keyed[] = {
+        {panel_key_texts,        PANEL_KEY_ROWS},
+        {replay_panel_key_texts, PANEL_KEY_ROWS},
+        {box_key_texts,          BOX_KEY_TEXTS },
+        {&history_key_text,      1             },
+        {&look_title_text,       1             },
+        {&first_start_text,      1             },
+    };
+    for (const auto &k : keyed)
+        for (int t = 0; t < k.count; t++)
+            name_keyed_text(&k.texts[t]);
+    snprintf(first_start_hint, sizeof first_start_hint, "%s", shown_text(&first_start_text));
 }
 
 static bool is_high_contrast_line(const char *line, size_t length) {

@@ -10,8 +10,8 @@ enum { SETTINGS_CAPACITY = 64 * 1024 }; // a larger settings file is not ours an
 int load_settings(void);
 // The same from the settings file at `path`.
 int load_settings_from(const char *path);
-// The first start's hint to the keys a new player needs first.
-extern const char first_start_hint[];
+// The first start's hint to the keys a new player needs first, named as bound.
+extern char first_start_hint[];
 // Writes the look into the settings as a whole new file, its other lines kept as they were, in
 // their order. Returns 1 when written; 0 when there is no player folder (nothing is written
 // anywhere) or the file could not be read or written (the reason on stderr, the old file left
@@ -29,5 +29,6 @@ void next_look(void);
 enum { SETTINGS_PROBLEM_LIMIT = 5, SETTINGS_PROBLEM_SIZE = 128 };
 int settings_problem_count(void);
 const char *settings_problem(int k);
-// The help box's rows that name keys, renamed from the keys as bound now.
+// The help box's rows and the other texts that name keys (the panel's, the history's, the
+// look's, the boxes', the first start's hint), renamed from the keys as bound now.
 void name_bound_keys(void);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player's own keys in the real program, from the settings file alone: the laptop set's y
 # steps diagonally, a rebound wait waits on its new key and no longer on its old one, a line
-# that takes another action's key is refused in the log while the rest hold, and the help box
-# and --help name the keys as bound.
+# that takes another action's key is refused in the log while the rest hold, and the help box,
+# the panel's key rows and --help name the keys as bound.
 # Usage: keys.sh <path-to-ash-moors> <source-dir>
 set -u
 game=$(realpath "$1")
@@ -43,6 +43,11 @@ log_lines | grep -qF "${refusal:0:60}" && pass "the refused line is told in the 
 }
 grep -qF "$refusal" "$work/err" && pass "and on stderr" || fail "stderr: $(cat "$work/err")"
 keys K a y Return
+panel_row() { read_text 1024 $((16 * $1)) 16; } # the panel's row N, from 0
+[ "$(panel_row 39)" = "| w) wait      |" ] && pass "the panel's row names the rebound wait" ||
+    fail "the panel's wait row reads '$(panel_row 39)'"
+[ "$(panel_row 42)" = "| F5) help     |" ] && pass "and the rebound help" ||
+    fail "the panel's help row reads '$(panel_row 42)'"
 
 # '.' waits no longer; y steps up and to the left, and w waits on the turn it spent.
 keys period y w

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -137,6 +138,85 @@ TEST(KeyDocuments, TheHelpBoxNamesTheSeedAndTheKeyThatCopiesIt) {
         EXPECT_EQ((size_t)(end - row), width) << std::string(row, end);
     EXPECT_EQ(key_press_input(SDLK_c, KMOD_NONE, UI_HELP).view, VIEW_COPY_SEED);
     EXPECT_EQ(key_press_input(SDLK_c, KMOD_NONE, UI_PLAY).view, VIEW_NONE);
+}
+
+// --help's rows name the keys as the settings file binds them: with the table's keys each row
+// reads as written, and a row whose keys were rebound names them in its keys and in its text.
+TEST(KeyDocuments, HelpNamesEveryRowsKeysAsBound) {
+    const std::string written_look =
+        "  x                     look: the direction keys move the cursor (with Shift eight\n"
+        "                        cells), Return or keypad Enter travels there, Escape or x "
+        "closes\n";
+    const std::string written_replay =
+        "  In a replay: Space pauses, + (Shift+= or keypad +) and - (keypad -) set the speed,\n"
+        "  . or keypad . steps one command, , or Backspace steps back one, < or Page Up goes to\n";
+    const struct {
+        std::string lines;
+        std::vector<std::string> shown, gone; // parts of the usage, and parts it no longer has
+    } cases[] = {
+  // clang-format off
+        {"", {written_look, written_replay,
+              "  keypad 1-9            step in eight directions; keypad 5 waits\n",
+              "  <  >                  up and down a staircase (also Shift+, and Shift+.)\n"},
+         {"(as bound by"}},
+        {"keys=laptop\n", {"  y u b n, keypad 1 3 7 9\n"
+                           "                        step in eight directions; keypad 5 waits\n",
+                           "  .                     wait a turn\n", written_look, written_replay},
+         {}},
+        {"keys=left_hand\n",
+         {"  b                     look: the direction keys move the cursor (with Shift eight\n"
+          "                        cells), Return or keypad Enter travels there, Escape or b closes\n",
+          "  i or Tab              use or equip an item (1-8), i or Tab again to close\n",
+          "  Escape                quit (the game is saved); y to confirm, n to stay\n",
+          "  . or s or keypad 5    wait a turn\n", written_replay},
+         {written_look}},
+        {"key.wait=w\n", {"  keypad 1-9            step in eight directions; w waits\n",
+                          "  w                     wait a turn\n"},
+         {"keypad 5 waits"}},
+        {"key.stairs_up=u\n", {"  u or >                up and down a staircase\n",
+                               "  tu or t>              travel to the remembered staircase up or down\n"},
+         {"(also Shift+, and Shift+.)"}},
+        {"key.replay_pause=p\nkey.replay_end=q\nkey.replay_step=s\nkey.close=Tab\nkey.confirm=Space\n"
+         "key.help=F5\nkey.erase=Delete\nkey.speech_status=F6\nkey.copy_seed=F7\nkey.history_top=g\n",
+         {"  --replay FILE  play a recorded game again in the window: p pauses, + and - change the\n"
+          "              speed (1/4x to 64x), s steps one command and , back one, < and > go to the\n",
+          "                        cells), Space travels there, Tab or x closes\n",
+          "  Tab                   close a box\n",
+          "  F5                    help: the keys, the signs on the map and the goal; Tab, Space,\n"
+          "                        F5 closes it; it names the game's seed, and F7 there copies it\n",
+          "a page, g or End or keypad 1 to\n"
+          "                        either end; m, Tab, Space, Ctrl+P closes it\n",
+          "  a-z, Delete           the name entry: type the name, correct it; Space begins\n",
+          "  Space                 close a notice; after a victory or a death, a new game\n",
+          "  F3                    speech on or off (remembered); F6 says the hero's status\n",
+          "  In a replay: p pauses, + (Shift+= or keypad +) and - (keypad -) set the speed, s steps\n",
+          "keypad 7 starts again, End or keypad 1 goes to the end, q ends.\n"},
+         {written_replay, "Space pauses", "Return begins"}},
+  // clang-format on
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        const std::string folder = dir.file("ash-moors");
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        FILE *f = fopen((folder + "/settings").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(c.lines.c_str(), f);
+        fclose(f);
+        std::string help;
+        const std::string command =
+            "XDG_DATA_HOME='" + std::string(dir.path) + "' ./ash-moors --help 2>&1";
+        FILE *pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        for (int ch; (ch = fgetc(pipe)) != EOF;)
+            help += (char)ch;
+        pclose(pipe);
+        for (const std::string &part : c.shown)
+            EXPECT_NE(help.find(part), std::string::npos) << c.lines << "lacks\n" << part << help;
+        for (const std::string &part : c.gone)
+            EXPECT_EQ(help.find(part), std::string::npos) << c.lines << "still has " << part;
+        for (size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_LE(end - at, 90u) << help.substr(at, end - at);
+    }
 }
 
 // The matcher itself: a word, not a part of one.

@@ -580,6 +580,196 @@ void keys_text(const char *actions, int32_t mode, char *out, size_t size) {
     if (keypad[0]) put_part(out, size, ", ", keypad);
 }
 
+// An action's first key in `mode`: the player's first, else the table's; null for none.
+static const char *first_key_name(const char *action, int32_t mode) {
+    for (int k = 0; k < bound_row_count; k++)
+        if (strcmp(bound_rows[k].action, action) == 0 && row_in_mode(bound_rows[k].mode, mode))
+            return bound_rows[k].name;
+    for (int k = 0; k < KEY_ROW_COUNT; k++)
+        if (!row_dropped[k] && strcmp(key_rows[k].action, action) == 0 &&
+            row_in_mode(key_rows[k].mode, mode))
+            return key_rows[k].name;
+    return nullptr;
+}
+
+// The action still has the key its first row in the table has in `mode`.
+static bool first_key_kept(const char *action, int32_t mode) {
+    const char *first = nullptr;
+    for (int k = 0; k < KEY_ROW_COUNT && !first; k++)
+        if (strcmp(key_rows[k].action, action) == 0 && row_in_mode(key_rows[k].mode, mode))
+            first = key_rows[k].name;
+    const char *names[NAMES_ROOM];
+    const int n = action_key_names(action, mode, names, NAMES_ROOM);
+    for (int k = 0; k < n && first; k++)
+        if (strcmp(names[k], first) == 0) return true;
+    return !first;
+}
+
+// `name` as a narrow place shows it: "Esc", "Shift+PgUp", "kp5".
+// long          short
+static const char *const short_key_names[][2] = {
+    {"Escape",    "Esc" },
+    {"Page Up",   "PgUp"},
+    {"Page Down", "PgDn"},
+    {"Space",     "Spc" },
+    {"Backspace", "BkSp"},
+    {"Delete",    "Del" },
+    {"Insert",    "Ins" },
+    {"keypad ",   "kp"  },
+};
+
+static void short_key_name(const char *name, char *out, size_t size) {
+    static const char *const modifiers[] = {"Shift+", "Ctrl+", "Alt+"};
+    size_t held = 0; // the modifiers before the key, as written
+    for (bool more = true; more;) {
+        more = false;
+        for (const char *prefix : modifiers) {
+            const size_t length = strlen(prefix);
+            if (SDL_strncasecmp(name + held, prefix, length) == 0 && name[held + length]) {
+                held += length;
+                more = true;
+            }
+        }
+    }
+    const char *key = name + held;
+    for (const auto &s : short_key_names) {
+        const size_t length = strlen(s[0]);
+        const bool prefix = s[0][length - 1] == ' ';
+        if (prefix ? SDL_strncasecmp(key, s[0], length) == 0 && key[length]
+                   : SDL_strcasecmp(key, s[0]) == 0) {
+            snprintf(out, size, "%.*s%s%s", (int)held, name, s[1], prefix ? key + length : "");
+            return;
+        }
+    }
+    snprintf(out, size, "%s", name);
+}
+
+// The words of `w` named from the keys as bound.
+static void name_words(const struct key_words *w, char *out, size_t size) {
+    out[0] = '\0';
+    const int style = w->style & ~SHORT_KEY_NAMES;
+    if (style == KEYS_AS_HELP) {
+        keys_text(w->actions, w->mode, out, size);
+        return;
+    }
+    char names[NAMES_ROOM][KEY_NAME_SIZE];
+    int n = 0;
+    bool kept = true;
+    for (const char *a = w->actions; *a && n < NAMES_ROOM;) {
+        const size_t length = strcspn(a, " ");
+        char action[KEY_NAME_SIZE];
+        snprintf(action, sizeof action, "%.*s", (int)length, a);
+        a += length + (a[length] == ' ');
+        kept = kept && first_key_kept(action, w->mode);
+        const char *first = first_key_name(action, w->mode);
+        if (!first) continue;
+        char shown[KEY_NAME_SIZE];
+        if (w->style & SHORT_KEY_NAMES)
+            short_key_name(first, shown, sizeof shown);
+        else
+            snprintf(shown, sizeof shown, "%s", first);
+        if (style == SHORTEST_KEYS) { // the player's keys, then the table's
+            const char *all[NAMES_ROOM];
+            int count = 0;
+            for (int k = 0; k < bound_row_count && count < NAMES_ROOM; k++)
+                if (strcmp(bound_rows[k].action, action) == 0 &&
+                    row_in_mode(bound_rows[k].mode, w->mode))
+                    all[count++] = bound_rows[k].name;
+            count += action_key_names(action, w->mode, all + count, NAMES_ROOM - count);
+            for (int k = 0; k < count; k++) {
+                char name[KEY_NAME_SIZE];
+                if (w->style & SHORT_KEY_NAMES)
+                    short_key_name(all[k], name, sizeof name);
+                else
+                    snprintf(name, sizeof name, "%s", all[k]);
+                if (strlen(name) < strlen(shown)) snprintf(shown, sizeof shown, "%s", name);
+            }
+        }
+        bool seen = false;
+        for (int e = 0; e < n && !seen; e++)
+            seen = strcmp(names[e], shown) == 0;
+        if (!seen) snprintf(names[n++], KEY_NAME_SIZE, "%s", shown);
+    }
+    if (style == WHILE_FIRST_KEPT) {
+        if (kept) snprintf(out, size, "%s", w->words);
+        return;
+    }
+    for (int k = 0; k < n; k++) {
+        const bool last = k == n - 1 && k > 0;
+        const char *separator = style == FIRST_KEYS_SLASH   ? "/"
+                                : style == FIRST_KEYS_BLANK ? " "
+                                : !last                     ? ", "
+                                : style == FIRST_KEYS_OR    ? " or "
+                                : style == FIRST_KEYS_AND   ? " and "
+                                                            : ", ";
+        put_part(out, size, separator, names[k]);
+    }
+}
+
+// Where `words` stand in `text` from `from` on as words of their own: no letter or digit
+// touches an end of theirs that is a letter or digit. Null when they do not.
+static const char *find_words(const char *from, const char *text, const char *words) {
+    const size_t length = strlen(words);
+    if (!length) return nullptr;
+    for (const char *at = from; (at = strstr(at, words)); at++) {
+        const bool open_start =
+            !isalnum((unsigned char)words[0]) || at == text || !isalnum((unsigned char)at[-1]);
+        const bool open_end =
+            !isalnum((unsigned char)words[length - 1]) || !isalnum((unsigned char)at[length]);
+        if (open_start && open_end) return at;
+    }
+    return nullptr;
+}
+
+void name_keys_in(const char *text, const struct key_words *words, int count, char *out,
+                  size_t size) {
+    if (size == 0) return;
+    out[0] = '\0';
+    size_t used = 0;
+    const char *at = text;
+    for (int k = 0; k < count; k++) {
+        const char *found = find_words(at, text, words[k].words);
+        if (!found) continue;
+        char named[NAMES_ROOM * (KEY_NAME_SIZE + 4)];
+        if (keys_rebound(words[k].actions))
+            name_words(&words[k], named, sizeof named);
+        else
+            snprintf(named, sizeof named, "%s", words[k].words);
+        used += (size_t)snprintf(out + used, size - (used < size ? used : size), "%.*s%s",
+                                 (int)(found - at), at, named);
+        if (used >= size) return;
+        at = found + strlen(words[k].words);
+    }
+    snprintf(out + used, size - used, "%s", at);
+}
+
+void name_keyed_text(const struct keyed_text *t) {
+    if (t->size == 0) return;
+    t->bound[0] = '\0';
+    bool rebound = false;
+    for (int k = 0; k < t->count && !rebound; k++)
+        rebound = keys_rebound(t->words[k].actions);
+    if (!rebound) return;
+    char named[512];
+    name_keys_in(t->text, t->words, t->count, named, sizeof named);
+    if (strcmp(named, t->text) == 0) return; // reads as written
+    if (t->fit == FIT_FREE || t->columns <= 0) {
+        snprintf(t->bound, t->size, "%s", named);
+        return;
+    }
+    const int lead = t->fit == FIT_LEFT ? (int)strspn(t->text, " ") : 0;
+    const char *start = named + strspn(named, " ");
+    int length = (int)strlen(start);
+    while (length > 0 && start[length - 1] == ' ')
+        length--;
+    const int room = t->columns - lead;
+    const bool cut = length > room;
+    const int shown = cut ? (room > 2 ? room - 2 : 0) : length;
+    const int left = lead + (t->fit == FIT_CENTRE && !cut ? (room - length) / 2 : 0);
+    snprintf(t->bound, t->size, "%*s%.*s%s%*s", left, "", shown, start, cut ? ".." : "",
+             cut ? 0 : t->columns - left - shown, "");
+}
+
 const char *key_table_action(int k) {
     return k >= 0 && k < key_table_rows() ? key_rows[k].action : nullptr;
 }

@@ -8,9 +8,7 @@
 #include <stdint.h>
 
 #include "play/dispatch.h"
-
-// The replay viewer's keys, read as a mode of their own.
-enum { KEYS_OF_REPLAY = -100 };
+#include "ui/views/key_words.h"
 
 // What a press of `key` with modifiers `mod` means while `mode` (a ui_mode, or KEYS_OF_REPLAY)
 // is up; a modifier alone is marked as such. The pad and the pointer read the keys they stand
@@ -42,3 +40,10 @@ bool keys_rebound(const char *actions);
 // The keys of the blank-separated `actions` in `mode` as the help names them: "h j k l,
 // arrows, keypad 2 4 6 8", ". or keypad 5". "travel:stairs_up stairs_down" gives "t< or t>".
 void keys_text(const char *actions, int32_t mode, char *out, size_t size);
+// `text` with each of `words` (found in turn as words of their own, each after the one before)
+// named from the keys as bound when one of its actions is rebound, in `size` bytes.
+void name_keys_in(const char *text, const struct key_words *words, int count, char *out,
+                  size_t size);
+// Fills t->bound: "" while none of its words' actions is rebound, else the text named as bound
+// and fitted to its place.
+void name_keyed_text(const struct keyed_text *t);

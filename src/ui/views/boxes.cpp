@@ -28,7 +28,7 @@ static const char name_box_format[] = "+------- Curse of Ash Moors -----+\n"
                                       "|                                |\n"
                                       "| Enter your name: %-12s  |\n"
                                       "|                                |\n"
-                                      "| Return) Begin                  |\n"
+                                      "|%s|\n" // begin_row
                                       "|                                |\n"
                                       "+--------------------------------+\n";
 
@@ -37,7 +37,7 @@ static const char pickup_top[] = "+----------- Pickup Item -----------+\n"
 static const char pickup_weapon_row[] = "| %d) %-23s DAM %2d |\n";
 static const char pickup_body_row[] = "| %d) %-23s HP  %2d |\n";
 static const char pickup_bottom[] = "|                                   |\n"
-                                    "| Esc) close                        |\n"
+                                    "|%s|\n" // pickup_close_row
                                     "+-----------------------------------+\n";
 
 static const char drop_top[] = "+---------------------- Drop Item ----------------------+\n"
@@ -45,7 +45,7 @@ static const char drop_top[] = "+---------------------- Drop Item --------------
 static const char use_top[] = "+----------------------- Use Item ----------------------+\n"
                               "|                                                       |\n";
 static const char list_bottom[] = "|                                                       |\n"
-                                  "| Esc) close                                            |\n"
+                                  "|%s|\n" // list_close_row
                                   "+-------------------------------------------------------+\n";
 
 static const char boss_notice[] = "+--------------------------------------+\n"
@@ -80,6 +80,93 @@ static const char game_over_notice[] = "+---------- Game over ----------+\n"
                                        "|   The game will now restart.  |\n"
                                        "|                               |\n"
                                        "+-------------------------------+";
+
+// The boxes' words that name keys, between the edges of their rows, and their texts as bound.
+static const char begin_row[] = " Return) Begin                  ";
+static const char pickup_close_row[] = " Esc) close                        ";
+static const char list_close_row[] = " Esc) close                                            ";
+static const char inventory_row[] = "  from the inventory menu (i), "; // the game-over notice's
+static const char wait_row[] = "   or by waiting a little (.). ";
+static const char help_look_row[] = "look; Return travels there  "; // the help's, after the keys
+static const char seed_copy_words[] = "c copies it";                // in the help's seed row
+static const char yes_no[] = "[y/n]"; // the failed save's question's answers
+enum {
+    QUIT_TEXT,
+    ANSWER_ROWS,
+    BEGIN_ROW,
+    PICKUP_CLOSE,
+    LIST_CLOSE,
+    INVENTORY_ROW,
+    WAIT_ROW,
+    HELP_LOOK_ROW,
+    SEED_COPY,
+    YES_NO
+};
+enum {
+    KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
+    KEYED_SHORTEST = SHORTEST_KEYS | SHORT_KEY_NAMES
+};
+// The question and its answer rows with the longest key names (23 letters, shortened).
+enum { QUESTION_SIZE = 64, ANSWER_ROWS_SIZE = 96 };
+// words   actions      mode             style
+static const struct key_words answer_words[] = {
+    {"y", "yes", UI_QUIT_CONFIRM, KEYED_SHORT},
+    {"n", "no",  UI_QUIT_CONFIRM, KEYED_SHORT},
+};
+static const struct key_words look_travel_words[] = {
+    {"Return", "confirm", UI_LOOK, FIRST_KEYS_OR},
+};
+static const struct key_words copy_seed_words[] = {
+    {"c", "copy_seed", UI_HELP, FIRST_KEYS_OR},
+};
+static const struct key_words begin_words[] = {
+    {"Return", "confirm", UI_NAME_ENTRY, KEYED_SHORT},
+};
+static const struct key_words close_words[] = {
+    {"Esc", "close", UI_PICKUP, KEYED_SHORT},
+};
+static const struct key_words inventory_words[] = {
+    {"i", "inventory", UI_PLAY, KEYED_SHORTEST},
+};
+static const struct key_words wait_words[] = {
+    {".", "wait", UI_PLAY, KEYED_SHORTEST},
+};
+static char quit_as_bound[QUESTION_SIZE], answers_as_bound[ANSWER_ROWS_SIZE];
+static char begin_as_bound[sizeof begin_row], pickup_close_as_bound[sizeof pickup_close_row];
+static char list_close_as_bound[sizeof list_close_row], inventory_as_bound[sizeof inventory_row];
+static char wait_as_bound[sizeof wait_row], help_look_as_bound[sizeof help_look_row];
+static char seed_copy_as_bound[HELP_SEED_COLUMNS + 1], yes_no_as_bound[QUESTION_SIZE];
+// The rows' texts, their words, and where and how they are named as bound.
+// clang-format off
+// text             words              count fit         columns                      bound                  size
+const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
+    {quit_text,        answer_words,      2, FIT_FREE,   0,                           quit_as_bound,         sizeof quit_as_bound},
+    {answer_rows,      answer_words,      2, FIT_FREE,   0,                           answers_as_bound,      sizeof answers_as_bound},
+    {begin_row,        begin_words,       1, FIT_LEFT,   sizeof begin_row - 1,        begin_as_bound,        sizeof begin_as_bound},
+    {pickup_close_row, close_words,       1, FIT_LEFT,   sizeof pickup_close_row - 1, pickup_close_as_bound, sizeof pickup_close_as_bound},
+    {list_close_row,   close_words,       1, FIT_LEFT,   sizeof list_close_row - 1,   list_close_as_bound,   sizeof list_close_as_bound},
+    {inventory_row,    inventory_words,   1, FIT_CENTRE, sizeof inventory_row - 1,    inventory_as_bound,    sizeof inventory_as_bound},
+    {wait_row,         wait_words,        1, FIT_CENTRE, sizeof wait_row - 1,         wait_as_bound,         sizeof wait_as_bound},
+    {help_look_row,    look_travel_words, 1, FIT_LEFT,   sizeof help_look_row - 1,    help_look_as_bound,    sizeof help_look_as_bound},
+    {seed_copy_words,  copy_seed_words,   1, FIT_FREE,   0,                           seed_copy_as_bound,    sizeof seed_copy_as_bound},
+    {yes_no,           answer_words,      2, FIT_FREE,   0,                           yes_no_as_bound,       sizeof yes_no_as_bound},
+};
+// clang-format on
+
+// The row of `text` that box_key_texts[k] stands in, named as bound.
+static void name_row_keys(char *text, int k) {
+    const struct keyed_text *t = &box_key_texts[k];
+    char *row = strstr(text, t->text);
+    if (row && t->bound[0] && strlen(t->bound) == strlen(t->text))
+        memcpy(row, t->bound, strlen(t->bound));
+}
+
+// The game-over notice with its rows that name keys as bound.
+static void name_notice_keys(const char *notice, char *text, size_t size) {
+    snprintf(text, size, "%s", notice);
+    name_row_keys(text, INVENTORY_ROW);
+    name_row_keys(text, WAIT_ROW);
+}
 
 // The help box; glyph 10, the healing orb, is the newline code and is drawn apart. The two
 // conversions are the creatures' letters, as creature_letters wraps them.
@@ -188,7 +275,16 @@ enum { FAILED_SAVE_X = CELL_SIZE, FAILED_SAVE_COLUMNS = 62 };
 static int wrap_failed_save_question(char *text, size_t size) {
     size_t used = 0;
     int rows = 0;
-    const char *failed_save_text = failed_save_question();
+    // Its answers' keys as bound.
+    static char failed_save_text[FAILED_SAVE_TEXT_SIZE + sizeof yes_no_as_bound];
+    const char *question_text = failed_save_question();
+    const char *answers = yes_no_as_bound[0] ? strstr(question_text, yes_no) : nullptr;
+    if (answers)
+        snprintf(failed_save_text, sizeof failed_save_text, "%.*s%s%s",
+                 (int)(answers - question_text), question_text, yes_no_as_bound,
+                 answers + strlen(yes_no));
+    else
+        snprintf(failed_save_text, sizeof failed_save_text, "%s", question_text);
     const char *at = failed_save_text;
     const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
     if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
@@ -235,7 +331,7 @@ const char *drawn_marked_row(void) {
 // The quit question as it stands: its text with the answer rows under it, its top-left corner,
 // its rows and columns, and the row and column of the "y" of its "[y/n]" (-1 for none).
 struct quit_layout {
-    char text[FAILED_SAVE_WRAPPED_SIZE + sizeof answer_rows];
+    char text[FAILED_SAVE_WRAPPED_SIZE + ANSWER_ROWS_SIZE];
     int x, y, rows, columns;
     int yes_row, yes_column;
 };
@@ -245,11 +341,11 @@ static void lay_out_quit(struct quit_layout *q) {
     q->x = QUIT_X;
     q->y = QUIT_Y;
     if (failed_save_question()[0]) {
-        question_rows = wrap_failed_save_question(q->text, sizeof q->text - sizeof answer_rows);
+        question_rows = wrap_failed_save_question(q->text, sizeof q->text - ANSWER_ROWS_SIZE);
         q->x = FAILED_SAVE_X;
         q->y = QUIT_Y - CELL_SIZE * (question_rows / 2);
     } else {
-        snprintf(q->text, sizeof q->text, "%s\n", quit_text);
+        snprintf(q->text, sizeof q->text, "%s\n", shown_text(&box_key_texts[QUIT_TEXT]));
     }
     const char *last = q->text;
     for (const char *p = q->text; *p && p[1]; p++)
@@ -258,7 +354,7 @@ static void lay_out_quit(struct quit_layout *q) {
     q->yes_row = answers ? question_rows - 1 : -1;
     q->yes_column = answers ? (int)(answers - last) + 1 : -1;
     const size_t used = strlen(q->text);
-    snprintf(q->text + used, sizeof q->text - used, "%s", answer_rows);
+    snprintf(q->text + used, sizeof q->text - used, "%s", shown_text(&box_key_texts[ANSWER_ROWS]));
     q->rows = question_rows + 2;
     q->columns = ANSWER_COLUMNS;
     for (const char *row = q->text; *row;) {
@@ -322,7 +418,7 @@ static void draw_name_box(const struct game *g) {
     char name[sizeof g->player_name];
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char text[BOX_TEXT_SIZE];
-    snprintf(text, sizeof text, name_box_format, name);
+    snprintf(text, sizeof text, name_box_format, name, shown_text(&box_key_texts[BEGIN_ROW]));
     draw_box_text(NAME_X, NAME_Y, text);
 }
 
@@ -336,14 +432,17 @@ static void draw_pickup_box(const struct cell *c) {
                                  weapon ? pickup_weapon_row : pickup_body_row, k + 1, it->name,
                                  weapon ? it->damage : it->hp);
     }
-    if (used < sizeof text) snprintf(text + used, sizeof text - used, "%s", pickup_bottom);
+    if (used < sizeof text)
+        snprintf(text + used, sizeof text - used, pickup_bottom,
+                 shown_text(&box_key_texts[PICKUP_CLOSE]));
     draw_box_text(PICKUP_X, PICKUP_Y, text);
 }
 
 // The inventory box's rows: each held item numbered by its slot, with its numbers and a star
 // when worn or wielded.
 enum { INVENTORY_ROW_SIZE = 58 }; // 57 columns and the newline
-static_assert(sizeof use_top - 1 + INVENTORY_SLOTS * INVENTORY_ROW_SIZE + sizeof list_bottom <=
+static_assert(sizeof use_top - 1 + INVENTORY_SLOTS * INVENTORY_ROW_SIZE + sizeof list_bottom +
+                      sizeof list_close_row <=
                   BOX_TEXT_SIZE,
               "the box holds a row for every slot");
 static void list_inventory(char *text, int text_size) {
@@ -364,7 +463,7 @@ static void draw_inventory_box(const char *top) {
     snprintf(text, sizeof text, "%s", top);
     list_inventory(text, sizeof text);
     size_t used = strlen(text);
-    snprintf(text + used, sizeof text - used, "%s", list_bottom);
+    snprintf(text + used, sizeof text - used, list_bottom, shown_text(&box_key_texts[LIST_CLOSE]));
     draw_box_text(LIST_X, LIST_Y, text);
 }
 
@@ -467,8 +566,17 @@ static void name_keys_as_bound(char *text) {
 void help_box_text(char *text, size_t size) {
     char first[HELP_LETTERS_FIRST + 1], second[HELP_LETTERS_SECOND + 1];
     creature_letters(first, second);
-    snprintf(text, size, help_box_format, first, second, help_seed_text);
+    // The seed's row with its copy key as bound, within its columns.
+    char seed[2 * HELP_SEED_COLUMNS + 2];
+    snprintf(seed, sizeof seed, "%s", help_seed_text);
+    const struct keyed_text *copy = &box_key_texts[SEED_COPY];
+    if (const char *words = copy->bound[0] ? strstr(help_seed_text, copy->text) : nullptr)
+        snprintf(seed, sizeof seed, "%.*s%s%s", (int)(words - help_seed_text), help_seed_text,
+                 copy->bound, words + strlen(copy->text));
+    seed[HELP_SEED_COLUMNS] = '\0';
+    snprintf(text, size, help_box_format, first, second, seed);
     name_keys_as_bound(text);
+    name_row_keys(text, HELP_LOOK_ROW);
 }
 
 // The help's text as it stands (the pad's, or the keys' with the mouse's rows once it was
@@ -717,10 +825,13 @@ void draw_boxes(void) {
     case UI_VICTORY:
         draw_notice(victory_notice);
         break;
-    case UI_GAME_OVER:
-        draw_notice(game_over_notice);
+    case UI_GAME_OVER: {
+        char notice[sizeof game_over_notice];
+        name_notice_keys(game_over_notice, notice, sizeof notice);
+        draw_notice(notice);
         draw_death_story(g);
         break;
+    }
     case UI_HELP:
         draw_help_box();
         break;

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ui/views/key_words.h"
+
 // The box of the current mode, if one is up, in the boxes' colour; leaves the font program and
 // the atlas bound.
 void draw_boxes(void);
@@ -42,3 +44,9 @@ int32_t key_of_click_outside(int px, int py);
 // the part of it drawn marked ("" when none).
 const char *drawn_box_text(void);
 const char *drawn_marked_row(void);
+
+// The boxes' rows that name keys (the quit questions and their answers, the name entry's Begin, the
+// lists' close rows, the game-over notice's hints, the help's look and seed rows), as written
+// and as bound (the settings fill them).
+enum { BOX_KEY_TEXTS = 10 };
+extern const struct keyed_text box_key_texts[BOX_KEY_TEXTS];

@@ -28,6 +28,22 @@ static_assert(2 + HISTORY_TURN_COLUMNS + 2 + HISTORY_TEXT_COLUMNS + 2 == HISTORY
 static const char history_title[] = " Message history ";
 static const char history_heading[] = "   Turn  What the log said"; // over the turns' column
 static const char history_keys[] = "Arrows, PgUp/PgDn, Home/End scroll; Esc, m or Return closes.";
+enum {
+    SCROLL_KEYS = FIRST_KEYS_SLASH | SHORT_KEY_NAMES,
+    CLOSE_KEYS = FIRST_KEYS_OR | SHORT_KEY_NAMES
+};
+// words               actions                              mode        style
+static const struct key_words history_key_words[] = {
+    {"Arrows",           "history_up history_down",           UI_HISTORY, SCROLL_KEYS},
+    {"PgUp/PgDn",        "history_page_up history_page_down", UI_HISTORY, SCROLL_KEYS},
+    {"Home/End",         "history_top history_bottom",        UI_HISTORY, SCROLL_KEYS},
+    {"Esc, m or Return", "close history confirm",             UI_HISTORY, CLOSE_KEYS },
+};
+enum { HISTORY_KEY_WORDS = sizeof history_key_words / sizeof history_key_words[0] };
+static char history_keys_as_bound[HISTORY_COLUMNS - 1];
+const struct keyed_text history_key_text = {
+    history_keys,          history_key_words,           HISTORY_KEY_WORDS, FIT_FREE, 0,
+    history_keys_as_bound, sizeof history_keys_as_bound};
 static const char history_empty[] = "The log has said nothing yet in this game.";
 
 // "|" and `text` cut or padded to the box's inner width, and "|".
@@ -88,8 +104,8 @@ void draw_history_box(void) {
         }
         put_row(text, sizeof text, row);
     }
-    snprintf(row, sizeof row, "%*s", (HISTORY_COLUMNS - 2 + (int)strlen(history_keys)) / 2,
-             history_keys);
+    const char *keys = shown_text(&history_key_text);
+    snprintf(row, sizeof row, "%*s", (HISTORY_COLUMNS - 2 + (int)strlen(keys)) / 2, keys);
     put_row(text, sizeof text, row);
     char where[64] = "";
     if (count) {

@@ -2,6 +2,8 @@
 // turns, the keys, and which lines are shown.
 #pragma once
 
+#include "ui/views/key_words.h"
+
 // The box, when its mode is up, in the colour and with the atlas bound by the caller.
 void draw_history_box(void);
 
@@ -12,3 +14,6 @@ struct box_place {
     int close_row_y;   // the top of its close row
 };
 void history_box_place(struct box_place *out);
+
+// The row of the keys that scroll and close the box, as bound (the settings fill it).
+extern const struct keyed_text history_key_text;

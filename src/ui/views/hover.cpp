@@ -17,7 +17,7 @@ void draw_pointer(void) {
     if (m->shown && m->panel_row >= 0 && m->panel_row < PANEL_KEY_ROWS) {
         set_role_color(ROLE_MARKED_ROW);
         draw_text(PANEL_X + 2 * CELL_SIZE, (PANEL_KEYS_FIRST_ROW + m->panel_row) * CELL_SIZE,
-                  CELL_SIZE, panel_keys[m->panel_row].label);
+                  CELL_SIZE, panel_key_label(m->panel_row));
     }
     int x, y;
     if (!m->shown || m->hover_x < 0 || !map_cell_at(m->hover_x, m->hover_y, &x, &y)) return;

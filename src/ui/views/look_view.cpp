@@ -40,6 +40,17 @@ static void fill(int x, int y, int w, int h) {
 
 // The look's own row over the log's first: it is on, and how it moves and ends.
 static const char look_title[] = "Look: arrows move, Return travels, Escape, x or a click ends it";
+// words        actions                                   mode     style
+static const struct key_words look_title_words[] = {
+    {"arrows",    "step_left step_down step_up step_right", UI_LOOK, FIRST_KEYS_BLANK},
+    {"Return",    "confirm",                                UI_LOOK, FIRST_KEYS_OR   },
+    {"Escape, x", "close look",                             UI_LOOK, FIRST_KEYS_COMMA},
+};
+enum { LOOK_TITLE_WORDS = sizeof look_title_words / sizeof look_title_words[0] };
+static char look_title_as_bound[LINE_COLUMNS + 1];
+const struct keyed_text look_title_text = {
+    look_title, look_title_words,    LOOK_TITLE_WORDS,          FIT_FREE,
+    0,          look_title_as_bound, sizeof look_title_as_bound};
 
 void draw_look(void) {
     if (ui_mode != UI_LOOK) return;
@@ -47,7 +58,7 @@ void draw_look(void) {
     look_cursor(&x, &y);
     draw_look_at(x, y);
     char row[LINE_COLUMNS + 1];
-    snprintf(row, sizeof row, "%-*s", LINE_COLUMNS, look_title);
+    snprintf(row, sizeof row, "%-*s", LINE_COLUMNS, shown_text(&look_title_text));
     set_role_color(ROLE_MARKED_ROW);
     draw_text(MAP_VIEW_X, MAP_VIEW_Y, CELL_SIZE, row);
 }

@@ -43,6 +43,65 @@ const struct panel_key replay_panel_keys[PANEL_KEY_ROWS] = {
 };
 bool panel_shows_replay_keys;
 
+// The key of each row's label, named by its action's first key once the player rebinds it.
+enum { PANEL_LABEL_SIZE = PANEL_COLUMNS - 3 };
+enum { LABEL_STYLE = SHORTEST_KEYS | SHORT_KEY_NAMES };
+// words    actions          mode            style
+static const struct key_words panel_key_words[PANEL_KEY_ROWS] = {
+    {"i", "inventory", UI_PLAY, LABEL_STYLE},
+    {",", "pick_up",   UI_PLAY, LABEL_STYLE},
+    {".", "wait",      UI_PLAY, LABEL_STYLE},
+    {"d", "drop",      UI_PLAY, LABEL_STYLE},
+    {"q", "quit",      UI_PLAY, LABEL_STYLE},
+    {"?", "help",      UI_PLAY, LABEL_STYLE},
+};
+static const struct key_words replay_panel_key_words[PANEL_KEY_ROWS] = {
+    {"Spc",  "replay_pause",   KEYS_OF_REPLAY, LABEL_STYLE},
+    {"+",    "replay_faster",  KEYS_OF_REPLAY, LABEL_STYLE},
+    {"-",    "replay_slower",  KEYS_OF_REPLAY, LABEL_STYLE},
+    {".",    "replay_step",    KEYS_OF_REPLAY, LABEL_STYLE},
+    {"Home", "replay_restart", KEYS_OF_REPLAY, LABEL_STYLE},
+    {"Esc",  "replay_end",     KEYS_OF_REPLAY, LABEL_STYLE},
+};
+static char panel_labels[2][PANEL_KEY_ROWS][PANEL_LABEL_SIZE];
+
+// The labels as written, their words, and their rows' labels as bound.
+const struct keyed_text panel_key_texts[PANEL_KEY_ROWS] = {
+    {panel_keys[0].label, &panel_key_words[0], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][0],
+     PANEL_LABEL_SIZE},
+    {panel_keys[1].label, &panel_key_words[1], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][1],
+     PANEL_LABEL_SIZE},
+    {panel_keys[2].label, &panel_key_words[2], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][2],
+     PANEL_LABEL_SIZE},
+    {panel_keys[3].label, &panel_key_words[3], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][3],
+     PANEL_LABEL_SIZE},
+    {panel_keys[4].label, &panel_key_words[4], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][4],
+     PANEL_LABEL_SIZE},
+    {panel_keys[5].label, &panel_key_words[5], 1, FIT_LEFT, PANEL_COLUMNS - 4, panel_labels[0][5],
+     PANEL_LABEL_SIZE},
+};
+const struct keyed_text replay_panel_key_texts[PANEL_KEY_ROWS] = {
+    {replay_panel_keys[0].label, &replay_panel_key_words[0], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][0], PANEL_LABEL_SIZE},
+    {replay_panel_keys[1].label, &replay_panel_key_words[1], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][1], PANEL_LABEL_SIZE},
+    {replay_panel_keys[2].label, &replay_panel_key_words[2], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][2], PANEL_LABEL_SIZE},
+    {replay_panel_keys[3].label, &replay_panel_key_words[3], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][3], PANEL_LABEL_SIZE},
+    {replay_panel_keys[4].label, &replay_panel_key_words[4], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][4], PANEL_LABEL_SIZE},
+    {replay_panel_keys[5].label, &replay_panel_key_words[5], 1, FIT_LEFT, PANEL_COLUMNS - 4,
+     panel_labels[1][5], PANEL_LABEL_SIZE},
+};
+static_assert(PANEL_KEY_ROWS == 6, "a text for every row");
+
+const char *panel_key_label(int row) {
+    if (row < 0 || row >= PANEL_KEY_ROWS) return "";
+    return shown_text(panel_shows_replay_keys ? &replay_panel_key_texts[row]
+                                              : &panel_key_texts[row]);
+}
+
 GLuint level_portraits[LEVEL_COUNT];
 GLuint creature_portraits[ENTITY_KIND_COUNT];
 char panel_banner[PANEL_BANNER_SIZE];
@@ -236,9 +295,10 @@ void draw_side_panel(void) {
     char name[sizeof g->player_name];
     snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, g->player_name);
     char keys[PANEL_KEY_ROWS * (PANEL_COLUMNS + 1) + 1] = "";
-    for (const struct panel_key &k : panel_shows_replay_keys ? replay_panel_keys : panel_keys) {
+    for (int k = 0; k < PANEL_KEY_ROWS; k++) {
         const size_t used = strlen(keys);
-        snprintf(keys + used, sizeof keys - used, "| %-*s |\n", PANEL_COLUMNS - 4, k.label);
+        snprintf(keys + used, sizeof keys - used, "| %-*.*s |\n", PANEL_COLUMNS - 4,
+                 PANEL_COLUMNS - 4, panel_key_label(k));
     }
     char text[PANEL_TEXT_SIZE];
     snprintf(text, sizeof text, panel_format, place, health, name, g->hp, g->max_hp, hero_damage(g),

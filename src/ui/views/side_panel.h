@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "game/game_state.h"
+#include "ui/views/key_words.h"
 
 // Loaded at start-up by load_portraits (before the first frame, in the GL state it leaves as
 // it found it); 0 where the file could not be read.
@@ -24,6 +25,11 @@ extern const struct panel_key panel_keys[PANEL_KEY_ROWS];
 // The replay viewer's keys, shown in their place while `panel_shows_replay_keys` is set.
 extern const struct panel_key replay_panel_keys[PANEL_KEY_ROWS];
 extern bool panel_shows_replay_keys;
+// Each row's label with its key named as bound (the settings fill them), and the label a row
+// shows now.
+extern const struct keyed_text panel_key_texts[PANEL_KEY_ROWS];
+extern const struct keyed_text replay_panel_key_texts[PANEL_KEY_ROWS];
+const char *panel_key_label(int row);
 
 void draw_side_panel(void);
 
