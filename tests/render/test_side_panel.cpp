@@ -168,6 +168,30 @@ TEST_F(SidePanel, StartUpLoadsEveryPortrait) {
             << "kind " << kind;
 }
 
+// The file each creature's portrait comes from; the chest and the altar have none.
+TEST(SidePanelFiles, EachCreatureHasItsPortraitFile) {
+    const char *const files[] = {
+        "data/p_boar.png",
+        "data/p_deer.png",
+        "data/p_corpse.png",
+        "data/p_corpse.png",
+        "data/p_sand_worm.png",
+        "data/p_scarab.png",
+        "data/p_black_knight.png",
+        "data/p_baphomet.png",
+        nullptr,
+        nullptr,
+    };
+    static_assert(sizeof files / sizeof files[0] == ENTITY_KIND_COUNT, "every kind");
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        const char *portrait = creature_look_of(kind)->portrait;
+        if (!files[kind])
+            EXPECT_EQ(portrait, nullptr) << "kind " << kind;
+        else
+            EXPECT_STREQ(portrait, files[kind]) << "kind " << kind;
+    }
+}
+
 // The portrait covers exactly 192 x 240 pixels from (1056, 32), blended by its alpha, and
 // blending is off again afterwards.
 TEST_F(SidePanel, ThePortraitFillsItsRectangleBlendedByAlpha) {

@@ -86,6 +86,21 @@ TEST(Spawn, EveryKindStartsWholeAndLooksItsOwn) {
     expect_sound();
 }
 
+// The names that the attack lines, the panel and the death's story show.
+TEST(Spawn, EveryKindHasItsName) {
+    const char *const names[] = {
+        "Wild Boar",      "Deer",         "Corpse",   "Burnt Corpse",   "Sandworm",
+        "Scarab Warrior", "Black Knight", "Baphomet", "Treasury Chest", "Altar Of Sol",
+    };
+    static_assert(sizeof names / sizeof names[0] == ENTITY_KIND_COUNT, "every kind");
+    load_fixture({"#", "#............#", "#@#"});
+    struct level *level = current_level();
+    for (int kind = 0; kind < ENTITY_KIND_COUNT; kind++) {
+        spawn_entity(level, kind, 1 + kind, 1);
+        EXPECT_STREQ(level->entities[kind].name, names[kind]) << "kind " << kind;
+    }
+}
+
 TEST(Spawn, StopsAtSixtyNineLiveEntities) {
     load_fixture({"#", "#", "#", "#", "#", "#####@#"});
     struct level *level = current_level();

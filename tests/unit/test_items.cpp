@@ -132,6 +132,41 @@ TEST(ItemText, DescriptionsNameTheValueAndTheAbility) {
     EXPECT_EQ(strlen(cases[4].text), 47u); // the longest there is
 }
 
+// The names and ability texts as every box, line and panel shows them; the six unique items end
+// in the sun sign.
+TEST(ItemText, EveryKindHasItsNameAndAbility) {
+    const struct {
+        int kind;
+        const char *name, *special;
+    } cases[] = {
+        {ITEM_DAGGER,            "Dagger",                        ""                  },
+        {ITEM_MACE,              "Mace",                          ""                  },
+        {ITEM_RAGGED_CLOTHES,    "Ragged Clothes",                ""                  },
+        {ITEM_SPEAR,             "Spear",                         ""                  },
+        {ITEM_CUTLASS,           "Cutlass",                       ""                  },
+        {ITEM_HAMMER,            "Hammer",                        ""                  },
+        {ITEM_PADDED_JACK,       "Padded Jack",                   ""                  },
+        {ITEM_LEATHER_ARMOR,     "Leather Armor",                 ""                  },
+        {ITEM_CUIRASS,           "Cuirass",                       ""                  },
+        {ITEM_STEEL_ARMOR,       "Steel Armor",                   ""                  },
+        {ITEM_BLACK_BLADE,       "Black Blade",                   ""                  },
+        {ITEM_HEALING_ORB,       "Healing Orb",                   ""                  },
+        {ITEM_HEART_OF_BAPHOMET, "Heart Of Baphomet",             ""                  },
+        {ITEM_FORTUNE,           "Fortune (Padded Jack) \x0f",    "Better Loot"       },
+        {ITEM_CRIMSON,           "Crimson (Dagger) \x0f",         "50% Critical Hit"  },
+        {ITEM_NEUTRALIZER,       "Neutralizer (Mace) \x0f",       "25% Disarm Target" },
+        {ITEM_IMPALER,           "Impaler (Spear) \x0f",          "25% Fatal Puncture"},
+        {ITEM_SCARABS_SHELL,     "Scarab's Shell (Cuirass) \x0f", ""                  },
+        {ITEM_ONYX,              "Onyx (Black Blade) \x0f",       "Steals Life"       },
+    };
+    static_assert(sizeof cases / sizeof cases[0] == ITEM_KIND_COUNT - 1, "every kind");
+    for (const auto &c : cases) {
+        struct item it = made(c.kind);
+        EXPECT_STREQ(it.name, c.name) << "kind " << c.kind;
+        EXPECT_STREQ(it.special, c.special) << c.name;
+    }
+}
+
 TEST(Pickup, TakesTheFirstFreeSlotAndFillsTheHoleWithTheLastItem) {
     struct {
         int index;
