@@ -9,6 +9,7 @@
 #include "game/message_log.h"
 #include "play/modes.h"
 #include "session/session.h"
+#include "ui/input/keys.h"
 #include "ui/platform/display.h"
 #include "ui/replay_viewer.h"
 #include "ui/replay_window.h"
@@ -100,6 +101,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ash_type_key(int code) {
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
     if (SDL_PushEvent(&event) < 0) fprintf(stderr, "A typed letter was lost: %s\n", SDL_GetError());
     ash_wake_frames(0);
+}
+
+// The page's fullscreen keys. A browser enters fullscreen only from a key press's own handler,
+// which SDL's is, and the page's before it: the page asks ash_page_fullscreen_key at each press.
+// While the game reads the keys (its window is up, and the page's list of finished games is not),
+// the press is read where SDL takes it, by the key table with the player's bindings, as the game
+// reads it; else the page's F11 (1) or Alt+Enter (2) is taken while it is still the fullscreen's.
+static int fullscreen_on_key(void *, SDL_Event *event) {
+    const int32_t mode = replay ? KEYS_OF_REPLAY : ui_mode;
+    if (event->type == SDL_KEYDOWN &&
+        key_press_input(event->key.keysym.sym, event->key.keysym.mod, mode).view == VIEW_FULLSCREEN)
+        EM_ASM({ Module.toggleFullscreen(); });
+    return 1;
+}
+
+enum { PAGE_F11 = 1, PAGE_ALT_ENTER = 2 };
+
+extern "C" EMSCRIPTEN_KEEPALIVE int ash_page_fullscreen_key(int page_key, int game_reads_keys) {
+    if (game_reads_keys && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentWindow()) {
+        // Watched once, also after a restart of SDL (which forgets its watches).
+        SDL_DelEventWatch(fullscreen_on_key, nullptr);
+        SDL_AddEventWatch(fullscreen_on_key, nullptr);
+        return 0;
+    }
+    const int32_t mode = replay ? KEYS_OF_REPLAY : ui_mode;
+    if (page_key == PAGE_F11)
+        return key_press_input(SDLK_F11, KMOD_NONE, mode).view == VIEW_FULLSCREEN;
+    if (page_key == PAGE_ALT_ENTER)
+        return key_press_input(SDLK_RETURN, KMOD_LALT, mode).view == VIEW_FULLSCREEN;
+    return 0;
 }
 
 // The log's new lines, oldest first, to the page's live region for screen readers.

@@ -26,7 +26,8 @@ from browser_common import (GRAB, HEIGHT, TOOLCHAIN_NOTICE, WIDTH, Failure, Pict
 CHROMIUM = '/usr/bin/chromium'
 
 # Keys as Chromium's input domain takes them: key, code, Windows key code, text.
-KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''), 'F11': ('F11', 122, ''),
+KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''), 'F9': ('F9', 120, ''),
+        'F11': ('F11', 122, ''),
         '.': ('Period', 190, '.'), ',': ('Comma', 188, ',')}
 
 

@@ -3,7 +3,9 @@
 player's folder of the browser's storage rebinds a key in the game (the wait's '.' waits no more,
 its new 'w' waits), and its look and keys are the replay's too when a recording is watched by the
 address (?replay=), as the desktop's --replay reads them, while the storage is left as it was.
-Without settings the replay shows the default look and its own keys.
+Without settings the replay shows the default look and its own keys. The page's own key, the
+fullscreen's, follows the bindings too: with key.fullscreen=F9, F9 takes the page fullscreen and
+back, and neither F11 nor Alt+Enter asks for it; without settings F11 does, and F9 does not.
 
 Usage: keys_test.py --site build-web/site --frames build/replay_frames
 
@@ -26,7 +28,7 @@ from browser_common import CLEAR_STORAGE, Failure, checked_in, test_status  # no
 from replay_test import (FIRST_FRAME, NOTICE, NOTICE_SHOWN, STARTED, STORAGE,  # noqa: E402
                          STORED)
 
-SETTINGS = 'high_contrast=1\nkey.wait=w\nkey.replay_end=q\n'
+SETTINGS = 'high_contrast=1\nkey.wait=w\nkey.replay_end=q\nkey.fullscreen=F9\n'
 # The copy of the player's files a page leaves in localStorage, which the next start takes into
 # the player's folder (web/storage.js).
 PLAYER_COPY = 'ash-moors player files'
@@ -36,6 +38,12 @@ PANEL_ROWS = (1024, 37 * 16, 256, 6 * 16)
 DEFAULT_PANEL, HIGH_CONTRAST_PANEL = 0x59, 0xCC
 LIVE_LOG = 'Array.from(document.getElementById("log").childNodes, n => n.textContent).join("\\n")'
 WATCHING = FIRST_FRAME + ' && Module.watching'
+FULLSCREEN = 'document.fullscreenElement === document.documentElement'
+# Counts the page's requests for fullscreen and for leaving it.
+COUNT_REQUESTS = ('(window.asked = 0, [Element.prototype, Document.prototype].forEach(p => { '
+                  'for (const name of ["requestFullscreen", "exitFullscreen"]) { const f = p[name];'
+                  ' if (f) p[name] = function () { window.asked++; return f.apply(this, arguments);'
+                  ' }; } }), true)')
 
 
 def brightest(page):
@@ -63,6 +71,20 @@ def storage(page, url):
     raise Failure('the browser\'s storage keeps changing with no game open')
 
 
+def fullscreen_keys(page, key, not_keys, what):
+    """`key` takes the page fullscreen and back; none of `not_keys` (key, with Alt) asks for it."""
+    page.evaluate(COUNT_REQUESTS)
+    for other, alt in not_keys:
+        page.press(other, alt=alt)
+        if page.evaluate('window.asked') or page.evaluate(FULLSCREEN):
+            raise Failure('%s: %s asked for fullscreen' % (what, 'Alt+' + other if alt else other))
+    for entering in (True, False):
+        page.press(key, settle=False)
+        page.wait_for(FULLSCREEN if entering else '!(%s)' % FULLSCREEN, 10, '%s: %s to %s '
+                      'fullscreen' % (what, key, 'enter' if entering else 'leave'))
+    page.settle()
+
+
 def replay_ends_on(page, key):
     page.press(key, settle=False)
     page.wait_for(NOTICE_SHOWN, 10, 'the end of the replay after %s' % key)
@@ -78,6 +100,7 @@ def without_settings(page, url):
     page.navigate(url + 'game/?replay=../recordings/game.rec')
     page.wait_for(WATCHING, 60, 'the replay\'s first frame without settings')
     expect_panel(page, DEFAULT_PANEL, 'a replay without settings')
+    fullscreen_keys(page, 'F11', [('F9', False)], 'a replay without settings')
     replay_ends_on(page, 'Escape')
 
 
@@ -100,6 +123,7 @@ def with_settings(page, url):
         raise Failure('. still waits with key.wait=w: the log says %r' % page.evaluate(LIVE_LOG))
     page.press('w')
     page.wait_for('(%s).includes("You wait.")' % LIVE_LOG, 10, 'w to wait')
+    fullscreen_keys(page, 'F9', [('F11', False), ('Enter', True)], 'key.fullscreen=F9')
     deadline = time.monotonic() + 30
     while not page.evaluate(STORED, await_promise=True):
         if time.monotonic() > deadline:

@@ -51,7 +51,7 @@ bool window_size_from_system(SDL_Window *, int *, int *) {
     return false;
 }
 
-// The page takes F11 and Alt+Enter itself, in the key press's own handler (browsers refuse a
+// The page takes the fullscreen's keys itself, in the key press's own handler (browsers refuse a
 // fullscreen asked for in a later frame), and refits the picture: SDL's fullscreen would resize
 // the canvas under it.
 bool platform_toggles_fullscreen(void) {
