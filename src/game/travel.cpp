@@ -4,10 +4,11 @@
 
 #include "game/entities.h"
 #include "game/message_log.h"
+#include "game/turns.h"
 
 // Lines a plain step may bring without anything happening: the health given back every few
-// turns, as the turn engine words it.
-static const char *const quiet_lines[] = {"You regain 1 health point."};
+// turns.
+static const char *const quiet_lines[] = {regeneration_line};
 
 // The eight steps, the four straight ones first so that equal ways prefer them.
 static const int8_t step_dx[8] = {0, -1, 1, 0, -1, 1, -1, 1};

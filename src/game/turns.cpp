@@ -10,13 +10,15 @@
 // the turn is spent all the same.
 static bool turn_spent;
 
+const char regeneration_line[] = "You regain 1 health point.";
+
 void advance_turn(void) {
     struct game *g = game_state();
     turn_spent = true;
     if (g->turn >= TURN_LIMIT) return;
     g->turn++;
     if (g->turn % REGENERATION_PERIOD == 0 && g->hp < g->max_hp) {
-        log_message("You regain 1 health point.");
+        log_message("%s", regeneration_line);
         g->hp++;
     }
 }

@@ -5,6 +5,8 @@ struct command;
 
 // Every this many turns a hurt hero regains a health point.
 enum { REGENERATION_PERIOD = 20 };
+// The line that tells of it.
+extern const char regeneration_line[];
 
 // Steps, attacks, waits and stairs; any other command is not play's and changes nothing.
 void apply_command(const struct command *command);
