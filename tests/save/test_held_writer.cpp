@@ -21,6 +21,7 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include "child_check.h"
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/command.h"
@@ -37,15 +38,6 @@ namespace {
 
 const unsigned GAME_SEED = 5; // a hero that lives through 200 waits
 enum { HELD_TURN = 200, WRITE_LIMIT_MS = 10000 };
-
-int failures;
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            printf("line %d: %s\n", __LINE__, #cond);                                              \
-            failures++;                                                                            \
-        }                                                                                          \
-    } while (0)
 
 // Runs `body` in a child whose player's folder is under `home`: its wait status, and what it
 // printed.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../quest/play_driver.h"
+#include "child_check.h"
 #include "core/atomic_file.h"
 #include "fixtures.h"
 #include "game/daily.h"
@@ -77,16 +78,6 @@ void remove_home(const std::string &home) {
     std::string rm = "rm -rf " + home;
     EXPECT_EQ(system(rm.c_str()), 0);
 }
-
-// A failed check in the child: printed, and counted in the status.
-int failures;
-#define CHECK(cond)                                                                                \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            printf("line %d: %s\n", __LINE__, #cond);                                              \
-            failures++;                                                                            \
-        }                                                                                          \
-    } while (0)
 
 bool log_has(const char *prefix) {
     for (int k = 0; k < message_log_count(); k++)
