@@ -1,5 +1,6 @@
 """What the drivers of both browsers share (chromium.py, firefox.py): pictures, the page's
 waits, the frame grab and the static server."""
+import argparse
 import ctypes
 import os
 import shutil
@@ -17,6 +18,25 @@ WIDTH, HEIGHT = 1280, 720
 
 class Failure(Exception):
     pass
+
+
+SKIPPED = 77  # the status ctest counts as a skip
+
+
+def test_arguments(*names, browser=False):
+    """A web test's arguments: --site, the web build, and each of `names` (all required), with
+    --browser where asked. None, said, when the site holds no web build: the test is skipped."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', required=True)
+    for name in names:
+        parser.add_argument('--' + name, required=True)
+    if browser:
+        parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.site, 'index.html')):
+        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
+        return None
+    return args
 
 
 class Picture:

@@ -20,7 +20,6 @@ asks first and then plays seed N, ?daily the day's seed; a broken
 data file shows its error with Reload; after one visit the game plays with the server stopped.
 Any console error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
-import argparse
 import base64
 import json
 import os
@@ -35,7 +34,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
 import recordings  # noqa: E402
 import touch  # noqa: E402
-from browser_common import Failure, Silent, checked_in, read_ppm, test_status  # noqa: E402
+from browser_common import (SKIPPED, Failure, Silent, checked_in, read_ppm,  # noqa: E402
+                            test_arguments, test_status)
 
 # Per channel, for rounding in another GL: Mesa and Chromium's SwiftShader agree to the bit
 # here, and a wrong glyph, colour or place differs by far more.
@@ -717,15 +717,9 @@ def plays_offline(run, browser, url):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    parser.add_argument('--reference', required=True)
-    parser.add_argument('--desktop', required=True)
-    parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments('reference', 'desktop', browser=True)
+    if not args:
+        return SKIPPED
     folder = tempfile.mkdtemp(prefix='ash-web-test-')
 
     def test():

@@ -6,7 +6,6 @@ and offline play, are counted apart and told.
 
 Usage: download_size.py --site build-web/site   (exits 77, skipped, without the web build)
 """
-import argparse
 import os
 import sys
 import threading
@@ -14,6 +13,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web'))
 import serve  # noqa: E402
+from browser_common import SKIPPED, test_arguments  # noqa: E402
 
 LIMIT = 300 * 1024
 BEFORE_FIRST_FRAME = ('', 'index.js', 'index.wasm', 'index.data')  # '' the page itself
@@ -29,12 +29,9 @@ def sent(url):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments()
+    if not args:
+        return SKIPPED
     httpd = serve.start(args.site, 0)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     url = 'http://127.0.0.1:%d/' % httpd.server_address[1]

@@ -15,7 +15,6 @@ Return after a download begins a new game and downloads nothing again; Escape on
 notice leaves the hero in play without the bar. Any console error or exception fails the test.
 Exits 77 (skipped) when the web build is missing.
 """
-import argparse
 import base64
 import json
 import os
@@ -27,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import Failure, checked_in, test_status  # noqa: E402
+from browser_common import SKIPPED, Failure, checked_in, test_arguments, test_status  # noqa: E402
 
 # The games brink_game plays: (its outcome, the seed it starts from).
 DEATH = ('death', 7)
@@ -254,15 +253,9 @@ def finished_games(run, browser, death, victory):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    parser.add_argument('--brink', required=True)
-    parser.add_argument('--desktop', required=True)
-    parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments('brink', 'desktop', browser=True)
+    if not args:
+        return SKIPPED
     folder = tempfile.mkdtemp(prefix='ash-finished-test-')
 
     def test():

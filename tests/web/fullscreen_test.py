@@ -11,7 +11,6 @@ screen's pixels as it lights of the frame, the bars none. Headless Chromium has 
 screen to read back (its fullscreen is tested by browser_test.py through the page). Any console
 error or exception fails the test. Exits 77 (skipped) when the web build is missing.
 """
-import argparse
 import os
 import re
 import subprocess
@@ -19,7 +18,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import HEIGHT, WIDTH, Failure, checked_in, test_status  # noqa: E402
+from browser_common import (HEIGHT, SKIPPED, WIDTH, Failure, checked_in,  # noqa: E402
+                            test_arguments, test_status)
 
 STARTED = ('!window.leftPage && typeof Module === "object" && Module.frames > 0 && '
            'Module.resting')
@@ -108,13 +108,9 @@ def fullscreen_on_the_screen(args, browser):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    parser.add_argument('--xshot', required=True)
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments('xshot')
+    if not args:
+        return SKIPPED
     args.folder = tempfile.mkdtemp(prefix='ash-fullscreen-test-')
 
     def test():

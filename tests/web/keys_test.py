@@ -12,7 +12,6 @@ Usage: keys_test.py --site build-web/site --frames build/replay_frames
 replay_frames makes the recording the page watches. Any console error fails the test. Exits 77
 (skipped) when the web build is missing.
 """
-import argparse
 import base64
 import json
 import os
@@ -24,7 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
-from browser_common import CLEAR_STORAGE, Failure, checked_in, test_status  # noqa: E402
+from browser_common import (CLEAR_STORAGE, SKIPPED, Failure, checked_in,  # noqa: E402
+                            test_arguments, test_status)
 from replay_test import (FIRST_FRAME, NOTICE, NOTICE_SHOWN, STARTED, STORAGE,  # noqa: E402
                          STORED)
 
@@ -151,13 +151,9 @@ def make_recording(program, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    parser.add_argument('--frames', required=True)
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments('frames')
+    if not args:
+        return SKIPPED
     folder = tempfile.mkdtemp(prefix='ash-web-keys-')
 
     def test():

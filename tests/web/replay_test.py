@@ -15,7 +15,6 @@ cell, in nearly the same colour. Broken, cut and too big recordings, a missing o
 another site are refused with a sentence, over the game or on a page of their own. Any console
 error fails the test. Exits 77 (skipped) when the web build is missing.
 """
-import argparse
 import base64
 import os
 import shutil
@@ -26,8 +25,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
-from browser_common import (HEIGHT, WIDTH, Failure, checked_in, read_ppm,  # noqa: E402
-                            test_status)
+from browser_common import (HEIGHT, SKIPPED, WIDTH, Failure, checked_in, read_ppm,  # noqa: E402
+                            test_arguments, test_status)
 
 CELL = 16  # the window's grid
 TEXEL = 2  # pixels a texel of the 8 x 8 atlas glyph covers in a cell
@@ -307,14 +306,9 @@ def make_frames(program, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--site', required=True)
-    parser.add_argument('--frames', required=True)
-    parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.site, 'index.html')):
-        print('no web build in %s (scripts/web.sh makes it): skipped' % args.site)
-        return 77
+    args = test_arguments('frames', browser=True)
+    if not args:
+        return SKIPPED
     folder = tempfile.mkdtemp(prefix='ash-web-replay-')
 
     def test():
