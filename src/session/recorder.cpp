@@ -297,14 +297,19 @@ static void make_room(void) {
     if (holding && held_count == HELD_ENTRY_LIMIT) wait_for_save_write();
 }
 
+// Kept for the end of the write on its way, in order: an entry, or a job (with no entry).
+static void hold(const struct recording_entry *e, void (*job)(void)) {
+    if (e) held[held_count].entry = *e;
+    held[held_count++].job = job;
+}
+
 void after_held_entries(void (*job)(void)) {
     make_room();
     if (!holding) {
         job();
         return;
     }
-    held[held_count].job = job;
-    held_count++;
+    hold(nullptr, job);
 }
 
 void record_command(int32_t target, const struct command *command) {
@@ -317,12 +322,10 @@ void record_command(int32_t target, const struct command *command) {
     e.command = *command;
     e.value = now - record_tick;
     record_tick = now;
-    if (holding) {
-        held[held_count].entry = e;
-        held[held_count++].job = nullptr;
-    } else {
+    if (holding)
+        hold(&e, nullptr);
+    else
         append_entry(&e);
-    }
 }
 
 void record_saved_as(uint32_t digest) {

@@ -105,7 +105,7 @@ void start_save_write(const char *path) {
 
 int finished_save_write(bool wait, char *why) {
     if (in_flight && wait) join_writer();
-    if (in_flight && WaitForSingleObject(job_done, 0) == WAIT_OBJECT_0) take_end();
+    save_write_on_its_way(); // an end not yet taken is taken now
     if (!untold) return -1;
     untold = false;
     if (!result) snprintf(why, FILE_PROBLEM_SIZE, "%s", problem);

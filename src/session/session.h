@@ -25,9 +25,10 @@ void start_session(const struct start_options *options);
 // or the records is done once it has ended, in the game's order.
 void session_note_frame_events(uint32_t events);
 // After the frame's swap, and while the loop rests: the end of a save on its way taken if it
-// came (and the work held for it done), then the autosave called for started, unless a save
-// is still on its way (it is started after that one). Never waits. True when a line was told
-// in the log since the last call (a failure), which the next frame shows.
+// came (and the work held for it done), then the autosave called for started. Only that
+// autosave waits, for a save still on its way (the victory's is started after it instead).
+// True when a line was told in the log since the last call (a failure), which the next frame
+// shows.
 bool session_after_frame(void);
 // Both at once, for a caller that runs no frames (the tests' drivers).
 void session_note_events(uint32_t events);
