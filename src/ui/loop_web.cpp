@@ -108,15 +108,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ash_type_key(int code) {
 // While the game reads the keys (its window is up, and the page's list of finished games is not),
 // the press is read where SDL takes it, by the key table with the player's bindings, as the game
 // reads it; else the page's F11 (1) or Alt+Enter (2) is taken while it is still the fullscreen's.
-static int fullscreen_on_key(void *, SDL_Event *event) {
+
+// Whether the key, so pressed, asks for fullscreen in the mode whose keys are read now.
+static bool means_fullscreen(SDL_Keycode key, uint16_t mod) {
     const int32_t mode = replay ? KEYS_OF_REPLAY : ui_mode;
+    return key_press_input(key, mod, mode).view == VIEW_FULLSCREEN;
+}
+
+static int fullscreen_on_key(void *, SDL_Event *event) {
     if (event->type == SDL_KEYDOWN &&
-        key_press_input(event->key.keysym.sym, event->key.keysym.mod, mode).view == VIEW_FULLSCREEN)
+        means_fullscreen(event->key.keysym.sym, event->key.keysym.mod))
         EM_ASM({ Module.toggleFullscreen(); });
     return 1;
 }
 
-enum { PAGE_F11 = 1, PAGE_ALT_ENTER = 2 };
+// The page's own fullscreen keys, by the number the page gives each (0: none of them).
+static const struct {
+    SDL_Keycode key;
+    uint16_t mod;
+} page_keys[] = {
+    {0,           KMOD_NONE},
+    {SDLK_F11,    KMOD_NONE},
+    {SDLK_RETURN, KMOD_LALT}
+};
 
 extern "C" EMSCRIPTEN_KEEPALIVE int ash_page_fullscreen_key(int page_key, int game_reads_keys) {
     if (game_reads_keys && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentWindow()) {
@@ -125,12 +139,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ash_page_fullscreen_key(int page_key, int ga
         SDL_AddEventWatch(fullscreen_on_key, nullptr);
         return 0;
     }
-    const int32_t mode = replay ? KEYS_OF_REPLAY : ui_mode;
-    if (page_key == PAGE_F11)
-        return key_press_input(SDLK_F11, KMOD_NONE, mode).view == VIEW_FULLSCREEN;
-    if (page_key == PAGE_ALT_ENTER)
-        return key_press_input(SDLK_RETURN, KMOD_LALT, mode).view == VIEW_FULLSCREEN;
-    return 0;
+    const int count = (int)(sizeof page_keys / sizeof page_keys[0]);
+    if (page_key < 1 || page_key >= count) return 0;
+    return means_fullscreen(page_keys[page_key].key, page_keys[page_key].mod);
 }
 
 // The log's new lines, oldest first, to the page's live region for screen readers.
