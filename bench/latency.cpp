@@ -140,6 +140,19 @@ static int failed(const char *what, int rate) {
     return 1;
 }
 
+// A rate's line of figures for `who` ("" for the game), ending in `tail`: its 99th percentile.
+static double print_figures(int rate, const char *who, const struct key_figures *f,
+                            const char *tail) {
+    const double p99 = percentile(f->latency, 0.99), frame = percentile(f->frame, 0.5);
+    printf("latency: %2d keys/s: %skey to its swap median %.2f ms, 99th percentile %.2f ms; a "
+           "frame's drawing %.2f ms; 99th percentile / (frame + 1 ms) = %.2f; 99th percentile "
+           "before its frame began %.2f ms, of the frame %.2f ms%s\n",
+           rate, who, percentile(f->latency, 0.5) * 1e3, p99 * 1e3, frame * 1e3,
+           p99 / (frame + 1e-3), percentile(f->waited, 0.99) * 1e3,
+           percentile(f->frame, 0.99) * 1e3, tail);
+    return p99;
+}
+
 int main(void) {
     SDL_Window *window = open_bare_window();
     set_up_game_gl();
@@ -164,21 +177,11 @@ int main(void) {
         if (!type_to_game(&loop, rate, SECONDS_PER_RATE, &game)) return failed("the game", rate);
         if (!type_to_floor(window, quads, rate, SECONDS_PER_RATE, &floor))
             return failed("the floor", rate);
-        const double p99 = percentile(game.latency, 0.99), frame = percentile(game.frame, 0.5);
-        const double floor99 = percentile(floor.latency, 0.99);
-        printf("latency: %2d keys/s: key to its swap median %.2f ms, 99th percentile %.2f ms; a "
-               "frame's drawing %.2f ms; 99th percentile / (frame + 1 ms) = %.2f; 99th percentile "
-               "before its frame began %.2f ms, of the frame %.2f ms; %.2f swaps a key (%d keys)\n",
-               rate, percentile(game.latency, 0.5) * 1e3, p99 * 1e3, frame * 1e3,
-               p99 / (frame + 1e-3), percentile(game.waited, 0.99) * 1e3,
-               percentile(game.frame, 0.99) * 1e3, (double)game.swaps / keys_to_push, keys_to_push);
-        const double floor_frame = percentile(floor.frame, 0.5);
-        printf("latency: %2d keys/s: the floor: median %.2f ms, 99th percentile %.2f ms; a frame "
-               "%.2f ms; 99th percentile / (frame + 1 ms) = %.2f; 99th percentile before its "
-               "frame began %.2f ms, of the frame %.2f ms\n",
-               rate, percentile(floor.latency, 0.5) * 1e3, floor99 * 1e3, floor_frame * 1e3,
-               floor99 / (floor_frame + 1e-3), percentile(floor.waited, 0.99) * 1e3,
-               percentile(floor.frame, 0.99) * 1e3);
+        char swaps[64];
+        snprintf(swaps, sizeof swaps, "; %.2f swaps a key (%d keys)",
+                 (double)game.swaps / keys_to_push, keys_to_push);
+        const double p99 = print_figures(rate, "", &game, swaps);
+        const double floor99 = print_figures(rate, "the floor: ", &floor, "");
         printf("latency: %2d keys/s: the game's 99th percentile / the floor's = %.2f\n", rate,
                p99 / floor99);
     }
