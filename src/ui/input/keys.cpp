@@ -580,16 +580,14 @@ void keys_text(const char *actions, int32_t mode, char *out, size_t size) {
     if (keypad[0]) put_part(out, size, ", ", keypad);
 }
 
-// An action's first key in `mode`: the player's first, else the table's; null for none.
-static const char *first_key_name(const char *action, int32_t mode) {
-    for (int k = 0; k < bound_row_count; k++)
+// An action's keys in `mode`, the player's before the table's (the first is the action's first
+// key); how many.
+static int keys_players_first(const char *action, int32_t mode, const char **names, int room) {
+    int n = 0;
+    for (int k = 0; k < bound_row_count && n < room; k++)
         if (strcmp(bound_rows[k].action, action) == 0 && row_in_mode(bound_rows[k].mode, mode))
-            return bound_rows[k].name;
-    for (int k = 0; k < KEY_ROW_COUNT; k++)
-        if (!row_dropped[k] && strcmp(key_rows[k].action, action) == 0 &&
-            row_in_mode(key_rows[k].mode, mode))
-            return key_rows[k].name;
-    return nullptr;
+            names[n++] = bound_rows[k].name;
+    return n + action_key_names(action, mode, names + n, room - n);
 }
 
 // The action still has the key its first row in the table has in `mode`.
@@ -644,6 +642,14 @@ static void short_key_name(const char *name, char *out, size_t size) {
     snprintf(out, size, "%s", name);
 }
 
+// A key's name as words of `style` show it: short where they ask for short names.
+static void shown_key_name(int style, const char *name, char *out, size_t size) {
+    if (style & SHORT_KEY_NAMES)
+        short_key_name(name, out, size);
+    else
+        snprintf(out, size, "%s", name);
+}
+
 // The words of `w` named from the keys as bound.
 static void name_words(const struct key_words *w, char *out, size_t size) {
     out[0] = '\0';
@@ -661,29 +667,15 @@ static void name_words(const struct key_words *w, char *out, size_t size) {
         snprintf(action, sizeof action, "%.*s", (int)length, a);
         a += length + (a[length] == ' ');
         kept = kept && first_key_kept(action, w->mode);
-        const char *first = first_key_name(action, w->mode);
-        if (!first) continue;
+        const char *all[NAMES_ROOM];
+        const int count = keys_players_first(action, w->mode, all, NAMES_ROOM);
+        if (!count) continue;
         char shown[KEY_NAME_SIZE];
-        if (w->style & SHORT_KEY_NAMES)
-            short_key_name(first, shown, sizeof shown);
-        else
-            snprintf(shown, sizeof shown, "%s", first);
-        if (style == SHORTEST_KEYS) { // the player's keys, then the table's
-            const char *all[NAMES_ROOM];
-            int count = 0;
-            for (int k = 0; k < bound_row_count && count < NAMES_ROOM; k++)
-                if (strcmp(bound_rows[k].action, action) == 0 &&
-                    row_in_mode(bound_rows[k].mode, w->mode))
-                    all[count++] = bound_rows[k].name;
-            count += action_key_names(action, w->mode, all + count, NAMES_ROOM - count);
-            for (int k = 0; k < count; k++) {
-                char name[KEY_NAME_SIZE];
-                if (w->style & SHORT_KEY_NAMES)
-                    short_key_name(all[k], name, sizeof name);
-                else
-                    snprintf(name, sizeof name, "%s", all[k]);
-                if (strlen(name) < strlen(shown)) snprintf(shown, sizeof shown, "%s", name);
-            }
+        shown_key_name(w->style, all[0], shown, sizeof shown);
+        for (int k = 1; style == SHORTEST_KEYS && k < count; k++) { // a tie keeps the earlier
+            char name[KEY_NAME_SIZE];
+            shown_key_name(w->style, all[k], name, sizeof name);
+            if (strlen(name) < strlen(shown)) snprintf(shown, sizeof shown, "%s", name);
         }
         bool seen = false;
         for (int e = 0; e < n && !seen; e++)
@@ -735,8 +727,7 @@ void name_keys_in(const char *text, const struct key_words *words, int count, ch
             name_words(&words[k], named, sizeof named);
         else
             snprintf(named, sizeof named, "%s", words[k].words);
-        used += (size_t)snprintf(out + used, size - (used < size ? used : size), "%.*s%s",
-                                 (int)(found - at), at, named);
+        used += (size_t)snprintf(out + used, size - used, "%.*s%s", (int)(found - at), at, named);
         if (used >= size) return;
         at = found + strlen(words[k].words);
     }
