@@ -249,18 +249,16 @@ static void print_bound_row(const struct usage_row *r, const char *lines, size_t
     count = row_words(r->start, IN_KEYS, words);
     if (count == 0) { // no keys before the text: its head stands
         printf("%s", head);
-        print_wrapped(named, r->first, r->next);
-        return;
-    }
-    char keys[USAGE_ROW_SIZE], written[USAGE_ROW_SIZE];
-    snprintf(written, sizeof written, "%s", head + 2); // the keys after their two blanks
-    for (size_t end = strlen(written); end > 0 && written[end - 1] == ' '; end--)
-        written[end - 1] = '\0';
-    name_keys_in(written, words, count, keys, sizeof keys);
-    if (strlen(keys) <= USAGE_KEY_COLUMNS) {
-        printf("  %-*s ", USAGE_KEY_COLUMNS, keys);
     } else {
-        printf("  %s\n%*s", keys, r->first, "");
+        char keys[USAGE_ROW_SIZE], written[USAGE_ROW_SIZE];
+        snprintf(written, sizeof written, "%s", head + 2); // the keys after their two blanks
+        for (size_t end = strlen(written); end > 0 && written[end - 1] == ' '; end--)
+            written[end - 1] = '\0';
+        name_keys_in(written, words, count, keys, sizeof keys);
+        if (strlen(keys) <= USAGE_KEY_COLUMNS)
+            printf("  %-*s ", USAGE_KEY_COLUMNS, keys);
+        else
+            printf("  %s\n%*s", keys, r->first, "");
     }
     print_wrapped(named, r->first, r->next);
 }

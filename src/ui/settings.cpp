@@ -23,10 +23,12 @@ static const struct key_words first_start_key_words[] = {
     {"F2", "next_look", UI_PLAY, FIRST_KEYS_OR},
 };
 enum { FIRST_START_HINT_SIZE = 96 };
-char first_start_hint[FIRST_START_HINT_SIZE] = "Press ? for help, F2 for high contrast.";
+const char *first_start_hint = first_start_words;
 static char first_start_as_bound[FIRST_START_HINT_SIZE];
+constexpr int FIRST_START_KEY_WORDS =
+    (int)(sizeof first_start_key_words / sizeof first_start_key_words[0]);
 static const struct keyed_text first_start_text = {
-    first_start_words,    first_start_key_words,      2, FIT_FREE, 0,
+    first_start_words,    first_start_key_words,      FIRST_START_KEY_WORDS, FIT_FREE, 0,
     first_start_as_bound, sizeof first_start_as_bound};
 static const char high_contrast_key[] = "high_contrast=";
 enum { KEY_LENGTH = sizeof high_contrast_key - 1 };
@@ -196,7 +198,7 @@ void name_bound_keys(void) {
     for (const auto &k : keyed)
         for (int t = 0; t < k.count; t++)
             name_keyed_text(&k.texts[t]);
-    snprintf(first_start_hint, sizeof first_start_hint, "%s", shown_text(&first_start_text));
+    first_start_hint = shown_text(&first_start_text);
 }
 
 static bool is_high_contrast_line(const char *line, size_t length) {

@@ -11,7 +11,7 @@ int load_settings(void);
 // The same from the settings file at `path`.
 int load_settings_from(const char *path);
 // The first start's hint to the keys a new player needs first, named as bound.
-extern char first_start_hint[];
+extern const char *first_start_hint;
 // Writes the look into the settings as a whole new file, its other lines kept as they were, in
 // their order. Returns 1 when written; 0 when there is no player folder (nothing is written
 // anywhere) or the file could not be read or written (the reason on stderr, the old file left

@@ -102,6 +102,7 @@ enum {
     SEED_COPY,
     YES_NO
 };
+static_assert(YES_NO + 1 == BOX_KEY_TEXTS, "a row of box_key_texts for every text naming keys");
 enum {
     KEYED_SHORT = FIRST_KEYS_OR | SHORT_KEY_NAMES,
     KEYED_SHORTEST = SHORTEST_KEYS | SHORT_KEY_NAMES
@@ -152,6 +153,16 @@ const struct keyed_text box_key_texts[BOX_KEY_TEXTS] = {
     {yes_no,           answer_words,      2, FIT_FREE,   0,                           yes_no_as_bound,       sizeof yes_no_as_bound},
 };
 // clang-format on
+
+// `in` into `out` with box_key_texts[k]'s words in it as bound, where they are bound otherwise.
+static void put_bound_words(const char *in, int k, char *out, size_t size) {
+    const struct keyed_text *t = &box_key_texts[k];
+    const char *at = t->bound[0] ? strstr(in, t->text) : nullptr;
+    if (at)
+        snprintf(out, size, "%.*s%s%s", (int)(at - in), in, t->bound, at + strlen(t->text));
+    else
+        snprintf(out, size, "%s", in);
+}
 
 // The row of `text` that box_key_texts[k] stands in, named as bound.
 static void name_row_keys(char *text, int k) {
@@ -277,14 +288,7 @@ static int wrap_failed_save_question(char *text, size_t size) {
     int rows = 0;
     // Its answers' keys as bound.
     static char failed_save_text[FAILED_SAVE_TEXT_SIZE + sizeof yes_no_as_bound];
-    const char *question_text = failed_save_question();
-    const char *answers = yes_no_as_bound[0] ? strstr(question_text, yes_no) : nullptr;
-    if (answers)
-        snprintf(failed_save_text, sizeof failed_save_text, "%.*s%s%s",
-                 (int)(answers - question_text), question_text, yes_no_as_bound,
-                 answers + strlen(yes_no));
-    else
-        snprintf(failed_save_text, sizeof failed_save_text, "%s", question_text);
+    put_bound_words(failed_save_question(), YES_NO, failed_save_text, sizeof failed_save_text);
     const char *at = failed_save_text;
     const char *question = strstr(failed_save_text, "  "); // before "Quit anyway [y/n]?"
     if (strlen(failed_save_text) <= FAILED_SAVE_COLUMNS) question = nullptr;
@@ -568,11 +572,7 @@ void help_box_text(char *text, size_t size) {
     creature_letters(first, second);
     // The seed's row with its copy key as bound, within its columns.
     char seed[2 * HELP_SEED_COLUMNS + 2];
-    snprintf(seed, sizeof seed, "%s", help_seed_text);
-    const struct keyed_text *copy = &box_key_texts[SEED_COPY];
-    if (const char *words = copy->bound[0] ? strstr(help_seed_text, copy->text) : nullptr)
-        snprintf(seed, sizeof seed, "%.*s%s%s", (int)(words - help_seed_text), help_seed_text,
-                 copy->bound, words + strlen(copy->text));
+    put_bound_words(help_seed_text, SEED_COPY, seed, sizeof seed);
     seed[HELP_SEED_COLUMNS] = '\0';
     snprintf(text, size, help_box_format, first, second, seed);
     name_keys_as_bound(text);

@@ -19,7 +19,6 @@ enum key_words_style {
     FIRST_KEYS_BLANK, // "h j k l"
     SHORTEST_KEYS,    // each action's shortest key, the player's before the table's: "i", "s"
     WHILE_FIRST_KEPT, // the words stand while each action keeps its table's first key, else go
-    KEY_WORDS_STYLES, //
     SHORT_KEY_NAMES = 0x100, // beside a style: "Esc", "PgUp", "Spc" for narrow places
 };
 
