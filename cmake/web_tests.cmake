@@ -10,37 +10,26 @@ target_link_libraries(reference_frames PRIVATE ashmoors)
 add_executable(brink_game ${CMAKE_SOURCE_DIR}/tests/web/brink_game.cpp)
 target_include_directories(brink_game PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(brink_game PRIVATE test_fixtures GTest::gtest)
-add_test(NAME web_browser
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
-    --site ${CMAKE_SOURCE_DIR}/build-web/site --reference $<TARGET_FILE:reference_frames>
-    --desktop $<TARGET_FILE:ash-moors>)
-# Chromium keeps a renderer and a software GPU process busy: two of ctest's slots.
-set_tests_properties(web_browser PROPERTIES LABELS web TIMEOUT 180 SKIP_RETURN_CODE 77
-  PROCESSORS 2)
-add_test(NAME web_firefox
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py --browser firefox
-    --site ${CMAKE_SOURCE_DIR}/build-web/site --reference $<TARGET_FILE:reference_frames>
-    --desktop $<TARGET_FILE:ash-moors>)
-set_tests_properties(web_firefox PROPERTIES LABELS web TIMEOUT 180 SKIP_RETURN_CODE 77
-  PROCESSORS 2)
+# ash_web_test(NAME SCRIPT TIMEOUT SLOTS ARGS...): tests/web/SCRIPT on the web build's site,
+# with ARGS; skipped (77) when the web build is missing. A browser keeps a renderer and a
+# software GPU process busy: two of ctest's slots.
+function(ash_web_test name script timeout slots)
+  add_test(NAME ${name} COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/${script}
+    --site ${CMAKE_SOURCE_DIR}/build-web/site ${ARGN})
+  set_tests_properties(${name} PROPERTIES LABELS web TIMEOUT ${timeout} SKIP_RETURN_CODE 77
+    PROCESSORS ${slots})
+endfunction()
+ash_web_test(web_browser browser_test.py 180 2
+  --reference $<TARGET_FILE:reference_frames> --desktop $<TARGET_FILE:ash-moors>)
+ash_web_test(web_firefox browser_test.py 180 2 --browser firefox
+  --reference $<TARGET_FILE:reference_frames> --desktop $<TARGET_FILE:ash-moors>)
 # The finished games of the page: a real game one wait from the hero's death, resumed in each
 # browser and ended there; the downloads of its recording and story, and the list that keeps them.
 foreach(browser chromium firefox)
-  add_test(NAME web_finished_${browser}
-    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/finished_test.py --browser ${browser}
-      --site ${CMAKE_SOURCE_DIR}/build-web/site --brink $<TARGET_FILE:brink_game>
-      --desktop $<TARGET_FILE:ash-moors>)
-  set_tests_properties(web_finished_${browser} PROPERTIES LABELS web TIMEOUT 120
-    SKIP_RETURN_CODE 77 PROCESSORS 2)
+  ash_web_test(web_finished_${browser} finished_test.py 120 2 --browser ${browser}
+    --brink $<TARGET_FILE:brink_game> --desktop $<TARGET_FILE:ash-moors>)
 endforeach()
 # Fullscreen in Firefox under a window manager, read back from the X server's screen.
-add_test(NAME web_fullscreen_firefox
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/fullscreen_test.py
-    --site ${CMAKE_SOURCE_DIR}/build-web/site --xshot $<TARGET_FILE:xshot>)
-set_tests_properties(web_fullscreen_firefox PROPERTIES LABELS web TIMEOUT 120
-  SKIP_RETURN_CODE 77 PROCESSORS 2)
+ash_web_test(web_fullscreen_firefox fullscreen_test.py 120 2 --xshot $<TARGET_FILE:xshot>)
 # What a player downloads before the first frame, as the project's server sends it: under 300 KB.
-add_test(NAME web_download_size
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/download_size.py
-    --site ${CMAKE_SOURCE_DIR}/build-web/site)
-set_tests_properties(web_download_size PROPERTIES LABELS web TIMEOUT 60 SKIP_RETURN_CODE 77)
+ash_web_test(web_download_size download_size.py 60 1)
